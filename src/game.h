@@ -1,0 +1,10 @@
+#pragma once
+
+namespace trackpaws {
+
+class Runtime;
+
+// Makes a runtime ready to run Trackpaws: the engine's types, the game's types and its scenes.
+void install_game(Runtime& runtime);
+
+}  // namespace trackpaws

@@ -1,0 +1,56 @@
+#include "platform/core/call_scheduler.h"
+
+#include <algorithm>
+
+#include "platform/core/component.h"
+#include "platform/core/debug_log.h"
+
+namespace trackpaws {
+
+namespace {
+constexpr double kTimeTolerance = 1e-9;  // as for routine waits
+}
+
+void CallScheduler::add(Component& owner, std::string handler, double delay, double interval) {
+  calls_.push_back(
+      {&owner, std::move(handler), clock_.time + std::max(delay, 0.0), interval, clock_.frame});
+}
+
+void CallScheduler::cancel_all(const Component& owner) {
+  for (Call& c : calls_) {
+    if (c.owner == &owner) c.cancelled = true;
+  }
+  if (running_ == 0) std::erase_if(calls_, [](const Call& c) { return c.cancelled; });
+}
+
+bool CallScheduler::is_pending(const Component& owner, const std::string& handler) const {
+  return std::any_of(calls_.begin(), calls_.end(), [&](const Call& c) {
+    return !c.cancelled && c.owner == &owner && c.handler == handler;
+  });
+}
+
+void CallScheduler::run_due() {
+  ++running_;
+  for (std::size_t i = 0; i < calls_.size(); ++i) {
+    // Copy what the call needs: the handler may add calls and move the vector.
+    while (!calls_[i].cancelled && clock_.frame > calls_[i].frame &&
+           clock_.time + kTimeTolerance >= calls_[i].due) {
+      Component* owner = calls_[i].owner;
+      const std::string handler = calls_[i].handler;
+      if (calls_[i].interval > 0.0) {
+        calls_[i].due += calls_[i].interval;
+      } else {
+        calls_[i].cancelled = true;
+      }
+      if (!owner->call(handler)) {
+        calls_[i].cancelled = true;
+        log_.write("Trying to call method " + owner->type_name() + "." + handler +
+                   " by name on \"" + owner->object().name() + "\", but it has no such handler");
+      }
+    }
+  }
+  --running_;
+  std::erase_if(calls_, [](const Call& c) { return c.cancelled; });
+}
+
+}  // namespace trackpaws

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/frame_clock.h"
+
+namespace trackpaws {
+
+class Component;
+class DebugLog;
+
+// Handlers called by name after a delay in scaled time, once or at a fixed interval.
+class CallScheduler {
+ public:
+  CallScheduler(const FrameClock& clock, DebugLog& log) : clock_(clock), log_(log) {}
+
+  // `interval` 0 calls once; the component checks that a repeat interval is positive.
+  void add(Component& owner, std::string handler, double delay, double interval);
+  void cancel_all(const Component& owner);
+  bool is_pending(const Component& owner, const std::string& handler) const;
+  // Runs the calls whose time has come, in the order they were asked for.
+  void run_due();
+
+ private:
+  struct Call {
+    Component* owner;
+    std::string handler;
+    double due;
+    double interval;
+    std::uint64_t frame;  // asked for in this frame; runs in a later one
+    bool cancelled = false;
+  };
+
+  const FrameClock& clock_;
+  DebugLog& log_;
+  std::vector<Call> calls_;
+  int running_ = 0;
+};
+
+}  // namespace trackpaws

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/component_type.h"
+#include "platform/core/routine.h"
+
+namespace trackpaws {
+
+class Runtime;
+class SceneObject;
+
+// A behaviour attached to a scene object. The engine calls the hooks below in its fixed order:
+// created and activated when the object first becomes active in the scene (created once,
+// activated every time), first-frame initialisation before the component's first tick, the
+// frame tick while it is active and enabled, trigger entered from the physics step, and
+// deactivated whenever it stops being active and enabled.
+class Component {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component();
+
+  SceneObject& object() const { return *object_; }
+  Runtime& runtime() const;
+  const ComponentType* type() const { return type_; }
+  // The registered name, or "Component" for a type that was never registered.
+  std::string type_name() const;
+
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool enabled);
+  // Enabled, on an object active in the scene, and past its created hook.
+  bool is_active_and_enabled() const;
+
+  // Routines belong to this component: they end when its object is deactivated or destroyed,
+  // but go on while only the component is disabled.
+  RoutineId start_routine(Routine routine);
+  // Starts a routine registered under `name`; false (and a log line) when there is none.
+  bool start_routine(std::string_view name);
+  void stop_routine(RoutineId id);
+  void stop_all_routines();
+
+  // Calls one of this component's handlers by name after `delay` seconds of scaled time.
+  void invoke(std::string_view handler, double delay);
+  // The same, then again every `interval` seconds; a non-positive interval is refused.
+  void invoke_repeating(std::string_view handler, double delay, double interval);
+  void cancel_invokes();
+  // Calls a handler of this component by name; false when it has no such handler.
+  bool call(std::string_view handler, const HandlerArg& arg = {});
+
+  template <class T>
+  T* get_component() const;
+
+ protected:
+  virtual void on_created() {}
+  virtual void on_activated() {}
+  virtual void on_start() {}
+  virtual void on_tick() {}
+  virtual void on_deactivated() {}
+
+ public:
+  // The other side of a trigger overlap that just began: a collider on another object.
+  virtual void on_trigger_entered(Component& /*other*/) {}
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+
+  void run_created();
+  void run_activated();
+  void run_start();
+  void run_tick() { on_tick(); }
+  void run_deactivated();
+
+  SceneObject* object_ = nullptr;
+  const ComponentType* type_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool active_ = false;  // between activated and deactivated
+};
+
+}  // namespace trackpaws
+
+#include "platform/core/scene_object.h"
+
+namespace trackpaws {
+
+template <class T>
+T* Component::get_component() const {
+  return object_->get_component<T>();
+}
+
+}  // namespace trackpaws

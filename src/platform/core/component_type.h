@@ -1,0 +1,102 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace trackpaws {
+
+class Component;
+class SceneObject;
+class Resource;
+using Json = nlohmann::json;
+
+// The argument a handler takes: none, a string, an int or a float.
+using HandlerArg = std::variant<std::monostate, std::string, int, float>;
+enum class ArgKind { None, String, Int, Float };
+
+struct Handler {
+  std::string name;
+  ArgKind arg = ArgKind::None;
+  bool starts_routine = false;
+  std::function<void(Component&, const HandlerArg&)> call;
+};
+
+// A field value that does not fit its field; the message says what was expected.
+class FieldError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// How a field turns a reference written in a scene file into the thing it names.
+class ReferenceResolver {
+ public:
+  virtual ~ReferenceResolver() = default;
+  // Each throws FieldError when nothing by that name exists.
+  virtual SceneObject& object(std::string_view path) = 0;
+  virtual Component& component(std::string_view path, std::string_view type) = 0;
+  virtual Resource& resource(std::string_view kind, std::string_view name) = 0;
+};
+
+struct Field {
+  std::string name;
+  std::function<Json(const Component&)> get;
+  std::function<void(Component&, const Json&, ReferenceResolver&)> set;
+};
+
+// What the engine knows of one component type: the name scene files use, how to make one, and
+// its public fields and handlers in declaration order.
+class ComponentType {
+ public:
+  ComponentType(std::string name, std::type_index type,
+                std::function<std::unique_ptr<Component>()> make)
+      : name_(std::move(name)), type_(type), make_(std::move(make)) {}
+
+  const std::string& name() const { return name_; }
+  std::type_index type() const { return type_; }
+  std::unique_ptr<Component> make() const;
+
+  const std::vector<Field>& fields() const { return fields_; }
+  const std::vector<Handler>& handlers() const { return handlers_; }
+  const Field* find_field(std::string_view name) const;
+  const Handler* find_handler(std::string_view name) const;
+
+  void add_field(Field field) { fields_.push_back(std::move(field)); }
+  void add_handler(Handler handler) { handlers_.push_back(std::move(handler)); }
+  Handler& handlers_back() { return handlers_.back(); }
+
+ private:
+  std::string name_;
+  std::type_index type_;
+  std::function<std::unique_ptr<Component>()> make_;
+  std::vector<Field> fields_;
+  std::vector<Handler> handlers_;
+};
+
+// Calls a handler with an argument, converting an int to a float where the handler takes one.
+// Returns false, calling nothing, when the argument does not fit.
+bool call_handler(const Handler& handler, Component& target, const HandlerArg& arg);
+
+}  // namespace trackpaws
+
+namespace trackpaws {
+
+// A handler bound in a scene, as buttons and toggles bind them: a component, a handler name,
+// and the argument written beside it.
+struct HandlerBinding {
+  Component* target = nullptr;
+  std::string handler;
+  HandlerArg arg;
+
+  // Calls it; false when the target is gone or has no such handler for that argument.
+  bool invoke() const;
+};
+
+}  // namespace trackpaws

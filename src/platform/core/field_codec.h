@@ -1,0 +1,207 @@
+#pragma once
+
+// How each kind of public field reads from and writes to the JSON of scene files.
+
+#include <array>
+#include <charconv>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/color.h"
+#include "platform/core/component.h"
+#include "platform/core/resource.h"
+#include "platform/core/rotation.h"
+#include "platform/core/scene_object.h"
+
+namespace trackpaws {
+
+// Names for an enum field, in the order of its values. Specialise per enum:
+//   template <> struct EnumNames<LoopMode> { static constexpr std::array names{"none", "loop"}; };
+template <class E>
+struct EnumNames;
+
+template <class T, class = void>
+struct FieldCodec;
+
+namespace detail {
+[[noreturn]] void expected(std::string_view what, const Json& got);
+// Floats are written by their shortest round-trip text, so dumps read 0.3 and not 0.30000001.
+Json float_json(float value);
+glm::vec4 read_floats(const Json& j, int min_count, int max_count, std::string_view what);
+// Splits "@/Path/To:Type" into the path and the type; the type is empty for an object.
+std::pair<std::string_view, std::string_view> split_reference(std::string_view text);
+}  // namespace detail
+
+template <>
+struct FieldCodec<bool> {
+  static Json write(bool v) { return v; }
+  static void read(bool& v, const Json& j, ReferenceResolver&) {
+    if (!j.is_boolean()) detail::expected("true or false", j);
+    v = j.get<bool>();
+  }
+};
+
+template <>
+struct FieldCodec<int> {
+  static Json write(int v) { return v; }
+  static void read(int& v, const Json& j, ReferenceResolver&);
+};
+
+template <>
+struct FieldCodec<float> {
+  static Json write(float v) { return detail::float_json(v); }
+  static void read(float& v, const Json& j, ReferenceResolver&) {
+    if (!j.is_number()) detail::expected("a number", j);
+    v = j.get<float>();
+  }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static Json write(const std::string& v) { return v; }
+  static void read(std::string& v, const Json& j, ReferenceResolver&) {
+    if (!j.is_string()) detail::expected("a string", j);
+    v = j.get<std::string>();
+  }
+};
+
+template <>
+struct FieldCodec<glm::vec2> {
+  static Json write(const glm::vec2& v) {
+    return {detail::float_json(v.x), detail::float_json(v.y)};
+  }
+  static void read(glm::vec2& v, const Json& j, ReferenceResolver&) {
+    v = glm::vec2(detail::read_floats(j, 2, 2, "a list of 2 numbers"));
+  }
+};
+
+template <>
+struct FieldCodec<glm::vec3> {
+  static Json write(const glm::vec3& v) {
+    return {detail::float_json(v.x), detail::float_json(v.y), detail::float_json(v.z)};
+  }
+  static void read(glm::vec3& v, const Json& j, ReferenceResolver&) {
+    v = glm::vec3(detail::read_floats(j, 3, 3, "a list of 3 numbers"));
+  }
+};
+
+// Rotations are written as Euler angles in degrees.
+template <>
+struct FieldCodec<glm::quat> {
+  static Json write(const glm::quat& q) {
+    return FieldCodec<glm::vec3>::write(euler_from_rotation(q));
+  }
+  static void read(glm::quat& q, const Json& j, ReferenceResolver&) {
+    q = rotation_from_euler(
+        glm::vec3(detail::read_floats(j, 3, 3, "Euler angles [x, y, z] in degrees")));
+  }
+};
+
+// Colours are [r, g, b] or [r, g, b, a] from 0 to 1, or "#rrggbb" / "#rrggbbaa".
+template <>
+struct FieldCodec<Color> {
+  static Json write(const Color& c);
+  static void read(Color& c, const Json& j, ReferenceResolver&);
+};
+
+template <>
+struct FieldCodec<SceneObject*> {
+  static Json write(const SceneObject* o) { return o ? Json("@" + o->path()) : Json(nullptr); }
+  static void read(SceneObject*& o, const Json& j, ReferenceResolver& resolver);
+};
+
+template <class T>
+struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+  static Json write(const T* c) {
+    if (!c) return nullptr;
+    return "@" + c->object().path() + ":" + c->type_name();
+  }
+  static void read(T*& c, const Json& j, ReferenceResolver& resolver) {
+    if (j.is_null()) {
+      c = nullptr;
+      return;
+    }
+    if (!j.is_string()) detail::expected("a component reference such as \"@/Path:Type\"", j);
+    auto [path, type] = detail::split_reference(j.get_ref<const std::string&>());
+    if (type.empty()) detail::expected("a component reference such as \"@/Path:Type\"", j);
+    c = dynamic_cast<T*>(&resolver.component(path, type));
+    if (!c) detail::expected("a component of the field's type", j);
+  }
+};
+
+template <class T>
+struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Resource, T>>> {
+  static Json write(const T* r) { return r ? Json(r->kind() + ":" + r->name()) : Json(nullptr); }
+  static void read(T*& r, const Json& j, ReferenceResolver& resolver) {
+    if (j.is_null()) {
+      r = nullptr;
+      return;
+    }
+    const std::string text = j.is_string() ? j.get<std::string>() : std::string();
+    const auto colon = text.find(':');
+    if (colon == std::string::npos) detail::expected("a resource such as \"sound:Click\"", j);
+    r = dynamic_cast<T*>(&resolver.resource(std::string_view(text).substr(0, colon),
+                                            std::string_view(text).substr(colon + 1)));
+    if (!r) detail::expected("a resource of the field's kind", j);
+  }
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static Json write(E v) {
+    return std::string(EnumNames<E>::names.at(static_cast<std::size_t>(v)));
+  }
+  static void read(E& v, const Json& j, ReferenceResolver&) {
+    const auto& names = EnumNames<E>::names;
+    for (std::size_t i = 0; i < names.size() && j.is_string(); ++i) {
+      if (j.get_ref<const std::string&>() == names[i]) {
+        v = static_cast<E>(i);
+        return;
+      }
+    }
+    std::string choices;
+    for (std::string_view n : names)
+      choices += (choices.empty() ? "\"" : ", \"") + std::string(n) + "\"";
+    detail::expected("one of " + choices, j);
+  }
+};
+
+// {"target": "@/GameManager:gameManager", "handler": "RaceMode", "arg": "QuickRace"}; the
+// handler must exist on the target's type and take an argument of the written kind.
+template <>
+struct FieldCodec<HandlerBinding> {
+  static Json write(const HandlerBinding& b);
+  static void read(HandlerBinding& b, const Json& j, ReferenceResolver& resolver);
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+  static Json write(const std::vector<T>& items) {
+    Json out = Json::array();
+    for (const T& item : items)
+      out.push_back(FieldCodec<T>::write(item));
+    return out;
+  }
+  static void read(std::vector<T>& items, const Json& j, ReferenceResolver& resolver) {
+    if (!j.is_array()) detail::expected("a list", j);
+    std::vector<T> result(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      try {
+        FieldCodec<T>::read(result[i], j[i], resolver);
+      } catch (const FieldError& e) {
+        throw FieldError("item " + std::to_string(i) + ": " + e.what());
+      }
+    }
+    items = std::move(result);
+  }
+};
+
+}  // namespace trackpaws

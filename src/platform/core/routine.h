@@ -1,0 +1,104 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "platform/core/frame_clock.h"
+
+namespace trackpaws {
+
+class Component;
+class RoutineScheduler;
+using RoutineId = std::uint64_t;
+
+// A timed routine of a component: a C++20 coroutine that suspends with `co_await
+// wait_seconds(s)` or `co_await next_frame()`. It does nothing until a component starts it;
+// from then on the scheduler owns it.
+class Routine {
+ public:
+  struct promise_type {
+    enum class Wait { Frame, Seconds };
+
+    RoutineScheduler* scheduler = nullptr;
+    const Component* owner = nullptr;
+    RoutineId id = 0;
+    Wait wait = Wait::Frame;
+    double until = 0.0;            // scaled time at which a wait in seconds is over
+    std::uint64_t wait_frame = 0;  // frame in which the wait began; it ends in a later one
+    bool stopped = false;
+
+    Routine get_return_object() {
+      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { std::terminate(); }
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+  Routine& operator=(Routine&&) = delete;
+  ~Routine() {
+    if (handle_) handle_.destroy();
+  }
+
+  Handle release() { return std::exchange(handle_, {}); }
+
+ private:
+  explicit Routine(Handle handle) : handle_(handle) {}
+  Handle handle_;
+};
+
+struct WaitSeconds {
+  double seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle handle) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+struct NextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle handle) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+// Waits n seconds of scaled time; a wait of 0 ends in the next frame.
+inline WaitSeconds wait_seconds(double seconds) {
+  return {seconds};
+}
+inline NextFrame next_frame() {
+  return {};
+}
+
+class RoutineScheduler {
+ public:
+  explicit RoutineScheduler(const FrameClock& clock) : clock_(clock) {}
+  RoutineScheduler(const RoutineScheduler&) = delete;
+  RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+  ~RoutineScheduler();
+
+  // Runs the routine up to its first wait at once.
+  RoutineId start(const Component& owner, Routine routine);
+  void stop(RoutineId id);
+  void stop_all(const Component& owner);
+  // Resumes every routine whose wait is over, in the order they were started.
+  void resume_due();
+  std::size_t running_count() const;
+  const FrameClock& clock() const { return clock_; }
+
+ private:
+  bool is_due(const Routine::promise_type& p) const;
+  void run(Routine::Handle h);
+  void collect_finished();
+
+  const FrameClock& clock_;
+  std::vector<Routine::Handle> routines_;
+  RoutineId next_id_ = 0;
+  int busy_ = 0;  // routines running or frames being destroyed right now
+};
+
+}  // namespace trackpaws

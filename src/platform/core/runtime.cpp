@@ -1,0 +1,63 @@
+#include "platform/core/runtime.h"
+
+#include <cmath>
+
+#include "platform/store/preferences.h"
+
+namespace trackpaws {
+
+Runtime::Runtime(RuntimeOptions options)
+    : random_(options.seed),
+      preferences_(options.preferences_file
+                       ? std::make_unique<Preferences>(*options.preferences_file, log_)
+                       : std::make_unique<Preferences>(log_)),
+      routines_(clock_),
+      calls_(clock_, log_),
+      scenes_(*this) {}
+
+Runtime::~Runtime() {
+  scenes_.unload_all();
+  // Module state goes newest first, as it was made on top of what came before.
+  while (!states_.empty())
+    states_.pop_back();
+}
+
+void Runtime::set_time_scale(float scale) {
+  clock_.time_scale = std::isfinite(scale) && scale > 0.0f ? scale : 0.0f;
+}
+
+void Runtime::frame(double dt) {
+  if (!std::isfinite(dt) || dt < 0.0) dt = 0.0;
+  clock_.frame += 1;
+  clock_.unscaled_delta = dt;
+  clock_.delta = dt * clock_.time_scale;
+  clock_.unscaled_time += dt;
+  clock_.time += clock_.delta;
+
+  scenes_.apply_pending();
+  input_.snapshot();
+  scenes_.run_pending_starts();
+  for (const auto& step : physics_steps_)
+    step();
+  scenes_.tick();
+  routines_.resume_due();
+  calls_.run_due();
+  run_posted();
+}
+
+void Runtime::post(std::function<void()> action) {
+  std::lock_guard lock(posted_mutex_);
+  posted_.push_back(std::move(action));
+}
+
+void Runtime::run_posted() {
+  std::vector<std::function<void()>> actions;
+  {
+    std::lock_guard lock(posted_mutex_);
+    actions.swap(posted_);
+  }
+  for (auto& action : actions)
+    action();
+}
+
+}  // namespace trackpaws

@@ -1,0 +1,114 @@
+#include "platform/core/scene.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/core/component.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+
+namespace trackpaws {
+
+Scene::Scene(Runtime& runtime, std::string name) : runtime_(runtime), name_(std::move(name)) {}
+
+Scene::~Scene() {
+  // Children first, so no object outlives the components of objects below it.
+  while (!objects_.empty())
+    objects_.pop_back();
+}
+
+SceneObject& Scene::create_object(std::string name, SceneObject* parent) {
+  SceneObject& object =
+      *objects_.emplace_back(std::make_unique<SceneObject>(*this, std::move(name)));
+  if (parent) object.set_parent(parent);
+  return object;
+}
+
+SceneObject* Scene::object_at(std::string_view path) const {
+  if (path.starts_with('/')) path.remove_prefix(1);
+  const auto slash = path.find('/');
+  const std::string_view root_name = path.substr(0, slash);
+  for (const auto& o : objects_) {
+    if (o->parent() || o->name() != root_name) continue;
+    if (slash == std::string_view::npos) return o.get();
+    if (SceneObject* found = o->find_child(path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
+SceneObject* Scene::find(std::string_view name) const {
+  if (name.find('/') != std::string_view::npos) {
+    SceneObject* o = object_at(name);
+    return o && o->active_in_hierarchy() ? o : nullptr;
+  }
+  for (const auto& o : objects_) {
+    if (o->active_in_hierarchy() && o->name() == name) return o.get();
+  }
+  return nullptr;
+}
+
+SceneObject* Scene::find_with_tag(std::string_view tag) const {
+  for (const auto& o : objects_) {
+    if (o->active_in_hierarchy() && o->tag() == tag) return o.get();
+  }
+  return nullptr;
+}
+
+std::vector<SceneObject*> Scene::find_all_with_tag(std::string_view tag) const {
+  std::vector<SceneObject*> found;
+  for (const auto& o : objects_) {
+    if (o->active_in_hierarchy() && o->tag() == tag) found.push_back(o.get());
+  }
+  return found;
+}
+
+void Scene::start() {
+  started_ = true;
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    SceneObject& o = *objects_[i];
+    if (!o.active_in_hierarchy()) continue;
+    o.became_active();
+  }
+}
+
+void Scene::run_pending_starts() {
+  while (start_needed_) {
+    start_needed_ = false;
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+      Component& c = *components_[i];
+      if (c.active_ && !c.started_) c.run_start();
+    }
+  }
+}
+
+void Scene::tick() {
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component& c = *components_[i];
+    if (c.active_ && c.started_) c.run_tick();
+  }
+}
+
+void Scene::shut_down() {
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    if (objects_[i]->active_in_hierarchy()) objects_[i]->became_inactive();
+  }
+  started_ = false;
+}
+
+void Scene::move_tree(SceneObject& root, Scene& other) {
+  std::unordered_set<const SceneObject*> tree;
+  root.visit_subtree(true, [&](const SceneObject& o) { tree.insert(&o); });
+  auto in_tree = [&](const std::unique_ptr<SceneObject>& o) { return tree.count(o.get()) > 0; };
+  for (auto& o : objects_) {
+    if (!in_tree(o)) continue;
+    o->scene_ = &other;
+    for (const auto& c : o->components_)
+      other.components_.push_back(c.get());
+    other.objects_.push_back(std::move(o));
+  }
+  std::erase(objects_, nullptr);
+  std::erase_if(components_, [&](const Component* c) { return tree.count(&c->object()) > 0; });
+  other.start_needed_ = true;
+}
+
+}  // namespace trackpaws

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trackpaws {
+
+class Component;
+class Runtime;
+class SceneObject;
+
+// The objects of one loaded scene, in the order they were created. While a scene is being
+// built nothing runs; `start` then creates and activates its components object by object.
+class Scene {
+ public:
+  Scene(Runtime& runtime, std::string name);
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  ~Scene();
+
+  const std::string& name() const { return name_; }
+  Runtime& runtime() const { return runtime_; }
+  bool started() const { return started_; }
+
+  SceneObject& create_object(std::string name, SceneObject* parent = nullptr);
+  const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+  // An object by its path from the root ("/Canvas/PausePanel"), active or not.
+  SceneObject* object_at(std::string_view path) const;
+  // Active objects only, as the game's searches see them.
+  SceneObject* find(std::string_view name) const;
+  SceneObject* find_with_tag(std::string_view tag) const;
+  std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
+  // Components of type T on active objects, in scene order.
+  template <class T>
+  std::vector<T*> find_components() const;
+
+  // Engine side.
+  void start();
+  void run_pending_starts();
+  void tick();
+  // Deactivates every active component, as unloading does, then leaves the objects inert.
+  void shut_down();
+  // Moves the root `object` and its subtree into `other`.
+  void move_tree(SceneObject& root, Scene& other);
+  void note_start_needed() { start_needed_ = true; }
+  void register_component(Component& component) { components_.push_back(&component); }
+
+ private:
+  Runtime& runtime_;
+  std::string name_;
+  bool started_ = false;
+  bool start_needed_ = false;
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<Component*> components_;  // in scene order, for the start and tick passes
+};
+
+}  // namespace trackpaws
+
+#include "platform/core/scene_object.h"
+
+namespace trackpaws {
+
+template <class T>
+std::vector<T*> Scene::find_components() const {
+  std::vector<T*> found;
+  for (const auto& o : objects_) {
+    if (!o->active_in_hierarchy()) continue;
+    for (T* t : o->template get_components<T>())
+      found.push_back(t);
+  }
+  return found;
+}
+
+}  // namespace trackpaws

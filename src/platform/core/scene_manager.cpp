@@ -1,0 +1,151 @@
+#include "platform/core/scene_manager.h"
+
+#include <algorithm>
+
+#include "platform/core/runtime.h"
+
+namespace trackpaws {
+
+namespace {
+class BuilderSource : public SceneSource {
+ public:
+  explicit BuilderSource(std::function<void(Scene&)> build) : build_(std::move(build)) {}
+  void build(Scene& scene, const std::any&) const override { build_(scene); }
+
+ private:
+  std::function<void(Scene&)> build_;
+};
+
+std::shared_future<std::any> ready(std::any value) {
+  std::promise<std::any> p;
+  p.set_value(std::move(value));
+  return p.get_future().share();
+}
+}  // namespace
+
+SceneManager::SceneManager(Runtime& runtime)
+    : runtime_(runtime), survivors_(std::make_unique<Scene>(runtime, "DontDestroyOnLoad")) {
+  survivors_->start();
+}
+
+SceneManager::~SceneManager() {
+  unload_all();
+}
+
+void SceneManager::register_scene(std::string name, std::function<void(Scene&)> build) {
+  register_scene(std::move(name), std::make_shared<BuilderSource>(std::move(build)));
+}
+
+void SceneManager::register_scene(std::string name, std::shared_ptr<const SceneSource> source) {
+  sources_[std::move(name)] = std::move(source);
+}
+
+bool SceneManager::has_scene(std::string_view name) const {
+  return source(name) != nullptr;
+}
+
+const SceneSource* SceneManager::source(std::string_view name) const {
+  auto it = sources_.find(name);
+  return it == sources_.end() ? nullptr : it->second.get();
+}
+
+void SceneManager::load(std::string_view name) {
+  if (!has_scene(name)) {
+    runtime_.log().write("Scene \"" + std::string(name) +
+                         "\" couldn't be loaded: no scene has that name");
+    return;
+  }
+  pending_ = Pending{std::string(name), {}, 0};
+}
+
+void SceneManager::load_async(std::string_view name) {
+  const SceneSource* src = source(name);
+  if (!src) {
+    runtime_.log().write("Scene \"" + std::string(name) +
+                         "\" couldn't be loaded: no scene has that name");
+    return;
+  }
+  auto prepared = std::async(std::launch::async, [src] { return src->prepare(); }).share();
+  pending_ = Pending{std::string(name), std::move(prepared), std::max(async_load_frames, 1)};
+}
+
+void SceneManager::apply_pending() {
+  if (!pending_ || --pending_->frames_left > 0) return;
+  Pending load = std::move(*pending_);
+  pending_.reset();
+  if (!load.prepared.valid()) {
+    try {
+      load.prepared = ready(source(load.name)->prepare());
+    } catch (const std::exception&) {
+      std::promise<std::any> failed;
+      failed.set_exception(std::current_exception());
+      load.prepared = failed.get_future().share();
+    }
+  }
+  replace_current(load.name, load.prepared);
+}
+
+void SceneManager::replace_current(const std::string& name,
+                                   const std::shared_future<std::any>& prepared) {
+  auto next = std::make_unique<Scene>(runtime_, name);
+  try {
+    source(name)->build(*next, prepared.get());
+  } catch (const std::exception& e) {
+    runtime_.log().write("Scene \"" + name + "\" failed to load, staying in \"" +
+                         active_scene_name() + "\": " + e.what());
+    return;
+  }
+  if (current_) {
+    std::vector<SceneObject*> leaving;
+    for (const auto& o : current_->objects()) {
+      if (!o->parent() && o->survives_scene_changes()) leaving.push_back(o.get());
+    }
+    for (SceneObject* o : leaving)
+      current_->move_tree(*o, *survivors_);
+    current_->shut_down();
+    current_.reset();
+  }
+  current_ = std::move(next);
+  current_->start();
+}
+
+void SceneManager::run_pending_starts() {
+  survivors_->run_pending_starts();
+  if (current_) current_->run_pending_starts();
+}
+
+void SceneManager::tick() {
+  survivors_->tick();
+  if (current_) current_->tick();
+}
+
+void SceneManager::unload_all() {
+  if (pending_ && pending_->prepared.valid()) pending_->prepared.wait();
+  pending_.reset();
+  for (Scene* scene : {current_.get(), survivors_.get()}) {
+    if (scene) scene->shut_down();
+  }
+  current_.reset();
+  survivors_ = std::make_unique<Scene>(runtime_, "DontDestroyOnLoad");
+  survivors_->start();
+}
+
+SceneObject* SceneManager::find(std::string_view name) const {
+  if (SceneObject* o = current_ ? current_->find(name) : nullptr) return o;
+  return survivors_->find(name);
+}
+
+SceneObject* SceneManager::find_with_tag(std::string_view tag) const {
+  if (SceneObject* o = current_ ? current_->find_with_tag(tag) : nullptr) return o;
+  return survivors_->find_with_tag(tag);
+}
+
+std::vector<SceneObject*> SceneManager::find_all_with_tag(std::string_view tag) const {
+  std::vector<SceneObject*> found =
+      current_ ? current_->find_all_with_tag(tag) : std::vector<SceneObject*>{};
+  for (SceneObject* o : survivors_->find_all_with_tag(tag))
+    found.push_back(o);
+  return found;
+}
+
+}  // namespace trackpaws

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <any>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/scene.h"
+
+namespace trackpaws {
+
+class Runtime;
+
+// A scene that cannot be built; the message names what was wrong.
+class SceneError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// How a scene is made. `prepare` may run on a loading thread (reading and parsing files);
+// `build` creates the objects on the main thread from what `prepare` returned. Either throws
+// SceneError when the scene cannot be made.
+class SceneSource {
+ public:
+  virtual ~SceneSource() = default;
+  virtual std::any prepare() const { return {}; }
+  virtual void build(Scene& scene, const std::any& prepared) const = 0;
+};
+
+// Scenes by name, the current one, and the objects that survive scene changes.
+class SceneManager {
+ public:
+  explicit SceneManager(Runtime& runtime);
+  SceneManager(const SceneManager&) = delete;
+  SceneManager& operator=(const SceneManager&) = delete;
+  ~SceneManager();
+
+  void register_scene(std::string name, std::function<void(Scene&)> build);
+  void register_scene(std::string name, std::shared_ptr<const SceneSource> source);
+  bool has_scene(std::string_view name) const;
+
+  // Replaces the current scene at the start of the next frame.
+  void load(std::string_view name);
+  // Prepares the scene in the background while the current one runs on, and swaps it in at the
+  // start of a frame once it is ready, after at least `async_load_frames` frames.
+  void load_async(std::string_view name);
+  bool is_loading() const { return pending_.has_value(); }
+  int async_load_frames = 2;
+
+  Scene* current() const { return current_.get(); }
+  // The active scene's name; empty before the first load.
+  std::string active_scene_name() const { return current_ ? current_->name() : std::string(); }
+  Scene& survivors() const { return *survivors_; }
+
+  // Searches of active objects over the current scene and the survivors.
+  SceneObject* find(std::string_view name) const;
+  SceneObject* find_with_tag(std::string_view tag) const;
+  std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
+  template <class T>
+  std::vector<T*> find_components() const;
+
+  // Engine side, called by the frame.
+  void apply_pending();
+  void run_pending_starts();
+  void tick();
+  void unload_all();
+
+ private:
+  struct Pending {
+    std::string name;
+    std::shared_future<std::any> prepared;
+    int frames_left = 0;
+  };
+
+  const SceneSource* source(std::string_view name) const;
+  void replace_current(const std::string& name, const std::shared_future<std::any>& prepared);
+
+  Runtime& runtime_;
+  std::map<std::string, std::shared_ptr<const SceneSource>, std::less<>> sources_;
+  std::unique_ptr<Scene> survivors_;
+  std::unique_ptr<Scene> current_;
+  std::optional<Pending> pending_;
+};
+
+template <class T>
+std::vector<T*> SceneManager::find_components() const {
+  std::vector<T*> found = survivors_->find_components<T>();
+  if (current_) {
+    for (T* t : current_->find_components<T>())
+      found.push_back(t);
+  }
+  return found;
+}
+
+}  // namespace trackpaws

@@ -1,0 +1,152 @@
+#include "platform/core/scene_object.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/component.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene.h"
+
+namespace trackpaws {
+
+SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+
+SceneObject::~SceneObject() = default;
+
+Runtime& SceneObject::runtime() const {
+  return scene_->runtime();
+}
+
+std::string SceneObject::path() const {
+  return parent_ ? parent_->path() + "/" + name_ : "/" + name_;
+}
+
+void SceneObject::set_active(bool active) {
+  if (active_self_ == active) return;
+  active_self_ = active;
+  update_hierarchy_state();
+}
+
+void SceneObject::set_parent(SceneObject* parent) {
+  if (parent == parent_ || parent == this) return;
+  if (parent_) std::erase(parent_->children_, this);
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  update_hierarchy_state();
+}
+
+SceneObject* SceneObject::find_child(std::string_view path) const {
+  const SceneObject* at = this;
+  while (!path.empty() && at) {
+    const auto slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    auto it = std::find_if(at->children_.begin(), at->children_.end(),
+                           [&](const SceneObject* c) { return c->name_ == part; });
+    at = it == at->children_.end() ? nullptr : *it;
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return at == this ? nullptr : const_cast<SceneObject*>(at);
+}
+
+void SceneObject::set_survives_scene_changes(bool survives) {
+  SceneObject* root = this;
+  while (root->parent_)
+    root = root->parent_;
+  root->survives_ = survives;
+}
+
+bool SceneObject::survives_scene_changes() const {
+  const SceneObject* root = this;
+  while (root->parent_)
+    root = root->parent_;
+  return root->survives_;
+}
+
+glm::mat4 SceneObject::world_matrix() const {
+  glm::mat4 local =
+      glm::translate(glm::mat4(1.0f), local_position) * glm::mat4_cast(local_rotation);
+  local = glm::scale(local, local_scale);
+  return parent_ ? parent_->world_matrix() * local : local;
+}
+
+glm::vec3 SceneObject::position() const {
+  return parent_ ? glm::vec3(parent_->world_matrix() * glm::vec4(local_position, 1.0f))
+                 : local_position;
+}
+
+void SceneObject::set_position(const glm::vec3& world) {
+  local_position =
+      parent_ ? glm::vec3(glm::inverse(parent_->world_matrix()) * glm::vec4(world, 1.0f)) : world;
+}
+
+glm::quat SceneObject::rotation() const {
+  return parent_ ? parent_->rotation() * local_rotation : local_rotation;
+}
+
+void SceneObject::set_rotation(const glm::quat& world) {
+  local_rotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+}
+
+Component& SceneObject::add_component(std::unique_ptr<Component> component,
+                                      const ComponentType* type) {
+  Component& added = *components_.emplace_back(std::move(component));
+  added.object_ = this;
+  added.type_ = type ? type : runtime().registry().find(std::type_index(typeid(added)));
+  scene_->register_component(added);
+  if (scene_->started() && active_in_hierarchy_) {
+    added.run_created();
+    added.run_activated();
+  }
+  return added;
+}
+
+void SceneObject::broadcast_message(std::string_view name, const HandlerArg& arg) {
+  std::vector<SceneObject*> receivers;
+  visit_subtree(false,
+                [&](const SceneObject& o) { receivers.push_back(const_cast<SceneObject*>(&o)); });
+  for (SceneObject* o : receivers) {
+    if (!o->active_in_hierarchy_) continue;
+    for (std::size_t i = 0; i < o->components_.size(); ++i)
+      o->components_[i]->call(name, arg);
+  }
+}
+
+void SceneObject::update_hierarchy_state() {
+  std::vector<SceneObject*> changed;
+  collect_changes(!parent_ || parent_->active_in_hierarchy_, changed);
+  if (!scene_->started()) return;
+  // Every flag is settled before the first hook runs, parents before children.
+  for (SceneObject* o : changed) {
+    if (o->active_in_hierarchy_) {
+      o->became_active();
+    } else {
+      o->became_inactive();
+    }
+  }
+}
+
+void SceneObject::collect_changes(bool parent_active, std::vector<SceneObject*>& changed) {
+  const bool now = parent_active && active_self_;
+  if (now == active_in_hierarchy_) return;
+  active_in_hierarchy_ = now;
+  changed.push_back(this);
+  for (SceneObject* child : children_)
+    child->collect_changes(now, changed);
+}
+
+void SceneObject::became_active() {
+  for (std::size_t i = 0; i < components_.size(); ++i)
+    components_[i]->run_created();
+  for (std::size_t i = 0; i < components_.size() && active_in_hierarchy_; ++i)
+    components_[i]->run_activated();
+}
+
+void SceneObject::became_inactive() {
+  for (std::size_t i = 0; i < components_.size(); ++i)
+    components_[i]->run_deactivated();
+  for (const auto& c : components_)
+    runtime().routines().stop_all(*c);
+}
+
+}  // namespace trackpaws

@@ -1,0 +1,157 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/core/component_type.h"
+
+namespace trackpaws {
+
+class Component;
+class Runtime;
+class Scene;
+
+// A node of a scene: name, tag, active flag, parent and children, transform, components.
+// It is active in the scene only while it and all its parents are active.
+class SceneObject {
+ public:
+  SceneObject(Scene& scene, std::string name);
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+  ~SceneObject();
+
+  const std::string& name() const { return name_; }
+  void set_name(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void set_tag(std::string tag) { tag_ = std::move(tag); }
+  // The path from the root, "/Canvas/PausePanel".
+  std::string path() const;
+
+  bool active_self() const { return active_self_; }
+  bool active_in_hierarchy() const { return active_in_hierarchy_; }
+  void set_active(bool active);
+
+  SceneObject* parent() const { return parent_; }
+  const std::vector<SceneObject*>& children() const { return children_; }
+  // Keeps the local transform; the object moves with its new parent.
+  void set_parent(SceneObject* parent);
+  // A descendant by relative path, "Panel/Label"; nullptr when there is none.
+  SceneObject* find_child(std::string_view path) const;
+
+  Scene& scene() const { return *scene_; }
+  Runtime& runtime() const;
+
+  // Marks the whole tree this object belongs to as surviving scene changes.
+  void set_survives_scene_changes(bool survives);
+  bool survives_scene_changes() const;
+
+  // Transform. Rotations are quaternions; +Z is forward.
+  glm::vec3 local_position{0.0f};
+  glm::quat local_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 local_scale{1.0f};
+
+  glm::mat4 world_matrix() const;
+  glm::vec3 position() const;
+  void set_position(const glm::vec3& world);
+  glm::quat rotation() const;
+  void set_rotation(const glm::quat& world);
+  glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+  glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+  glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+  // Components, in the order they were added.
+  template <class T, class... Args>
+  T& add_component(Args&&... args);
+  Component& add_component(std::unique_ptr<Component> component, const ComponentType* type);
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  template <class T>
+  T* get_component() const;
+  template <class T>
+  std::vector<T*> get_components() const;
+  // This object's and its descendants' components of type T, depth first.
+  template <class T>
+  std::vector<T*> get_components_in_children(bool include_inactive = false) const;
+  template <class T>
+  T* get_component_in_children(bool include_inactive = false) const;
+
+  // Calls the handler `name` on every component that has it, on this object and every active
+  // object below it. Inactive objects receive nothing.
+  void broadcast_message(std::string_view name, const HandlerArg& arg = {});
+
+ private:
+  friend class Scene;
+
+  template <class Visit>
+  void visit_subtree(bool include_inactive, Visit&& visit) const;
+  void update_hierarchy_state();
+  void collect_changes(bool parent_active, std::vector<SceneObject*>& changed);
+  void became_active();
+  void became_inactive();
+
+  Scene* scene_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  bool active_self_ = true;
+  bool active_in_hierarchy_ = true;
+  bool survives_ = false;
+  SceneObject* parent_ = nullptr;
+  std::vector<SceneObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class Visit>
+void SceneObject::visit_subtree(bool include_inactive, Visit&& visit) const {
+  if (!include_inactive && !active_in_hierarchy_) return;
+  visit(*this);
+  for (const SceneObject* child : children_)
+    child->visit_subtree(include_inactive, visit);
+}
+
+template <class T, class... Args>
+T& SceneObject::add_component(Args&&... args) {
+  return static_cast<T&>(add_component(std::make_unique<T>(std::forward<Args>(args)...), nullptr));
+}
+
+template <class T>
+T* SceneObject::get_component() const {
+  for (const auto& c : components_) {
+    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> SceneObject::get_components() const {
+  std::vector<T*> found;
+  for (const auto& c : components_) {
+    if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+  }
+  return found;
+}
+
+template <class T>
+std::vector<T*> SceneObject::get_components_in_children(bool include_inactive) const {
+  std::vector<T*> found;
+  visit_subtree(include_inactive, [&](const SceneObject& o) {
+    for (T* t : o.get_components<T>())
+      found.push_back(t);
+  });
+  return found;
+}
+
+template <class T>
+T* SceneObject::get_component_in_children(bool include_inactive) const {
+  T* found = nullptr;
+  visit_subtree(include_inactive, [&](const SceneObject& o) {
+    if (!found) found = o.get_component<T>();
+  });
+  return found;
+}
+
+}  // namespace trackpaws
