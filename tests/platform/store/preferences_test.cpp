@@ -1,0 +1,480 @@
+#include "platform/store/preferences.h"
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace trackpaws {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using ::testing::SizeIs;
+using ::testing::StartsWith;
+
+std::string bytes_of(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string random_bytes(std::size_t count, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::string bytes(count, '\0');
+  for (char& byte : bytes)
+    byte = static_cast<char>(generator());
+  return bytes;
+}
+
+std::string quoted(const fs::path& file) {
+  return "\"" + file.string() + "\"";
+}
+
+// Files the store set aside next to `file`, oldest first, without their journals.
+std::vector<fs::path> set_aside(const fs::path& file) {
+  const std::string prefix = file.filename().string() + ".corrupt-";
+  std::vector<fs::path> found;
+  for (const fs::directory_entry& entry : fs::directory_iterator(file.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    const bool journal = name.ends_with("-wal") || name.ends_with("-shm");
+    if (name.starts_with(prefix) && !journal) found.push_back(entry.path());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// Each test plays in a folder of its own, removed afterwards.
+class PreferencesFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '-');
+    folder_ = fs::temp_directory_path() /
+              ("trackpaws-preferences-" + std::to_string(getpid()) + "-" + test);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  fs::path file() const { return folder_ / "preferences.db"; }
+
+  fs::path folder_;
+  DebugLog log_;
+};
+
+// What each getter must hand back for a key after write_sample.
+struct Reading {
+  std::string key;
+  int as_int;
+  std::string as_string;
+};
+
+constexpr int kNoInt = -1;
+constexpr const char* kNoString = "(none)";
+
+std::string long_text() {
+  return std::string(100'000, 'z');
+}
+
+void write_sample(Preferences& preferences) {
+  preferences.set_int("Level", 3);
+  preferences.set_int("level", -4);
+  preferences.set_int("Level ", INT_MAX);
+  preferences.set_int("Lowest", INT_MIN);
+  preferences.set_int(std::string_view("Paw\0print", 9), 8);
+  preferences.set_string("Level Number", "12");
+  preferences.set_string("Empty", std::string_view());
+  preferences.set_string("Köpek 🐕", "Pötä 🐾 猫");
+  preferences.set_string("Long", long_text());
+  preferences.set_int("BuyItem_12", 1);
+  preferences.set_string("BuyItem_12", "bought");
+  preferences.set_string("Coins", "many");
+  preferences.set_int("Coins", 0);
+}
+
+void expect_sample(Preferences& preferences) {
+  const Reading readings[] = {
+      {"Level", 3, kNoString},        {"level", -4, kNoString},
+      {"Level ", INT_MAX, kNoString}, {" Level", kNoInt, kNoString},
+      {"Lowest", INT_MIN, kNoString}, {std::string("Paw\0print", 9), 8, kNoString},
+      {"Paw", kNoInt, kNoString},     {"Level Number", kNoInt, "12"},
+      {"Empty", kNoInt, ""},          {"Köpek 🐕", kNoInt, "Pötä 🐾 猫"},
+      {"Long", kNoInt, long_text()},  {"BuyItem_12", kNoInt, "bought"},
+      {"Coins", 0, kNoString},        {"Missing", kNoInt, kNoString},
+      {"", kNoInt, kNoString},
+  };
+  for (const Reading& reading : readings) {
+    SCOPED_TRACE("key \"" + reading.key + "\"");
+    EXPECT_EQ(preferences.get_int(reading.key, kNoInt), reading.as_int);
+    EXPECT_EQ(preferences.get_string(reading.key, kNoString), reading.as_string);
+  }
+  EXPECT_EQ(preferences.get_int("Missing"), 0);
+  EXPECT_EQ(preferences.get_string("Missing"), "");
+}
+
+TEST(PreferencesTest, KeepsValuesByExactKeyAndType) {
+  DebugLog log;
+  Preferences preferences(log);
+  write_sample(preferences);
+  expect_sample(preferences);
+  EXPECT_THAT(log.lines(), IsEmpty());
+}
+
+TEST_F(PreferencesFileTest, CreatesItsFoldersAndValuesSurviveReopening) {
+  const fs::path nested = folder_ / "saves" / "cat" / "preferences.db";
+  {
+    Preferences preferences(nested, log_);
+    write_sample(preferences);
+  }
+  Preferences reopened(nested, log_);
+  expect_sample(reopened);
+  EXPECT_THAT(log_.lines(), IsEmpty());
+}
+
+// A write that has returned is on disk, even if the game is killed the next instant.
+TEST_F(PreferencesFileTest, WriteSurvivesTheProcessBeingKilled) {
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    close(pipe_ends[0]);
+    DebugLog child_log;
+    Preferences preferences(file(), child_log);
+    preferences.set_int("Level Number", 12);
+    const char written = 'w';
+    if (write(pipe_ends[1], &written, 1) != 1) _exit(1);
+    for (;;)
+      pause();
+  }
+  close(pipe_ends[1]);
+  char written = 0;
+  const ssize_t received = read(pipe_ends[0], &written, 1);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(pipe_ends[0]);
+  ASSERT_EQ(received, 1);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+  Preferences after_crash(file(), log_);
+  EXPECT_EQ(after_crash.get_int("Level Number"), 12);
+  EXPECT_THAT(log_.lines(), IsEmpty());
+}
+
+constexpr int kTracks = 300;
+std::string track_key(int track) {
+  return "Track " + std::to_string(track);
+}
+
+// Big enough that its middle pages hold nothing but track records.
+void save_many_tracks(const fs::path& file) {
+  DebugLog quiet;
+  Preferences preferences(file, quiet);
+  for (int track = 0; track < kTracks; ++track) {
+    preferences.set_string(track_key(track), std::string(1'000, 'a' + track % 26));
+  }
+}
+
+void overwrite_middle_third(const fs::path& file) {
+  std::string bytes = bytes_of(file);
+  const std::size_t third = bytes.size() / 3;
+  bytes.replace(third, third, random_bytes(third, 11));
+  write_bytes(file, bytes);
+}
+
+// A commit by another connection that leaves its journal unmerged, as a crash would. A store
+// already open then drops the pages it had cached, so it meets any damage in the file.
+void commit_from_outside(const fs::path& file) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  EXPECT_EQ(sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+fs::path journal_of(fs::path file) {
+  return file += "-wal";
+}
+
+// A way to leave a damaged file where the store expects its database.
+struct BadFile {
+  std::string name;
+  std::string problem;  // how the log line's reason begins
+  std::function<void(const fs::path&)> make;
+};
+
+class BadFileTest : public PreferencesFileTest, public ::testing::WithParamInterface<BadFile> {};
+
+// Found twice, so the second aside has to find a name of its own.
+TEST_P(BadFileTest, IsSetAsideWithItsBytesAndAFreshStoreTakesOver) {
+  std::vector<std::string> originals;
+  std::vector<std::string> original_journals;
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    GetParam().make(file());
+    originals.push_back(bytes_of(file()));
+    original_journals.push_back(bytes_of(journal_of(file())));
+    log_.clear();
+
+    Preferences preferences(file(), log_);
+    preferences.set_int("Coins", round);
+    EXPECT_EQ(preferences.get_int("Coins"), round);
+
+    const std::vector<fs::path> aside = set_aside(file());
+    ASSERT_THAT(aside, SizeIs(round));
+    ASSERT_THAT(log_.lines(), SizeIs(1));
+    const std::string& line = log_.lines()[0];
+    EXPECT_THAT(line, StartsWith("Preferences file " + quoted(file()) +
+                                 " is not a valid database (" + GetParam().problem));
+    EXPECT_THAT(line,
+                EndsWith("); moved it to " + quoted(aside.back()) + " and started a fresh one"));
+    EXPECT_THAT(line, Not(HasSubstr("\n")));
+  }
+  const std::vector<fs::path> aside = set_aside(file());
+  ASSERT_THAT(aside, SizeIs(2));
+  for (std::size_t i = 0; i < aside.size(); ++i) {
+    EXPECT_TRUE(bytes_of(aside[i]) == originals[i]);
+    EXPECT_TRUE(bytes_of(journal_of(aside[i])) == original_journals[i]);
+  }
+
+  log_.clear();
+  EXPECT_EQ(Preferences(file(), log_).get_int("Coins"), 2);
+  EXPECT_THAT(log_.lines(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Preferences, BadFileTest,
+    ::testing::Values(
+        BadFile{"RandomBytes", "file is not a database)",
+                [](const fs::path& file) { write_bytes(file, random_bytes(20'000, 7)); }},
+        BadFile{"DatabaseWithGarbagePages", "integrity check failed: Page ",
+                [](const fs::path& file) {
+                  save_many_tracks(file);
+                  overwrite_middle_third(file);
+                }},
+        BadFile{"DatabaseWithGarbagePagesAndUnmergedJournal", "integrity check failed: Page ",
+                [](const fs::path& file) {
+                  save_many_tracks(file);
+                  overwrite_middle_third(file);
+                  commit_from_outside(file);
+                }}),
+    [](const ::testing::TestParamInfo<BadFile>& info) { return info.param.name; });
+
+// Damage that appears mid-session is met by a read or a write; either way it goes aside, and
+// the write that met it still lands in the fresh store.
+TEST_F(PreferencesFileTest, DamageFoundWhilePlayingIsSetAsideToo) {
+  struct Case {
+    std::string name;
+    std::function<void(Preferences&, const std::string& key)> touch;
+    const char* expected_value;
+  };
+  const Case cases[] = {
+      {"reading", [](Preferences& p, const std::string& key) { p.get_string(key); }, kNoString},
+      {"writing", [](Preferences& p, const std::string& key) { p.set_string(key, "won"); }, "won"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = folder_ / c.name / "preferences.db";
+    fs::create_directories(file.parent_path());
+    save_many_tracks(file);
+    log_.clear();
+    Preferences preferences(file, log_);
+    overwrite_middle_third(file);
+    commit_from_outside(file);
+    const std::string damaged = bytes_of(file);
+
+    int track = 0;
+    while (track < kTracks && log_.lines().empty()) {
+      c.touch(preferences, track_key(track++));
+    }
+    ASSERT_THAT(log_.lines(), SizeIs(1));
+    const std::vector<fs::path> aside = set_aside(file);
+    ASSERT_THAT(aside, SizeIs(1));
+    EXPECT_EQ(log_.lines()[0], "Preferences file " + quoted(file) +
+                                   " is not a valid database (database disk image is malformed); "
+                                   "moved it to " +
+                                   quoted(aside[0]) + " and started a fresh one");
+    EXPECT_TRUE(bytes_of(aside[0]) == damaged);
+    EXPECT_TRUE(fs::exists(journal_of(aside[0])));
+    EXPECT_EQ(preferences.get_string(track_key(track - 1), kNoString), c.expected_value);
+
+    preferences.set_int("Coins", 3);
+    EXPECT_EQ(Preferences(file, log_).get_int("Coins"), 3);
+    EXPECT_THAT(log_.lines(), SizeIs(1));
+  }
+}
+
+// Something other than a database stands in the way of the file.
+struct Unopenable {
+  std::string name;
+  std::string relative_path;
+  std::string problem;
+};
+
+class UnopenableTest : public PreferencesFileTest,
+                       public ::testing::WithParamInterface<Unopenable> {};
+
+TEST_P(UnopenableTest, GameRunsOnFromMemory) {
+  fs::create_directories(folder_ / "folder.db");
+  write_bytes(folder_ / "plain-file", "cat");
+  const fs::path path = folder_ / GetParam().relative_path;
+
+  Preferences preferences(path, log_);
+  preferences.set_string("Name", "Whiskers");
+  EXPECT_EQ(preferences.get_string("Name"), "Whiskers");
+
+  EXPECT_THAT(log_.lines(), ElementsAre("Preferences file " + quoted(path) +
+                                        " could not be opened (" + GetParam().problem +
+                                        "); keeping preferences in memory for this session"));
+  EXPECT_TRUE(fs::is_empty(folder_ / "folder.db"));
+  EXPECT_EQ(bytes_of(folder_ / "plain-file"), "cat");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Preferences, UnopenableTest,
+    ::testing::Values(Unopenable{"FolderInTheWay", "folder.db",
+                                 "unable to open database file: Is a directory"},
+                      Unopenable{"ParentIsAPlainFile", "plain-file/preferences.db",
+                                 "cannot create its folder: Not a directory"}),
+    [](const ::testing::TestParamInfo<Unopenable>& info) { return info.param.name; });
+
+// The kernel refuses to grow any file, as a full disk would; unlike chmod, this binds root too.
+class FileSizeLimit {
+ public:
+  FileSizeLimit() {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit none = saved_;
+    none.rlim_cur = 0;
+    saved_handler_ = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, saved_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t saved_handler_ = SIG_DFL;
+};
+
+TEST_F(PreferencesFileTest, FailedWriteIsLoggedAndTheGameGoesOn) {
+  Preferences preferences(file(), log_);
+  preferences.set_int("Coins", 5);
+  {
+    FileSizeLimit full_disk;
+    preferences.set_int("Coins", 6);
+  }
+  EXPECT_THAT(log_.lines(), ElementsAre("Could not save preference \"Coins\" to " + quoted(file()) +
+                                        " (disk I/O error)"));
+  EXPECT_EQ(preferences.get_int("Coins"), 5);
+
+  preferences.set_int("Coins", 7);
+  EXPECT_EQ(Preferences(file(), log_).get_int("Coins"), 7);
+  EXPECT_THAT(log_.lines(), SizeIs(1));
+}
+
+// chmod binds every player but root, so this runs only for developers who are not root.
+TEST_F(PreferencesFileTest, ReadOnlyFileIsLeftUntouchedAndTheGameGoesOn) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes through read-only permissions";
+  struct Case {
+    std::string name;
+    fs::perms folder_permissions;
+    std::string expected_ending;
+    int coins_after_write;
+  };
+  const std::string readonly = "attempt to write a readonly database";
+  const Case cases[] = {
+      {"ReadOnlyFile", fs::perms::owner_all, "\" (" + readonly + ")", 5},
+      // SQLite cannot read a WAL database without writing beside it, so memory takes over.
+      {"ReadOnlyFileAndFolder", fs::perms::owner_read | fs::perms::owner_exec,
+       "\" could not be opened (" + readonly + "); keeping preferences in memory for this session",
+       6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = folder_ / c.name;
+    const fs::path file = folder / "preferences.db";
+    Preferences(file, log_).set_int("Coins", 5);
+    log_.clear();
+    fs::permissions(file, fs::perms::owner_read);
+    fs::permissions(folder, c.folder_permissions);
+    {
+      Preferences preferences(file, log_);
+      preferences.set_int("Coins", 6);
+      EXPECT_EQ(preferences.get_int("Coins"), c.coins_after_write);
+    }
+    fs::permissions(folder, fs::perms::owner_all);
+    ASSERT_THAT(log_.lines(), SizeIs(1));
+    EXPECT_THAT(log_.lines()[0], EndsWith(file.string() + c.expected_ending));
+    EXPECT_EQ(Preferences(file, log_).get_int("Coins"), 5);
+  }
+}
+
+// Sets or clears one environment variable for a test, then puts it back.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old;
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~ScopedVariable() { saved_ ? setenv(name_, saved_->c_str(), 1) : unsetenv(name_); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+TEST(PreferencesTest, DefaultPathFollowsTheEnvironment) {
+  struct Case {
+    const char* preferences;
+    const char* data_home;
+    const char* home;
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {"/games/prefs.db", "/xdg", "/home/cat", "/games/prefs.db"},
+      {"", "/xdg", "/home/cat", "/xdg/trackpaws/preferences.db"},
+      {nullptr, "/xdg", "/home/cat", "/xdg/trackpaws/preferences.db"},
+      {nullptr, "", "/home/cat", "/home/cat/.local/share/trackpaws/preferences.db"},
+      {nullptr, nullptr, "/home/cat", "/home/cat/.local/share/trackpaws/preferences.db"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected.string());
+    ScopedVariable preferences("TRACKPAWS_PREFERENCES", c.preferences);
+    ScopedVariable data_home("XDG_DATA_HOME", c.data_home);
+    ScopedVariable home("HOME", c.home);
+    EXPECT_EQ(Preferences::default_path(), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace trackpaws
