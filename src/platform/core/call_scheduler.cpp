@@ -12,8 +12,9 @@ constexpr double kTimeTolerance = 1e-9;  // as for routine waits
 }
 
 void CallScheduler::add(Component& owner, std::string handler, double delay, double interval) {
-  calls_.push_back(
-      {&owner, std::move(handler), clock_.time + std::max(delay, 0.0), interval, clock_.frame});
+  // Negative and NaN delays both mean "as soon as possible".
+  const double wait = delay > 0.0 ? delay : 0.0;
+  calls_.push_back({&owner, std::move(handler), clock_.time + wait, interval, clock_.frame});
 }
 
 void CallScheduler::cancel_all(const Component& owner) {
@@ -44,8 +45,10 @@ void CallScheduler::run_due() {
       }
       if (!owner->call(handler)) {
         calls_[i].cancelled = true;
+        const bool takes_arg = owner->type() && owner->type()->find_handler(handler);
         log_.write("Trying to call method " + owner->type_name() + "." + handler +
-                   " by name on \"" + owner->object().name() + "\", but it has no such handler");
+                   " by name on \"" + owner->object().name() + "\", but " +
+                   (takes_arg ? "that handler takes an argument" : "it has no such handler"));
       }
     }
   }

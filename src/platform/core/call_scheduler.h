@@ -16,7 +16,7 @@ class CallScheduler {
  public:
   CallScheduler(const FrameClock& clock, DebugLog& log) : clock_(clock), log_(log) {}
 
-  // `interval` 0 calls once; the component checks that a repeat interval is positive.
+  // `interval` 0 calls once; the component refuses repeat intervals too small to keep up with.
   void add(Component& owner, std::string handler, double delay, double interval);
   void cancel_all(const Component& owner);
   bool is_pending(const Component& owner, const std::string& handler) const;

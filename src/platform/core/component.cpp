@@ -1,8 +1,22 @@
 #include "platform/core/component.h"
 
+#include <charconv>
+
 #include "platform/core/runtime.h"
 
 namespace trackpaws {
+
+namespace {
+// Below this a repeating call would run thousands of times a frame, or never move its due time
+// on: the same floor the game's original engine kept.
+constexpr double kMinRepeatInterval = 0.00001;
+
+std::string seconds_text(double seconds) {
+  char text[32];
+  auto [end, ec] = std::to_chars(text, text + sizeof text, seconds);
+  return ec == std::errc() ? std::string(text, end) : std::string("?");
+}
+}  // namespace
 
 Component::~Component() {
   if (!object_) return;
@@ -35,11 +49,13 @@ bool Component::is_active_and_enabled() const {
 }
 
 RoutineId Component::start_routine(Routine routine) {
+  if (!can_start_routines()) return 0;
   return runtime().routines().start(*this, std::move(routine));
 }
 
 bool Component::start_routine(std::string_view name) {
   const Handler* h = type_ ? type_->find_handler(name) : nullptr;
+  if (h && h->starts_routine && !can_start_routines()) return false;
   if (!h || !h->starts_routine) {
     runtime().log().write("Coroutine '" + std::string(name) +
                           "' couldn't be started: " + type_name() + " on \"" + object_->name() +
@@ -47,6 +63,14 @@ bool Component::start_routine(std::string_view name) {
     return false;
   }
   return call_handler(*h, *this, {});
+}
+
+bool Component::can_start_routines() const {
+  // Deactivation ends an object's routines, so one started while it is inactive would never end.
+  if (object_->active_in_hierarchy()) return true;
+  runtime().log().write("Coroutine couldn't be started: " + type_name() + " on \"" +
+                        object_->name() + "\" is inactive");
+  return false;
 }
 
 void Component::stop_routine(RoutineId id) {
@@ -62,10 +86,10 @@ void Component::invoke(std::string_view handler, double delay) {
 }
 
 void Component::invoke_repeating(std::string_view handler, double delay, double interval) {
-  if (!(interval > 0.0)) {
+  if (!(interval >= kMinRepeatInterval)) {
     runtime().log().write(
         "Repeating call of '" + std::string(handler) + "' on \"" + object_->name() +
-        "\" refused: the interval must be above 0 seconds, got " + std::to_string(interval));
+        "\" refused: the interval must be at least 0.00001 seconds, got " + seconds_text(interval));
     return;
   }
   runtime().calls().add(*this, std::string(handler), delay, interval);

@@ -35,7 +35,8 @@ class Component {
   bool is_active_and_enabled() const;
 
   // Routines belong to this component: they end when its object is deactivated or destroyed,
-  // but go on while only the component is disabled.
+  // but go on while only the component is disabled. They start only while the object is active
+  // in the scene; otherwise a log line says why and no routine (id 0) is started.
   RoutineId start_routine(Routine routine);
   // Starts a routine registered under `name`; false (and a log line) when there is none.
   bool start_routine(std::string_view name);
@@ -44,7 +45,7 @@ class Component {
 
   // Calls one of this component's handlers by name after `delay` seconds of scaled time.
   void invoke(std::string_view handler, double delay);
-  // The same, then again every `interval` seconds; a non-positive interval is refused.
+  // The same, then again every `interval` seconds; intervals under 0.00001 s are refused.
   void invoke_repeating(std::string_view handler, double delay, double interval);
   void cancel_invokes();
   // Calls a handler of this component by name; false when it has no such handler.
@@ -73,6 +74,7 @@ class Component {
   void run_start();
   void run_tick() { on_tick(); }
   void run_deactivated();
+  bool can_start_routines() const;
 
   SceneObject* object_ = nullptr;
   const ComponentType* type_ = nullptr;

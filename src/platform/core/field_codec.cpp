@@ -1,7 +1,9 @@
 #include "platform/core/field_codec.h"
 
 #include <climits>
-#include <cstdio>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 namespace trackpaws::detail {
 
@@ -18,13 +20,27 @@ Json float_json(float value) {
   return std::stod(std::string(text, end));
 }
 
+namespace {
+bool fits_float(const Json& number) {
+  return !(std::abs(number.get<double>()) > std::numeric_limits<float>::max());
+}
+}  // namespace
+
+float read_float(const Json& j, std::string_view what) {
+  if (!j.is_number()) expected(what, j);
+  if (!fits_float(j)) expected(std::string(what) + " in the 32-bit float range", j);
+  return static_cast<float>(j.get<double>());
+}
+
 glm::vec4 read_floats(const Json& j, int min_count, int max_count, std::string_view what) {
   const auto size = static_cast<int>(j.is_array() ? j.size() : 0);
   if (!j.is_array() || size < min_count || size > max_count) expected(what, j);
   glm::vec4 v(0.0f, 0.0f, 0.0f, 1.0f);
   for (int i = 0; i < size; ++i) {
-    if (!j[static_cast<std::size_t>(i)].is_number()) expected(what, j);
-    v[i] = j[static_cast<std::size_t>(i)].get<float>();
+    const Json& item = j[static_cast<std::size_t>(i)];
+    if (!item.is_number()) expected(what, j);
+    if (!fits_float(item)) expected(std::string(what) + " in the 32-bit float range", j);
+    v[i] = static_cast<float>(item.get<double>());
   }
   return v;
 }
@@ -55,18 +71,28 @@ Json FieldCodec<Color>::write(const Color& c) {
           detail::float_json(c.a)};
 }
 
+namespace {
+// "#rrggbb" or "#rrggbbaa" with nothing but hex digits after the '#': no signs, spaces or "0x".
+std::optional<Color> hex_colour(std::string_view text) {
+  if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;
+  float channels[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  for (std::size_t i = 0; 1 + 2 * i < text.size(); ++i) {
+    const char* first = text.data() + 1 + 2 * i;
+    unsigned value = 0;
+    auto [end, ec] = std::from_chars(first, first + 2, value, 16);
+    if (ec != std::errc() || end != first + 2) return std::nullopt;
+    channels[i] = static_cast<float>(value) / 255.0f;
+  }
+  return Color{channels[0], channels[1], channels[2], channels[3]};
+}
+}  // namespace
+
 void FieldCodec<Color>::read(Color& c, const Json& j, ReferenceResolver&) {
   constexpr std::string_view what = "a colour [r, g, b(, a)] from 0 to 1 or \"#rrggbb(aa)\"";
   if (j.is_string()) {
-    const std::string& text = j.get_ref<const std::string&>();
-    unsigned r = 0, g = 0, b = 0, a = 255;
-    int read = 0;
-    const bool ok = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
-                    std::sscanf(text.c_str(), "#%2x%2x%2x%n", &r, &g, &b, &read) == 3 &&
-                    read == 7 &&
-                    (text.size() == 7 || std::sscanf(text.c_str() + 7, "%2x", &a) == 1);
-    if (!ok) detail::expected(what, j);
-    c = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+    const std::optional<Color> parsed = hex_colour(j.get_ref<const std::string&>());
+    if (!parsed) detail::expected(what, j);
+    c = *parsed;
     return;
   }
   const glm::vec4 v = detail::read_floats(j, 3, 4, what);
@@ -116,8 +142,9 @@ void FieldCodec<HandlerBinding>::read(HandlerBinding& b, const Json& j,
     if (key != "target" && key != "handler" && key != "arg") detail::expected(what, j);
   }
   HandlerBinding made;
-  FieldCodec<Component*>::read(made.target, j["target"], resolver);
   made.handler = j["handler"].get<std::string>();
+  FieldCodec<Component*>::read(made.target, j["target"], resolver);
+  if (!made.target) throw FieldError("the binding of \"" + made.handler + "\" has no target");
   if (j.contains("arg")) {
     const Json& arg = j["arg"];
     if (arg.is_string()) {
@@ -127,14 +154,13 @@ void FieldCodec<HandlerBinding>::read(HandlerBinding& b, const Json& j,
       FieldCodec<int>::read(v, arg, resolver);
       made.arg = v;
     } else if (arg.is_number()) {
-      made.arg = arg.get<float>();
+      made.arg = detail::read_float(arg, "a number");
     } else {
       detail::expected("an argument that is a string, a whole number or a number", arg);
     }
   }
-  const Handler* h = made.target && made.target->type()
-                         ? made.target->type()->find_handler(made.handler)
-                         : nullptr;
+  const Handler* h =
+      made.target->type() ? made.target->type()->find_handler(made.handler) : nullptr;
   if (!h) {
     throw FieldError("no handler \"" + made.handler + "\" on " + made.target->type_name());
   }

@@ -35,6 +35,8 @@ namespace detail {
 [[noreturn]] void expected(std::string_view what, const Json& got);
 // Floats are written by their shortest round-trip text, so dumps read 0.3 and not 0.30000001.
 Json float_json(float value);
+// A number as a float; values beyond the float range are refused, as converting them is undefined.
+float read_float(const Json& j, std::string_view what);
 glm::vec4 read_floats(const Json& j, int min_count, int max_count, std::string_view what);
 // Splits "@/Path/To:Type" into the path and the type; the type is empty for an object.
 std::pair<std::string_view, std::string_view> split_reference(std::string_view text);
@@ -59,8 +61,7 @@ template <>
 struct FieldCodec<float> {
   static Json write(float v) { return detail::float_json(v); }
   static void read(float& v, const Json& j, ReferenceResolver&) {
-    if (!j.is_number()) detail::expected("a number", j);
-    v = j.get<float>();
+    v = detail::read_float(j, "a number");
   }
 };
 

@@ -66,11 +66,13 @@ void SceneManager::load_async(std::string_view name) {
     return;
   }
   auto prepared = std::async(std::launch::async, [src] { return src->prepare(); }).share();
-  pending_ = Pending{std::string(name), std::move(prepared), std::max(async_load_frames, 1)};
+  pending_ = Pending{std::string(name), std::move(prepared), std::max(async_load_frames, 0)};
 }
 
 void SceneManager::apply_pending() {
-  if (!pending_ || --pending_->frames_left > 0) return;
+  // The old scene plays `frames_left` whole frames more. The swap then waits for the loading
+  // thread if it is still busy, so a run swaps on the same frame every time.
+  if (!pending_ || pending_->frames_left-- > 0) return;
   Pending load = std::move(*pending_);
   pending_.reset();
   if (!load.prepared.valid()) {

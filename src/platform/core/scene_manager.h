@@ -47,8 +47,8 @@ class SceneManager {
 
   // Replaces the current scene at the start of the next frame.
   void load(std::string_view name);
-  // Prepares the scene in the background while the current one runs on, and swaps it in at the
-  // start of a frame once it is ready, after at least `async_load_frames` frames.
+  // Prepares the scene in the background while the current one runs on for `async_load_frames`
+  // more frames, then swaps it in at the start of the next one.
   void load_async(std::string_view name);
   bool is_loading() const { return pending_.has_value(); }
   int async_load_frames = 2;

@@ -29,7 +29,14 @@ void SceneObject::set_active(bool active) {
 }
 
 void SceneObject::set_parent(SceneObject* parent) {
-  if (parent == parent_ || parent == this) return;
+  if (parent == parent_) return;
+  for (const SceneObject* above = parent; above; above = above->parent_) {
+    if (above != this) continue;
+    // A loop of parents would make every walk up or down the tree endless.
+    runtime().log().write("\"" + path() + "\" can't be put under \"" + parent->path() +
+                          "\": that is the object itself or one below it");
+    return;
+  }
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
