@@ -1,0 +1,66 @@
+#include "platform/scenes/scene_files.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/core/runtime.h"
+#include "platform/scenes/scene_build.h"
+#include "platform/scenes/scene_file_source.h"
+#include "platform/scenes/scene_plan.h"
+
+namespace trackpaws {
+
+namespace scene_files {
+
+std::any SceneFileSource::prepare() const {
+  return read_scene_plan(file_);
+}
+
+void SceneFileSource::build(Scene& scene, const std::any& prepared) const {
+  const auto* plan = std::any_cast<std::shared_ptr<const ScenePlan>>(&prepared);
+  if (!plan || !*plan) throw SceneError(file_.string() + ": the file was not read before building");
+  build_scene(scene, **plan);
+}
+
+}  // namespace scene_files
+
+std::string register_scene_file(Runtime& runtime, const std::filesystem::path& file) {
+  std::string name = scene_files::scene_name(scene_files::read_json_file(file), file.string());
+  runtime.scenes().register_scene(name, std::make_shared<scene_files::SceneFileSource>(file));
+  return name;
+}
+
+void register_scene_folder(Runtime& runtime, const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::error_code type_ec;
+    if (it->is_regular_file(type_ec) && it->path().extension() == ".json") {
+      files.push_back(it->path());
+    }
+  }
+  if (ec) {
+    runtime.log().write("Scene folder \"" + folder.string() +
+                        "\" couldn't be read: " + ec.message());
+    return;
+  }
+  std::sort(files.begin(), files.end());
+  std::map<std::string, std::filesystem::path, std::less<>> declared;
+  for (const auto& file : files) {
+    try {
+      const std::string name =
+          scene_files::scene_name(scene_files::read_json_file(file), file.string());
+      if (auto it = declared.find(name); it != declared.end()) {
+        throw SceneError(file.string() + ": scene \"" + name + "\" is already declared by " +
+                         it->second.string());
+      }
+      declared.emplace(name, file);
+      runtime.scenes().register_scene(name, std::make_shared<scene_files::SceneFileSource>(file));
+    } catch (const SceneError& e) {
+      runtime.log().write(std::string("Scene file skipped: ") + e.what());
+    }
+  }
+}
+
+}  // namespace trackpaws

@@ -1,0 +1,583 @@
+#include "platform/scenes/scene_plan.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <span>
+#include <unordered_set>
+
+#include "platform/core/field_codec.h"
+#include "platform/core/scene_manager.h"
+#include "platform/scenes/scene_errors.h"
+
+namespace trackpaws::scene_files {
+
+namespace {
+
+using Keys = std::span<const std::string_view>;
+// "parent" comes last: only entries at the top of the scene's "objects" may have it.
+constexpr std::string_view kObjectKeys[] = {"name",     "tag",   "active",   "position",
+                                            "rotation", "scale", "survives", "components",
+                                            "children", "parent"};
+constexpr std::string_view kInstanceKeys[] = {"prefab",   "overrides", "name",     "tag",
+                                              "active",   "position",  "rotation", "scale",
+                                              "survives", "parent"};
+
+Keys entry_keys(Keys all, bool top_level) {
+  return top_level ? all : all.first(all.size() - 1);
+}
+constexpr std::string_view kOverrideKeys[] = {
+    "name", "tag", "active", "position", "rotation", "scale", "survives", "components", "children"};
+constexpr std::string_view kChildOverrideKeys[] = {"tag",      "active", "position",
+                                                   "rotation", "scale",  "components"};
+constexpr std::string_view kRootProperties[] = {"tag",      "active", "position",
+                                                "rotation", "scale",  "survives"};
+constexpr std::string_view kComponentKeys[] = {"type", "enabled", "fields"};
+constexpr std::string_view kSceneKeys[] = {"scene", "resources", "objects"};
+constexpr std::string_view kPrefabKeys[] = {"prefab", "object", "resources"};
+
+bool contains(Keys keys, std::string_view key) {
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+std::string joined(Keys keys) {
+  std::string text;
+  for (std::string_view k : keys)
+    text += (text.empty() ? "" : ", ") + std::string(k);
+  return text;
+}
+
+std::string shown_json(const Json& j) {
+  std::string text = j.dump();
+  return text.size() > 60 ? text.substr(0, 57) + "..." : text;
+}
+
+const Json* member(const Json& j, std::string_view key) {
+  auto it = j.find(key);
+  return it == j.end() ? nullptr : &*it;
+}
+
+void check_keys(const Json& j, Keys allowed, const SourceFile& file, std::string_view where) {
+  for (const auto& item : j.items()) {
+    if (!contains(allowed, item.key())) {
+      fail(file.shown, where,
+           "unknown key \"" + item.key() + "\" (keys here: " + joined(allowed) + ")");
+    }
+  }
+}
+
+// Scene-file keys that need no references (names, flags, transforms) read through the same
+// codecs as component fields, so their messages match.
+class NoReferences : public ReferenceResolver {
+ public:
+  SceneObject& object(std::string_view) override { refuse(); }
+  Component& component(std::string_view, std::string_view) override { refuse(); }
+  Resource& resource(std::string_view, std::string_view) override { refuse(); }
+
+ private:
+  [[noreturn]] static void refuse() { throw FieldError("references are not allowed here"); }
+};
+
+template <class T>
+T read_key(const Json& j, std::string_view key, const SourceFile& file, std::string_view where) {
+  T value{};
+  NoReferences none;
+  try {
+    FieldCodec<T>::read(value, j, none);
+  } catch (const FieldError& e) {
+    fail(file.shown, std::string(where) + ", key \"" + std::string(key) + "\"", e.what());
+  }
+  return value;
+}
+
+std::string read_name(const Json& j, const SourceFile& file, std::string_view where) {
+  std::string name = read_key<std::string>(j, "name", file, where);
+  if (name.empty() || name.find_first_of("/:") != std::string::npos) {
+    fail(file.shown, std::string(where) + ", key \"name\"",
+         "expected a name without \"/\" or \":\", got " + shown_json(j));
+  }
+  return name;
+}
+
+// "@/Canvas/Panel" to "/Canvas/Panel".
+std::string read_parent(const Json& j, const SourceFile& file, std::string_view where) {
+  const std::string text = read_key<std::string>(j, "parent", file, where);
+  const bool ok = text.starts_with("@/") && text.size() > 2 && !text.ends_with('/') &&
+                  text.find("//") == std::string::npos && text.find(':') == std::string::npos;
+  if (!ok) {
+    fail(file.shown, std::string(where) + ", key \"parent\"",
+         "expected an object path such as \"@/Canvas/Panel\", got " + shown_json(j));
+  }
+  return text.substr(1);
+}
+
+std::string_view component_names(const ObjectPlan& o, std::string& out) {
+  for (const ComponentPlan& c : o.components)
+    out += (out.empty() ? "" : ", ") + std::string(c.type);
+  if (out.empty()) out = "none";
+  return out;
+}
+
+void visit(const ObjectPlan& o, const auto& each) {
+  each(o);
+  for (const ObjectPlan& child : o.children)
+    visit(child, each);
+}
+
+class PlanReader {
+ public:
+  explicit PlanReader(const std::filesystem::path& scene_file)
+      : prefab_folder_(scene_file.parent_path() / "prefabs") {}
+
+  std::shared_ptr<const ScenePlan> read(const std::filesystem::path& file);
+
+ private:
+  // Where an entry is read: the file, the path of the object it goes under, and the object
+  // "@./" refers to in values written there.
+  struct Context {
+    const SourceFile& file;
+    std::string parent_path;
+    int base = -1;
+  };
+  struct Placement {
+    std::string parent_path;
+    std::string parent_ref;  // set when "parent" names the parent
+    bool root = true;
+  };
+
+  const SourceFile& add_file(const std::filesystem::path& path);
+  const SourceFile& load_prefab(std::string_view name, const SourceFile& from,
+                                std::string_view where);
+  void read_resources(const Json* list, const SourceFile& file);
+  ObjectPlan read_entry(const Json& entry, const Context& ctx, bool top_level);
+  ObjectPlan read_instance(const Json& entry, const Context& ctx, bool top_level);
+  Placement place(const Json* parent, const Context& ctx, std::string_view where);
+  ObjectPlan new_object(std::string name, const std::string& parent_path, const SourceFile& file);
+  void fill_object(ObjectPlan& o, const Json& entry, const Context& ctx, bool root);
+  void read_properties(ObjectPlan& o, const Json& j, const SourceFile& file, bool root);
+  ComponentPlan read_component(const Json& j, const ObjectPlan& o, const Context& ctx);
+  void apply_overrides(ObjectPlan& root, const Json& entry, const Json& overrides,
+                       const SourceFile& file, bool is_root);
+  void override_components(ObjectPlan& o, const Json& map, const SourceFile& file, int base);
+  void override_children(ObjectPlan& root, const Json& map, const SourceFile& file,
+                         std::string_view prefab);
+  void check_paths() const;
+
+  std::filesystem::path prefab_folder_;
+  std::shared_ptr<ScenePlan> plan_ = std::make_shared<ScenePlan>();
+  std::map<std::string, const SourceFile*, std::less<>> prefabs_;
+  std::vector<std::string> expanding_;  // prefabs being instanced, outermost first
+};
+
+std::shared_ptr<const ScenePlan> PlanReader::read(const std::filesystem::path& file) {
+  const SourceFile& scene = add_file(file);
+  plan_->name = scene_name(scene.doc, scene.shown);
+  check_keys(scene.doc, kSceneKeys, scene, "");
+  read_resources(member(scene.doc, "resources"), scene);
+  if (const Json* objects = member(scene.doc, "objects")) {
+    if (!objects->is_array()) {
+      fail(scene.shown, "key \"objects\"",
+           "expected a list of objects, got " + shown_json(*objects));
+    }
+    plan_->objects.reserve(objects->size());
+    for (const Json& entry : *objects)
+      plan_->objects.push_back(read_entry(entry, Context{scene, "", -1}, true));
+  }
+  check_paths();
+  return plan_;
+}
+
+const SourceFile& PlanReader::add_file(const std::filesystem::path& path) {
+  auto file = std::make_unique<SourceFile>();
+  file->shown = path.string();
+  file->doc = read_json_file(path);
+  return *plan_->files.emplace_back(std::move(file));
+}
+
+void PlanReader::read_resources(const Json* list, const SourceFile& file) {
+  if (!list) return;
+  if (!list->is_array()) {
+    fail(file.shown, "key \"resources\"", "expected a list of resources, got " + shown_json(*list));
+  }
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    const Json& entry = (*list)[i];
+    const std::string where = "resource " + std::to_string(i + 1);
+    const Json* kind = entry.is_object() ? member(entry, "kind") : nullptr;
+    const Json* name = entry.is_object() ? member(entry, "name") : nullptr;
+    if (!kind || !name || !kind->is_string() || !name->is_string()) {
+      fail(file.shown, where,
+           "expected {\"kind\": \"sound\", \"name\": \"Click\", ...}, got " + shown_json(entry));
+    }
+    ResourcePlan r{kind->get<std::string>(), name->get<std::string>(), entry, &file};
+    r.data.erase("kind");
+    r.data.erase("name");
+    const bool known =
+        std::any_of(plan_->resources.begin(), plan_->resources.end(),
+                    [&](const ResourcePlan& p) { return p.kind == r.kind && p.name == r.name; });
+    if (!known) plan_->resources.push_back(std::move(r));
+  }
+}
+
+ObjectPlan PlanReader::read_entry(const Json& entry, const Context& ctx, bool top_level) {
+  if (!entry.is_object()) {
+    const std::string where =
+        ctx.parent_path.empty() ? std::string("key \"objects\"") : object_location(ctx.parent_path);
+    fail(ctx.file.shown, where, "expected an object {\"name\": ...}, got " + shown_json(entry));
+  }
+  if (entry.contains("prefab")) return read_instance(entry, ctx, top_level);
+
+  const std::string unnamed = object_location(ctx.parent_path + "/?");
+  const Json* name = member(entry, "name");
+  if (!name) fail(ctx.file.shown, unnamed, "missing key \"name\"");
+  std::string own_name = read_name(*name, ctx.file, unnamed);
+  const Placement placement = place(top_level ? member(entry, "parent") : nullptr, ctx,
+                                    object_location(ctx.parent_path + "/" + own_name));
+  const std::string where = object_location(placement.parent_path + "/" + own_name);
+  check_keys(entry, entry_keys(kObjectKeys, top_level), ctx.file, where);
+  ObjectPlan o = new_object(std::move(own_name), placement.parent_path, ctx.file);
+  o.parent_ref = placement.parent_ref;
+  fill_object(o, entry, ctx, placement.root);
+  return o;
+}
+
+PlanReader::Placement PlanReader::place(const Json* parent, const Context& ctx,
+                                        std::string_view where) {
+  if (!parent) return {ctx.parent_path, "", ctx.parent_path.empty()};
+  std::string path = read_parent(*parent, ctx.file, where);
+  return {path, path, false};
+}
+
+ObjectPlan PlanReader::new_object(std::string name, const std::string& parent_path,
+                                  const SourceFile& file) {
+  ObjectPlan o;
+  o.id = plan_->object_count++;
+  o.path = parent_path + "/" + name;
+  o.name = std::move(name);
+  o.file = &file;
+  return o;
+}
+
+void PlanReader::fill_object(ObjectPlan& o, const Json& entry, const Context& ctx, bool root) {
+  read_properties(o, entry, ctx.file, root);
+  const std::string where = object_location(o.path);
+  if (const Json* components = member(entry, "components")) {
+    if (!components->is_array()) {
+      fail(ctx.file.shown, where + ", key \"components\"",
+           "expected a list of components, got " + shown_json(*components));
+    }
+    o.components.reserve(components->size());
+    for (const Json& c : *components)
+      o.components.push_back(read_component(c, o, ctx));
+  }
+  if (const Json* children = member(entry, "children")) {
+    if (!children->is_array()) {
+      fail(ctx.file.shown, where + ", key \"children\"",
+           "expected a list of objects, got " + shown_json(*children));
+    }
+    o.children.reserve(children->size());
+    const Context inner{ctx.file, o.path, ctx.base};
+    for (const Json& child : *children)
+      o.children.push_back(read_entry(child, inner, false));
+  }
+}
+
+void PlanReader::read_properties(ObjectPlan& o, const Json& j, const SourceFile& file, bool root) {
+  const std::string where = object_location(o.path);
+  if (const Json* v = member(j, "tag")) o.tag = read_key<std::string>(*v, "tag", file, where);
+  if (const Json* v = member(j, "active")) o.active = read_key<bool>(*v, "active", file, where);
+  if (const Json* v = member(j, "position")) {
+    o.position = read_key<glm::vec3>(*v, "position", file, where);
+  }
+  if (const Json* v = member(j, "rotation")) {
+    o.rotation = read_key<glm::quat>(*v, "rotation", file, where);
+  }
+  if (const Json* v = member(j, "scale")) o.scale = read_key<glm::vec3>(*v, "scale", file, where);
+  if (const Json* v = member(j, "survives")) {
+    o.survives = read_key<bool>(*v, "survives", file, where);
+    if (o.survives && !root) {
+      fail(file.shown, where + ", key \"survives\"",
+           "only objects at the root of the scene can survive scene changes");
+    }
+  }
+}
+
+ComponentPlan PlanReader::read_component(const Json& j, const ObjectPlan& o, const Context& ctx) {
+  const std::string where = object_location(o.path);
+  const Json* type = j.is_object() ? member(j, "type") : nullptr;
+  if (!type || !type->is_string()) {
+    fail(ctx.file.shown, where,
+         "expected a component {\"type\": \"Name\", \"fields\": {...}}, got " + shown_json(j));
+  }
+  ComponentPlan c;
+  c.type = type->get_ref<const std::string&>();
+  c.file = &ctx.file;
+  const std::string component_where = where + ", component \"" + std::string(c.type) + "\"";
+  check_keys(j, kComponentKeys, ctx.file, component_where);
+  if (const Json* enabled = member(j, "enabled")) {
+    c.enabled = read_key<bool>(*enabled, "enabled", ctx.file, component_where);
+  }
+  if (const Json* fields = member(j, "fields")) {
+    if (!fields->is_object()) {
+      fail(ctx.file.shown, component_where + ", key \"fields\"",
+           "expected {\"field\": value, ...}, got " + shown_json(*fields));
+    }
+    c.fields.reserve(fields->size());
+    for (const auto& [name, value] : fields->items())
+      c.fields.push_back({name, &value, &ctx.file, ctx.base});
+  }
+  return c;
+}
+
+ObjectPlan PlanReader::read_instance(const Json& entry, const Context& ctx, bool top_level) {
+  const Json& prefab_name = entry["prefab"];
+  const Json* entry_name = member(entry, "name");
+  // Until the prefab is read, its name stands in for the root's.
+  const Json* known_name = entry_name && entry_name->is_string() ? entry_name : &prefab_name;
+  const std::string guess = known_name->is_string() ? known_name->get<std::string>() : "?";
+  const Placement placement = place(top_level ? member(entry, "parent") : nullptr, ctx,
+                                    object_location(ctx.parent_path + "/" + guess));
+  std::string where = object_location(placement.parent_path + "/" + guess);
+  check_keys(entry, entry_keys(kInstanceKeys, top_level), ctx.file, where);
+  if (!prefab_name.is_string()) {
+    fail(ctx.file.shown, where + ", key \"prefab\"",
+         "expected a prefab name, got " + shown_json(prefab_name));
+  }
+  const std::string& prefab = prefab_name.get_ref<const std::string&>();
+  const Json no_overrides = Json::object();
+  const Json* overrides = member(entry, "overrides");
+  if (overrides) {
+    if (!overrides->is_object()) {
+      fail(ctx.file.shown, where + ", key \"overrides\"",
+           "expected {\"components\": {...}, \"children\": {...}}, got " + shown_json(*overrides));
+    }
+    check_keys(*overrides, kOverrideKeys, ctx.file, where + ", overrides");
+  } else {
+    overrides = &no_overrides;
+  }
+  const SourceFile& file = load_prefab(prefab, ctx.file, where);
+  const Json& object = file.doc["object"];
+
+  if (entry_name && overrides->contains("name")) {
+    fail(ctx.file.shown, where, "\"name\" is written both on the instance and in its overrides");
+  }
+  const Json* name = entry_name ? entry_name : member(*overrides, "name");
+  std::string own_name = name ? read_name(*name, ctx.file, where)
+                              : read_name(object["name"], file, "prefab \"" + prefab + "\"");
+  where = object_location(placement.parent_path + "/" + own_name);
+  if (std::find(expanding_.begin(), expanding_.end(), prefab) != expanding_.end()) {
+    fail(ctx.file.shown, where, "prefab \"" + prefab + "\" contains itself");
+  }
+
+  ObjectPlan o = new_object(std::move(own_name), placement.parent_path, file);
+  expanding_.push_back(prefab);
+  fill_object(o, object, Context{file, placement.parent_path, o.id}, placement.root);
+  expanding_.pop_back();
+  o.file = &ctx.file;
+  o.parent_ref = placement.parent_ref;
+  apply_overrides(o, entry, *overrides, ctx.file, placement.root);
+  override_children(o,
+                    member(*overrides, "children") ? *member(*overrides, "children") : no_overrides,
+                    ctx.file, prefab);
+  return o;
+}
+
+const SourceFile& PlanReader::load_prefab(std::string_view name, const SourceFile& from,
+                                          std::string_view where) {
+  if (auto it = prefabs_.find(name); it != prefabs_.end()) return *it->second;
+  if (name.empty() || name.starts_with('.') || name.find_first_of("/\\") != std::string::npos) {
+    fail(from.shown, std::string(where) + ", key \"prefab\"",
+         "expected a prefab name (a file name in prefabs/ without \".json\"), got \"" +
+             std::string(name) + "\"");
+  }
+  const std::filesystem::path path = prefab_folder_ / (std::string(name) + ".json");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    fail(from.shown, std::string(where) + ", key \"prefab\"",
+         "unknown prefab \"" + std::string(name) + "\" (there is no " + path.string() + ")");
+  }
+  const SourceFile& file = add_file(path);
+  if (!file.doc.is_object())
+    fail(file.shown, "", "expected a prefab {\"prefab\": ..., \"object\": ...}");
+  check_keys(file.doc, kPrefabKeys, file, "");
+  const Json* declared = member(file.doc, "prefab");
+  if (!declared || *declared != name) {
+    fail(file.shown, "key \"prefab\"",
+         "expected the prefab's name \"" + std::string(name) + "\", as its file is named");
+  }
+  const Json* object = member(file.doc, "object");
+  if (!object || !object->is_object() || object->contains("prefab") || !object->contains("name")) {
+    fail(file.shown, "key \"object\"",
+         "expected one object {\"name\": ..., \"components\": [...], \"children\": [...]}");
+  }
+  check_keys(*object, entry_keys(kObjectKeys, false), file, "key \"object\"");
+  read_resources(member(file.doc, "resources"), file);
+  prefabs_.emplace(std::string(name), &file);
+  return file;
+}
+
+void PlanReader::apply_overrides(ObjectPlan& root, const Json& entry, const Json& overrides,
+                                 const SourceFile& file, bool is_root) {
+  Json properties = Json::object();
+  for (std::string_view key : kRootProperties) {
+    const Json* on_entry = member(entry, key);
+    const Json* in_overrides = member(overrides, key);
+    if (on_entry && in_overrides) {
+      fail(file.shown, object_location(root.path),
+           "\"" + std::string(key) + "\" is written both on the instance and in its overrides");
+    }
+    if (on_entry || in_overrides)
+      properties[std::string(key)] = on_entry ? *on_entry : *in_overrides;
+  }
+  read_properties(root, properties, file, is_root);
+  if (const Json* components = member(overrides, "components")) {
+    override_components(root, *components, file, root.id);
+  }
+}
+
+void PlanReader::override_components(ObjectPlan& o, const Json& map, const SourceFile& file,
+                                     int base) {
+  const std::string where = object_location(o.path) + ", overrides";
+  if (!map.is_object()) {
+    fail(file.shown, where + ", key \"components\"",
+         "expected {\"Type\": {\"field\": value}}, got " + shown_json(map));
+  }
+  for (const auto& item : map.items()) {
+    const std::string& type = item.key();
+    const Json& values = item.value();
+    const auto named = [&](const ComponentPlan& c) { return c.type == type; };
+    const auto count = std::count_if(o.components.begin(), o.components.end(), named);
+    const std::string component_where = where + ", component \"" + type + "\"";
+    if (count != 1) {
+      std::string names;
+      fail(file.shown, component_where,
+           count == 0 ? "the object has no such component (it has: " +
+                            std::string(component_names(o, names)) + ")"
+                      : "the object has " + std::to_string(count) +
+                            " of them; overrides can't tell them apart");
+    }
+    if (!values.is_object()) {
+      fail(file.shown, component_where,
+           "expected {\"field\": value, ...}, got " + shown_json(values));
+    }
+    ComponentPlan& c = *std::find_if(o.components.begin(), o.components.end(), named);
+    for (const auto& field : values.items()) {
+      const std::string& name = field.key();
+      const Json& value = field.value();
+      if (name == "enabled") {
+        c.enabled = read_key<bool>(value, "enabled", file, component_where);
+        continue;
+      }
+      const FieldValue written{name, &value, &file, base};
+      auto it = std::find_if(c.fields.begin(), c.fields.end(),
+                             [&](const FieldValue& f) { return f.name == name; });
+      if (it == c.fields.end()) {
+        c.fields.push_back(written);
+      } else {
+        *it = written;
+      }
+    }
+  }
+}
+
+void PlanReader::override_children(ObjectPlan& root, const Json& map, const SourceFile& file,
+                                   std::string_view prefab) {
+  const std::string where = object_location(root.path) + ", overrides, key \"children\"";
+  if (!map.is_object()) {
+    fail(file.shown, where, "expected {\"Child/Path\": {...}}, got " + shown_json(map));
+  }
+  for (const auto& item : map.items()) {
+    const std::string& path = item.key();
+    const Json& values = item.value();
+    ObjectPlan* at = &root;
+    for (std::string_view rest = path; at && !rest.empty();) {
+      const auto slash = rest.find('/');
+      const std::string_view part = rest.substr(0, slash);
+      auto it = std::find_if(at->children.begin(), at->children.end(),
+                             [&](const ObjectPlan& c) { return c.name == part; });
+      at = it == at->children.end() ? nullptr : &*it;
+      rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    }
+    if (!at || at == &root) {
+      fail(file.shown, where,
+           "prefab \"" + std::string(prefab) + "\" has no child \"" + path + "\"");
+    }
+    const std::string child_where = object_location(at->path) + ", overrides";
+    if (!values.is_object()) {
+      fail(file.shown, child_where, "expected {\"active\": ..., ...}, got " + shown_json(values));
+    }
+    check_keys(values, kChildOverrideKeys, file, child_where);
+    read_properties(*at, values, file, false);
+    if (const Json* components = member(values, "components")) {
+      override_components(*at, *components, file, root.id);
+    }
+  }
+}
+
+void PlanReader::check_paths() const {
+  std::unordered_set<std::string_view> paths;
+  paths.reserve(static_cast<std::size_t>(plan_->object_count));
+  for (const ObjectPlan& top : plan_->objects) {
+    visit(top, [&](const ObjectPlan& o) {
+      if (!paths.insert(o.path).second) {
+        fail(o.file->shown, object_location(o.path),
+             "another object already has this path (siblings need different names)");
+      }
+    });
+  }
+  for (const ObjectPlan& top : plan_->objects) {
+    if (!top.parent_ref.empty() && !paths.contains(top.parent_ref)) {
+      fail(top.file->shown, object_location(top.path) + ", key \"parent\"",
+           "no object at \"@" + top.parent_ref + "\"");
+    }
+  }
+}
+
+std::pair<std::size_t, std::size_t> line_and_column(std::string_view text, std::size_t byte) {
+  const std::string_view before = text.substr(0, std::min(byte, text.size()));
+  const auto line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  const auto last_newline = before.rfind('\n');
+  const std::size_t line_start = last_newline == std::string_view::npos ? 0 : last_newline + 1;
+  return {line, byte - line_start};
+}
+
+// nlohmann's text after its own "[json.exception...] parse error at line L, column C: ".
+std::string_view parse_problem(std::string_view what) {
+  const auto column = what.find("column ");
+  const auto colon = column == std::string_view::npos ? column : what.find(": ", column);
+  return colon == std::string_view::npos ? what : what.substr(colon + 2);
+}
+
+}  // namespace
+
+Json read_json_file(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  const auto size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size < 0) throw SceneError(file.string() + ": can't be opened");
+  std::string text(static_cast<std::size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
+    throw SceneError(file.string() + ": can't be read");
+  }
+  try {
+    return Json::parse(text, nullptr, true, true);
+  } catch (const Json::parse_error& e) {
+    const auto [line, column] = line_and_column(text, e.byte);
+    throw SceneError(file.string() + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                     ": not valid JSON: " + std::string(parse_problem(e.what())));
+  }
+}
+
+std::string scene_name(const Json& doc, std::string_view shown_file) {
+  const Json* name = doc.is_object() ? member(doc, "scene") : nullptr;
+  if (!name || !name->is_string() || name->get_ref<const std::string&>().empty()) {
+    fail(shown_file, "",
+         "expected a JSON object with a \"scene\" name, as in {\"scene\": \"Menu\"}");
+  }
+  return name->get<std::string>();
+}
+
+std::shared_ptr<const ScenePlan> read_scene_plan(const std::filesystem::path& file) {
+  return PlanReader(file).read(file);
+}
+
+}  // namespace trackpaws::scene_files

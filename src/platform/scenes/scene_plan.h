@@ -1,0 +1,84 @@
+#pragma once
+
+// The reading half of scene files: a scene file and the prefabs it uses, parsed and checked into
+// a plan of objects. It touches no runtime state, so it can run on a loading thread.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/component_type.h"
+
+namespace trackpaws::scene_files {
+
+// A parsed file; the plan points into its JSON, so it lives as long as the plan.
+struct SourceFile {
+  std::string shown;  // the path as error messages print it
+  Json doc;
+};
+
+// A field value as written, with the file it was written in and the object that "@./" is
+// relative to (the root of the prefab instance it belongs to; -1 outside prefabs).
+struct FieldValue {
+  std::string_view name;
+  const Json* value = nullptr;
+  const SourceFile* file = nullptr;
+  int base = -1;
+};
+
+struct ComponentPlan {
+  std::string_view type;
+  bool enabled = true;
+  const SourceFile* file = nullptr;
+  std::vector<FieldValue> fields;
+};
+
+struct ObjectPlan {
+  int id = 0;  // numbered in creation order
+  std::string name;
+  std::string path;
+  std::string tag = "Untagged";
+  bool active = true;
+  bool survives = false;
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 scale{1.0f};
+  std::string parent_ref;  // "/Path" of a top-level object given "parent": "@/Path"; else empty
+  const SourceFile* file = nullptr;
+  std::vector<ComponentPlan> components;
+  std::vector<ObjectPlan> children;
+};
+
+struct ResourcePlan {
+  std::string kind;
+  std::string name;
+  Json data;  // everything but kind and name
+  const SourceFile* file = nullptr;
+};
+
+struct ScenePlan {
+  std::string name;
+  std::vector<std::unique_ptr<SourceFile>> files;
+  std::vector<ResourcePlan> resources;
+  std::vector<ObjectPlan> objects;  // top-level entries, in file order
+  int object_count = 0;
+};
+
+// Reads and parses a JSON file with comments; throws SceneError naming the file, and the line
+// and column of a syntax error.
+Json read_json_file(const std::filesystem::path& file);
+
+// The "scene" name of a parsed scene file; throws SceneError when it has none.
+std::string scene_name(const Json& doc, std::string_view shown_file);
+
+// Reads a scene file and its prefabs (from `<its folder>/prefabs/`) into a plan; throws
+// SceneError naming the file, the object and the key or field that is wrong.
+std::shared_ptr<const ScenePlan> read_scene_plan(const std::filesystem::path& file);
+
+}  // namespace trackpaws::scene_files

@@ -1,0 +1,237 @@
+// A scene file that does not read gets one log line naming the file, the object, the field and
+// what was expected, and the scene that was running goes on.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/runtime.h"
+#include "platform/scenes/scene_files.h"
+#include "scene_test_support.h"
+
+namespace trackpaws {
+namespace {
+
+using scene_test::install_scene_test_types;
+using scene_test::ScratchFolder;
+using scene_test::Ticker;
+using ::testing::ElementsAre;
+
+struct BadScene {
+  std::string label;
+  // Files to write, relative to the scenes folder; "bad.json" is the scene loaded.
+  std::vector<std::pair<std::string, std::string>> files;
+  // The error after "Scene "Bad" failed to load, staying in "Good": "; {dir} is the folder.
+  std::string error;
+};
+
+void PrintTo(const BadScene& scene, std::ostream* out) {
+  *out << scene.label;
+}
+
+std::string bad_scene(const std::string& objects) {
+  return R"({"scene": "Bad", "objects": [)" + objects + "]}";
+}
+
+const std::string kRunner = R"({"prefab": "runner", "object": {"name": "Runner",
+  "components": [{"type": "Probe"}], "children": [{"name": "Body"}]}})";
+
+std::vector<BadScene> bad_scenes() {
+  const std::string probe_with = R"({"name": "A", "components": [{"type": "Probe", "fields": )";
+  return {
+      {"SyntaxError",
+       {{"bad.json", "{\"scene\": \"Bad\",\n \"objects\": [\n   {\"name\": \"A\",, }\n ]}"}},
+       "{dir}/bad.json:3:17: not valid JSON: syntax error while parsing object key - unexpected "
+       "','; expected string literal"},
+      {"NoSceneName",
+       {{"bad.json", R"({"objects": []})"}},
+       R"({dir}/bad.json: expected a JSON object with a "scene" name, as in {"scene": "Menu"})"},
+      {"UnknownKey",
+       {{"bad.json", bad_scene(R"({"name": "A", "postion": [0, 0, 0]})")}},
+       R"({dir}/bad.json: object "/A": unknown key "postion" (keys here: name, tag, active, )"
+       R"(position, rotation, scale, survives, components, children, parent))"},
+      {"WrongTypeOfObjectKey",
+       {{"bad.json", bad_scene(R"({"name": "A", "active": "yes"})")}},
+       R"({dir}/bad.json: object "/A", key "active": expected true or false, got "yes")"},
+      {"UnknownComponentType",
+       {{"bad.json", bad_scene(R"({"name": "A", "children": [
+           {"name": "B", "components": [{"type": "Nope"}]}]})")}},
+       R"({dir}/bad.json: object "/A/B": unknown component type "Nope")"},
+      {"UnknownField",
+       {{"bad.json", bad_scene(probe_with + R"({"sped": 1}}]})")}},
+       R"({dir}/bad.json: object "/A", component "Probe", field "sped": no such field (Probe )"
+       R"(has: flag, count, speed, label, size, offset, turn, tint, mood, target, partner, )"
+       R"(sound, laps, panels, onClick))"},
+      {"WrongTypeOfField",
+       {{"bad.json", bad_scene(probe_with + R"({"count": "three"}}]})")}},
+       R"({dir}/bad.json: object "/A", component "Probe", field "count": expected a whole )"
+       R"(number, got "three")"},
+      {"WrongTypeInList",
+       {{"bad.json", bad_scene(probe_with + R"({"laps": [1, 2.5]}}]})")}},
+       R"({dir}/bad.json: object "/A", component "Probe", field "laps": item 1: expected a )"
+       R"(whole number, got 2.5)"},
+      {"MissingObject",
+       {{"bad.json", bad_scene(probe_with + R"({"target": "@/Nowhere"}}]})")}},
+       R"({dir}/bad.json: object "/A", component "Probe", field "target": no object at )"
+       R"("@/Nowhere")"},
+      {"MissingComponent",
+       {{"bad.json", bad_scene(probe_with + R"({"partner": "@/B:Probe"}}]},
+           {"name": "B", "components": [{"type": "Ticker"}]})")}},
+       R"({dir}/bad.json: object "/A", component "Probe", field "partner": no component )"
+       R"("Probe" on "@/B" (it has Ticker))"},
+      {"MissingResource",
+       {{"bad.json", bad_scene(probe_with + R"({"sound": "sound:Nope"}}]})")}},
+       R"({dir}/bad.json: object "/A", component "Probe", field "sound": no resource )"
+       R"("sound:Nope")"},
+      {"RelativeReferenceOutsidePrefab",
+       {{"bad.json", bad_scene(probe_with + R"({"target": "@./B"}}]})")}},
+       R"({dir}/bad.json: object "/A", component "Probe", field "target": "@./B" is relative )"
+       R"(to a prefab's root ("@./") and only works inside prefabs)"},
+      {"UnknownHandler",
+       {{"bad.json", bad_scene(probe_with +
+                               R"({"onClick": [{"target": "@/A:Probe", "handler": "Pong"}]}}]})")}},
+       R"({dir}/bad.json: object "/A", component "Probe", field "onClick": item 0: no handler )"
+       R"("Pong" on Probe)"},
+      {"HandlerArgumentOfWrongKind",
+       {{"bad.json",
+         bad_scene(probe_with +
+                   R"({"onClick": [{"target": "@/A:Probe", "handler": "Add", "arg": "x"}]}}]})")}},
+       R"({dir}/bad.json: object "/A", component "Probe", field "onClick": item 0: handler )"
+       R"("Add" takes a whole number, the binding gives a string)"},
+      {"DuplicatePath",
+       {{"bad.json", bad_scene(R"({"name": "A", "children": [{"name": "B"}, {"name": "B"}]})")}},
+       R"({dir}/bad.json: object "/A/B": another object already has this path (siblings need )"
+       R"(different names))"},
+      {"MissingParent",
+       {{"bad.json", bad_scene(R"({"name": "A", "parent": "@/Nowhere"})")}},
+       R"({dir}/bad.json: object "/Nowhere/A", key "parent": no object at "@/Nowhere")"},
+      {"SurvivorBelowTheRoot",
+       {{"bad.json", bad_scene(R"({"name": "A", "children": [{"name": "B", "survives": true}]})")}},
+       R"({dir}/bad.json: object "/A/B", key "survives": only objects at the root of the scene )"
+       R"(can survive scene changes)"},
+      {"UnknownPrefab",
+       {{"bad.json", bad_scene(R"({"prefab": "ghost", "name": "G"})")}},
+       R"({dir}/bad.json: object "/G", key "prefab": unknown prefab "ghost" (there is no )"
+       R"({dir}/prefabs/ghost.json))"},
+      {"ErrorInsidePrefab",
+       {{"prefabs/runner.json", R"({"prefab": "runner", "object": {"name": "Runner",
+           "children": [{"name": "Body", "components": [{"type": "Probe", "fields": {"count": 1.5}}]}]}})"},
+        {"bad.json", bad_scene(R"({"name": "Runners"}, {"prefab": "runner", "name": "Husky",
+           "parent": "@/Runners"})")}},
+       R"({dir}/prefabs/runner.json: object "/Runners/Husky/Body", component "Probe", field )"
+       R"("count": expected a whole number, got 1.5)"},
+      {"OverrideOfMissingChild",
+       {{"prefabs/runner.json", kRunner},
+        {"bad.json",
+         bad_scene(
+             R"({"prefab": "runner", "overrides": {"children": {"Tail": {"active": false}}}})")}},
+       R"({dir}/bad.json: object "/Runner", overrides, key "children": prefab "runner" has no )"
+       R"(child "Tail")"},
+      {"OverrideOfMissingComponent",
+       {{"prefabs/runner.json", kRunner},
+        {"bad.json",
+         bad_scene(
+             R"({"prefab": "runner", "overrides": {"components": {"Ticker": {"ticks": 1}}}})")}},
+       R"({dir}/bad.json: object "/Runner", overrides, component "Ticker": the object has no )"
+       R"(such component (it has: Probe))"},
+      {"OverrideOfMissingField",
+       {{"prefabs/runner.json", kRunner},
+        {"bad.json",
+         bad_scene(
+             R"({"prefab": "runner", "overrides": {"components": {"Probe": {"cont": 1}}}})")}},
+       R"({dir}/bad.json: object "/Runner", component "Probe", field "cont": no such field )"
+       R"((Probe has: flag, count, speed, label, size, offset, turn, tint, mood, target, )"
+       R"(partner, sound, laps, panels, onClick))"},
+      {"PrefabContainingItself",
+       {{"prefabs/loop.json",
+         R"({"prefab": "loop", "object": {"name": "Loop", "children": [{"prefab": "loop"}]}})"},
+        {"bad.json", bad_scene(R"({"prefab": "loop"})")}},
+       R"({dir}/prefabs/loop.json: object "/Loop/Loop": prefab "loop" contains itself)"},
+      {"UnknownResourceKind",
+       {{"bad.json", R"({"scene": "Bad", "resources": [{"kind": "smell", "name": "Rose"}]})"}},
+       R"({dir}/bad.json: resource "smell:Rose": unknown resource kind "smell")"},
+      {"ResourceOfWrongShape",
+       {{"bad.json",
+         R"({"scene": "Bad", "resources": [{"kind": "sound", "name": "Boom", "length": "long"}]})"}},
+       R"({dir}/bad.json: resource "sound:Boom": expected "length": a number of seconds)"},
+  };
+}
+
+class SceneFileErrors : public ::testing::TestWithParam<BadScene> {};
+
+TEST_P(SceneFileErrors, LogOneClearLineAndKeepTheRunningScene) {
+  Runtime rt;
+  install_scene_test_types(rt);
+  ScratchFolder folder;
+  rt.scenes().register_scene("Good",
+                             [](Scene& s) { s.create_object("Clock").add_component<Ticker>(); });
+  register_scene_file(rt, folder.write("bad.json", R"({"scene": "Bad"})"));
+  rt.scenes().load("Good");
+  rt.frame(1.0 / 60);
+  for (const auto& [name, text] : GetParam().files)
+    folder.write(name, text);
+  rt.log().clear();
+
+  rt.scenes().load("Bad");
+  rt.frame(1.0 / 60);
+  rt.frame(1.0 / 60);
+
+  std::string error = GetParam().error;
+  for (auto at = error.find("{dir}"); at != std::string::npos; at = error.find("{dir}"))
+    error.replace(at, 5, folder.path().string());
+  EXPECT_THAT(rt.log().lines(),
+              ElementsAre("Scene \"Bad\" failed to load, staying in \"Good\": " + error));
+  EXPECT_EQ(rt.scenes().active_scene_name(), "Good");
+  EXPECT_EQ(rt.scenes().find("Clock")->get_component<Ticker>()->ticks, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SceneFileErrors, ::testing::ValuesIn(bad_scenes()),
+                         [](const auto& info) { return info.param.label; });
+
+TEST(SceneFileRegistration, RefusesFilesThatDoNotReadOrHaveNoName) {
+  Runtime rt;
+  ScratchFolder folder;
+  EXPECT_THROW(register_scene_file(rt, folder.write("a.json", "{\"scene\": ")), SceneError);
+  EXPECT_THROW(register_scene_file(rt, folder.write("b.json", "[1, 2]")), SceneError);
+  EXPECT_THROW(register_scene_file(rt, folder.path() / "missing.json"), SceneError);
+  EXPECT_EQ(register_scene_file(rt, folder.write("c.json", R"({"scene": "Menu"})")), "Menu");
+  EXPECT_TRUE(rt.scenes().has_scene("Menu"));
+}
+
+TEST(SceneFileRegistration, FolderSkipsBadFilesWithOneLineEach) {
+  Runtime rt;
+  ScratchFolder folder;
+  folder.write("menu.json", R"({"scene": "Menu"} // the title screen)");
+  folder.write("race.json", R"({"scene": "Race"})");
+  folder.write("race_copy.json", R"({"scene": "Race"})");
+  folder.write("broken.json", "{\"scene\": \"Broken\"");
+  folder.write("nameless.json", "{}");
+  folder.write("notes.txt", "not a scene");
+  folder.write("prefabs/runner.json", R"({"prefab": "runner", "object": {"name": "Runner"}})");
+
+  register_scene_folder(rt, folder.path());
+
+  const std::string dir = folder.path().string();
+  EXPECT_THAT(rt.log().lines(),
+              ElementsAre("Scene file skipped: " + dir +
+                              "/broken.json:1:19: not valid JSON: syntax error while parsing "
+                              "object - unexpected end of input; expected '}'",
+                          "Scene file skipped: " + dir +
+                              R"(/nameless.json: expected a JSON object with a "scene" name, )"
+                              R"(as in {"scene": "Menu"})",
+                          "Scene file skipped: " + dir +
+                              R"(/race_copy.json: scene "Race" is )"
+                              "already declared by " +
+                              dir + "/race.json"));
+  EXPECT_TRUE(rt.scenes().has_scene("Menu"));
+  EXPECT_TRUE(rt.scenes().has_scene("Race"));
+  EXPECT_FALSE(rt.scenes().has_scene("runner"));
+
+  Runtime other;
+  register_scene_folder(other, folder.path() / "nowhere");
+  ASSERT_EQ(other.log().lines().size(), 1u);
+  EXPECT_THAT(other.log().lines()[0],
+              ::testing::StartsWith("Scene folder \"" + dir + "/nowhere\" couldn't be read: "));
+}
+
+}  // namespace
+}  // namespace trackpaws
