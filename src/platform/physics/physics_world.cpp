@@ -1,0 +1,184 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <glm/common.hpp>
+
+#include "platform/core/runtime.h"
+#include "platform/physics/collider.h"
+
+namespace trackpaws {
+
+namespace {
+
+bool finite(glm::vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool finite(const ShapePose& shape) {
+  return finite(shape.centre) && finite(shape.axes[0]) && finite(shape.axes[1]) &&
+         finite(shape.axes[2]) && finite(shape.half_extents) && std::isfinite(shape.radius);
+}
+
+bool boxes_meet(glm::vec3 low_a, glm::vec3 high_a, glm::vec3 low_b, glm::vec3 high_b) {
+  return low_a.x <= high_b.x && low_b.x <= high_a.x && low_a.y <= high_b.y && low_b.y <= high_a.y &&
+         low_a.z <= high_b.z && low_b.z <= high_a.z;
+}
+
+}  // namespace
+
+std::uint64_t PhysicsWorld::add(Collider& collider) {
+  const std::uint64_t id = next_id_++;
+  Body& body = bodies_.emplace_back();
+  body.collider = &collider;
+  body.id = id;
+  return id;
+}
+
+void PhysicsWorld::remove(std::uint64_t id) {
+  auto it = std::lower_bound(bodies_.begin(), bodies_.end(), id,
+                             [](const Body& b, std::uint64_t wanted) { return b.id < wanted; });
+  if (it != bodies_.end() && it->id == id) it->collider = nullptr;
+}
+
+Collider* PhysicsWorld::collider(std::uint64_t id) const {
+  auto it = std::lower_bound(bodies_.begin(), bodies_.end(), id,
+                             [](const Body& b, std::uint64_t wanted) { return b.id < wanted; });
+  return it != bodies_.end() && it->id == id ? it->collider : nullptr;
+}
+
+void PhysicsWorld::step() {
+  std::erase_if(bodies_, [](const Body& b) { return b.collider == nullptr; });
+  gather();
+  next_resting_.clear();
+  entered_.clear();
+  find_contacts();
+  keep_unchanged_pairs();
+  std::sort(next_resting_.begin(), next_resting_.end());
+  std::sort(entered_.begin(), entered_.end());
+  resting_.swap(next_resting_);
+  remember();
+  // Handlers may switch colliders on and off, so each side is looked up again before it hears.
+  for (const Pair& pair : entered_) {
+    tell(pair.first, pair.second);
+    tell(pair.second, pair.first);
+  }
+}
+
+void PhysicsWorld::gather() {
+  candidates_.clear();
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    Body& body = bodies_[i];
+    const ShapePose shape = body.collider->world_shape();
+    if (!usable(body, shape)) {
+      body.stepped = false;
+      continue;
+    }
+    const bool trigger = body.collider->isTrigger;
+    const glm::vec3 motion = body.stepped ? shape.centre - body.shape.centre : glm::vec3(0.0f);
+    const glm::vec3 reach = bounds_half_size(shape);
+    const glm::vec3 start = shape.centre - motion;
+    candidates_.push_back({i, body.id, &body.collider->object(), shape, motion,
+                           glm::min(start, shape.centre) - reach,
+                           glm::max(start, shape.centre) + reach, trigger,
+                           !body.stepped || body.shape != shape || body.trigger != trigger});
+  }
+}
+
+// A shape that cannot be tested is left out, and logged once each time it takes part.
+bool PhysicsWorld::usable(Body& body, const ShapePose& shape) {
+  std::string problem = body.collider->shape_problem();
+  if (problem.empty() && !finite(shape)) problem = "its place in the world is not finite";
+  if (problem.empty()) return true;
+  if (!body.reported) {
+    body.reported = true;
+    runtime_.log().write(body.collider->type_name() + " on \"" + body.collider->object().path() +
+                         "\" is left out of physics: " + problem);
+  }
+  return false;
+}
+
+// Sweep and prune along the widest axis: only boxes that meet there are compared.
+void PhysicsWorld::find_contacts() {
+  if (candidates_.empty()) return;
+  const int axis = widest_axis();
+  sweep_order_.resize(candidates_.size());
+  for (std::uint32_t i = 0; i < sweep_order_.size(); ++i)
+    sweep_order_[i] = i;
+  std::sort(sweep_order_.begin(), sweep_order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return candidates_[a].low[axis] < candidates_[b].low[axis];
+  });
+  for (std::size_t i = 0; i < sweep_order_.size(); ++i) {
+    const Candidate& a = candidates_[sweep_order_[i]];
+    for (std::size_t j = i + 1; j < sweep_order_.size(); ++j) {
+      const Candidate& b = candidates_[sweep_order_[j]];
+      if (b.low[axis] > a.high[axis]) break;
+      if (boxes_meet(a.low, a.high, b.low, b.high)) test(a, b);
+    }
+  }
+}
+
+void PhysicsWorld::test(const Candidate& a, const Candidate& b) {
+  // Pairs that have not changed keep what the last step found.
+  if (!a.changed && !b.changed) return;
+  if (!a.trigger && !b.trigger) return;
+  if (a.object == b.object) return;
+  const Contact contact = sweep(a.shape, a.motion, b.shape, b.motion);
+  const Pair pair{std::min(a.id, b.id), std::max(a.id, b.id)};
+  if (contact.resting) next_resting_.push_back(pair);
+  if (contact.touched && !std::binary_search(resting_.begin(), resting_.end(), pair)) {
+    entered_.push_back(pair);
+  }
+}
+
+void PhysicsWorld::keep_unchanged_pairs() {
+  for (const Pair& pair : resting_) {
+    const Candidate* a = candidate(pair.first);
+    const Candidate* b = candidate(pair.second);
+    if (a && b && !a->changed && !b->changed) next_resting_.push_back(pair);
+  }
+}
+
+// The axis along which the swept boxes spread the most.
+int PhysicsWorld::widest_axis() const {
+  glm::vec3 low(std::numeric_limits<float>::infinity());
+  glm::vec3 high(-std::numeric_limits<float>::infinity());
+  for (const Candidate& c : candidates_) {
+    low = glm::min(low, c.low);
+    high = glm::max(high, c.high);
+  }
+  const glm::vec3 spread = high - low;
+  if (spread.x >= spread.y && spread.x >= spread.z) return 0;
+  return spread.y >= spread.z ? 1 : 2;
+}
+
+const PhysicsWorld::Candidate* PhysicsWorld::candidate(std::uint64_t id) const {
+  auto it =
+      std::lower_bound(candidates_.begin(), candidates_.end(), id,
+                       [](const Candidate& c, std::uint64_t wanted) { return c.id < wanted; });
+  return it != candidates_.end() && it->id == id ? &*it : nullptr;
+}
+
+void PhysicsWorld::remember() {
+  for (const Candidate& c : candidates_) {
+    Body& body = bodies_[c.body];
+    body.shape = c.shape;
+    body.trigger = c.trigger;
+    body.stepped = true;
+  }
+}
+
+// Every component of the receiver's object hears, while both colliders still take part.
+void PhysicsWorld::tell(std::uint64_t receiver, std::uint64_t other) {
+  for (std::size_t i = 0;; ++i) {
+    Collider* to = collider(receiver);
+    Collider* from = collider(other);
+    if (!to || !from || i >= to->object().components().size()) return;
+    to->object().components()[i]->on_trigger_entered(*from);
+  }
+}
+
+}  // namespace trackpaws

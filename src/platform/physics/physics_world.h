@@ -1,0 +1,84 @@
+#pragma once
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "platform/physics/shapes.h"
+
+namespace trackpaws {
+
+class Collider;
+class Runtime;
+class SceneObject;
+
+// The colliders taking part in one runtime and the trigger pairs resting in each other. Each step
+// sweeps every collider from where the last step saw it, so nothing slips through a thin volume
+// between two frames, and tells both objects of every pair that began to overlap.
+class PhysicsWorld {
+ public:
+  explicit PhysicsWorld(Runtime& runtime) : runtime_(runtime) {}
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  void step();
+
+ private:
+  friend class Collider;
+
+  // Two colliders by id, the older first; ids grow with every registration.
+  struct Pair {
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    auto operator<=>(const Pair&) const = default;
+  };
+  struct Body {
+    Collider* collider = nullptr;  // null once it has left; dropped at the next step
+    std::uint64_t id = 0;
+    ShapePose shape;        // as the last step saw it
+    bool trigger = false;   // as the last step saw it
+    bool stepped = false;   // the last step saw it
+    bool reported = false;  // its unusable shape has been logged
+  };
+  // A body as this step sees it.
+  struct Candidate {
+    std::size_t body = 0;
+    std::uint64_t id = 0;
+    const SceneObject* object = nullptr;
+    ShapePose shape;
+    glm::vec3 motion{0.0f};
+    glm::vec3 low{0.0f};   // of the box around its swept shape
+    glm::vec3 high{0.0f};  // of the box around its swept shape
+    bool trigger = false;
+    bool changed = false;  // new, moved, reshaped or retriggered since the last step
+  };
+
+  std::uint64_t add(Collider& collider);
+  void remove(std::uint64_t id);
+  Collider* collider(std::uint64_t id) const;
+
+  void gather();
+  bool usable(Body& body, const ShapePose& shape);
+  void find_contacts();
+  int widest_axis() const;
+  void test(const Candidate& a, const Candidate& b);
+  void keep_unchanged_pairs();
+  const Candidate* candidate(std::uint64_t id) const;
+  void remember();
+  void tell(std::uint64_t receiver, std::uint64_t other);
+
+  Runtime& runtime_;
+  std::uint64_t next_id_ = 1;
+  std::vector<Body> bodies_;   // by id
+  std::vector<Pair> resting_;  // overlapping at the end of the last step, sorted
+  // Working lists of one step, kept to spare allocations.
+  std::vector<Candidate> candidates_;  // by id
+  std::vector<std::uint32_t> sweep_order_;
+  std::vector<Pair> next_resting_;
+  std::vector<Pair> entered_;
+};
+
+}  // namespace trackpaws

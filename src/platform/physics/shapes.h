@@ -1,0 +1,32 @@
+#pragma once
+
+#include <glm/mat3x3.hpp>
+#include <glm/vec3.hpp>
+
+namespace trackpaws {
+
+enum class ShapeKind { Sphere, Box };
+
+// A collider's shape where it is in the world at one physics step.
+struct ShapePose {
+  ShapeKind kind = ShapeKind::Sphere;
+  glm::vec3 centre{0.0f};
+  glm::mat3 axes{1.0f};          // a box's own axes in world space, as columns
+  glm::vec3 half_extents{0.0f};  // a box's half size along its axes
+  float radius = 0.0f;           // a sphere's
+
+  bool operator==(const ShapePose&) const = default;
+};
+
+// Half the size of the world-aligned box around a shape.
+glm::vec3 bounds_half_size(const ShapePose& shape);
+
+// How two shapes met while each moved in a straight line by its motion, ending where its pose
+// is now. Rotation during the motion is not swept: both keep their present axes throughout.
+struct Contact {
+  bool touched = false;  // at some moment of the motion
+  bool resting = false;  // at its end
+};
+Contact sweep(const ShapePose& a, glm::vec3 a_motion, const ShapePose& b, glm::vec3 b_motion);
+
+}  // namespace trackpaws

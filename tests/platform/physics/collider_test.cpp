@@ -1,0 +1,207 @@
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/physics/physics_fixture.h"
+#include "platform/scenes/scene_files.h"
+
+namespace trackpaws::physics_test {
+namespace {
+
+using ::testing::ElementsAre;
+
+Body sphere(glm::vec3 at, float radius) {
+  return {.name = "", .position = at, .radius = radius};
+}
+Body box(glm::vec3 at, glm::vec3 euler = {0, 0, 0}) {
+  return {.name = "", .shape = ShapeKind::Box, .position = at, .euler = euler};
+}
+
+struct ShapeCase {
+  const char* name;
+  Body a;
+  Body b;
+  bool meet;
+  glm::vec3 turntable_euler{0.0f};  // both stand on a turntable turned this way
+};
+
+Body scaled(Body body, glm::vec3 scale) {
+  body.scale = scale;
+  return body;
+}
+Body offset(Body body, glm::vec3 center) {
+  body.center = center;
+  return body;
+}
+Body turned(Body body, glm::vec3 euler) {
+  body.euler = euler;
+  return body;
+}
+
+// Unit boxes and spheres placed just inside or just clear of each other.
+const ShapeCase kShapeCases[] = {
+    {"SpheresOverlapping", sphere({0, 0, 0}, 0.5f), sphere({0.9f, 0, 0}, 0.5f), true},
+    {"SpheresApart", sphere({0, 0, 0}, 0.5f), sphere({1.1f, 0, 0}, 0.5f), false},
+    {"SphereOnABoxFace", sphere({0.9f, 0, 0}, 0.5f), box({0, 0, 0}), true},
+    {"SphereOffABoxCorner", sphere({0.8f, 0.8f, 0}, 0.4f), box({0, 0, 0}), false},
+    {"SphereIntoABoxCorner", sphere({0.8f, 0.8f, 0}, 0.45f), box({0, 0, 0}), true},
+    {"BoxesOverlapping", box({0, 0, 0}), box({0.9f, 0, 0}), true},
+    {"BoxesApart", box({0, 0, 0}), box({1.1f, 0, 0}), false},
+    {"BoxTurnedIntoAnother", box({0, 0, 0}), box({1.2f, 0, 0}, {0, 45, 0}), true},
+    {"BoxTurnedClearOfAnother", box({0, 0, 0}), box({1.25f, 0, 0}, {0, 45, 0}), false},
+    {"SphereAtATurnedBoxCorner", sphere({0.9f, 0, 0}, 0.2f), box({0, 0, 0}, {0, 45, 0}), true},
+    {"SphereWhereTheCornerWasBeforeTurning", sphere({0.5f, 0, 0.5f}, 0.1f),
+     box({0, 0, 0}, {0, 45, 0}), false},
+    // Only the axis across both leading edges separates these two; the turntable keeps that axis
+    // off the world axes, where the bounding boxes would settle it.
+    {"BoxesCrossedEdgeToEdgeApart",
+     box({0, 0, 0}, {0, 45, 0}),
+     box({1.5f, 0, 0}, {0, 0, 45}),
+     false,
+     {20, 30, 10}},
+    {"BoxesCrossedEdgeToEdgeTouching",
+     box({0, 0, 0}, {0, 45, 0}),
+     box({1.35f, 0, 0}, {0, 0, 45}),
+     true,
+     {20, 30, 10}},
+    {"SphereOffATurnedBoxCorner",
+     sphere({0.8f, 0.8f, 0}, 0.4f),
+     box({0, 0, 0}),
+     false,
+     {20, 30, 10}},
+    {"SphereGrownByItsObjectsScale", scaled(sphere({0, 0, 0}, 0.5f), {1, 2, 1}),
+     sphere({1.4f, 0, 0}, 0.5f), true},
+    {"BoxStretchedByItsObjectsScale", scaled(box({0, 0, 0}), {3, 1, 1}), sphere({1.6f, 0, 0}, 0.2f),
+     true},
+    {"BoxAwayFromItsObject", offset(box({0, 0, 0}), {3, 0, 0}), sphere({3, 0, 0}, 0.1f), true},
+    {"SphereAwayFromItsTurnedObject",
+     turned(offset(sphere({0, 0, 0}, 0.1f), {0, 0, 3}), {0, 90, 0}),
+     scaled(box({3, 0, 0}), glm::vec3(0.1f)), true},
+};
+
+class ColliderShapes : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ColliderShapes, EnterWhenTheyMeet) {
+  const ShapeCase& shapes = GetParam();
+  PhysicsFixture physics;
+  physics.play([&](Scene& scene) {
+    SceneObject& turntable = scene.create_object("Turntable");
+    turntable.local_rotation = rotation_from_euler(shapes.turntable_euler);
+    Body a = shapes.a;
+    a.name = "A";
+    Body b = shapes.b;
+    b.name = "B";
+    b.trigger = true;
+    add_body(scene, a, &turntable);
+    add_body(scene, b, &turntable);
+  });
+
+  EXPECT_EQ(physics.heard("/Turntable/A"), shapes.meet ? 1 : 0);
+  EXPECT_EQ(physics.heard("/Turntable/B"), shapes.meet ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, ColliderShapes, ::testing::ValuesIn(kShapeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ColliderShapes, ChildrenCarryTheirCollidersWithTheirParent) {
+  PhysicsFixture physics;
+  physics.play([](Scene& scene) {
+    SceneObject& track = scene.create_object("Track");
+    track.local_position = {10, 0, 0};
+    track.local_rotation = rotation_from_euler({0, 90, 0});
+    add_body(scene, {.name = "Gate", .shape = ShapeKind::Box, .trigger = true, .center = {0, 0, 2}},
+             &track);
+    add_body(scene, {.name = "Cat", .position = {12, 0, 0}, .radius = 0.1f});
+    add_body(scene, {.name = "Dog", .position = {10, 0, 2}, .radius = 0.1f});
+    add_body(scene, {.name = "Fox", .position = {2, 0, 0}, .radius = 0.1f});
+  });
+  EXPECT_EQ(physics.heard("/Cat"), 1);
+  EXPECT_EQ(physics.heard("/Dog"), 0);
+
+  physics.object("/Track").local_position = {0, 0, 0};
+  physics.frame();
+  EXPECT_EQ(physics.heard("/Fox"), 1);
+}
+
+TEST(ColliderFields, ReadAndWrittenUnderTheirSceneFileNames) {
+  struct FieldCase {
+    std::function<Component&(SceneObject&)> add;
+    Json defaults;
+    Json written;
+  };
+  const std::vector<FieldCase> cases{
+      {[](SceneObject& o) -> Component& { return o.add_component<SphereCollider>(); },
+       {{"center", {0, 0, 0}}, {"radius", 0.5}, {"isTrigger", false}},
+       {{"center", {1, 2, 3}}, {"radius", 2.5}, {"isTrigger", true}}},
+      {[](SceneObject& o) -> Component& { return o.add_component<BoxCollider>(); },
+       {{"center", {0, 0, 0}}, {"size", {1, 1, 1}}, {"isTrigger", false}},
+       {{"center", {0, 1, 0}}, {"size", {8, 2, 0.5}}, {"isTrigger", true}}},
+  };
+  PhysicsFixture physics;
+  physics.play([](Scene& scene) { scene.create_object("Gate"); });
+  for (const FieldCase& field_case : cases) {
+    Component& collider = field_case.add(physics.object("/Gate"));
+    EXPECT_EQ(dump_component(collider)["fields"], field_case.defaults);
+    for (const auto& [name, value] : field_case.written.items())
+      set_field(collider, name, value);
+    EXPECT_EQ(dump_component(collider)["fields"], field_case.written);
+  }
+}
+
+struct UnusableCase {
+  const char* name;
+  std::function<void(SceneObject& cat)> spoil;
+  std::function<void(SceneObject& cat)> mend;
+  const char* logged;
+};
+
+const UnusableCase kUnusableCases[] = {
+    {"NegativeRadius",
+     [](SceneObject& cat) { cat.get_component<SphereCollider>()->radius = -1.0f; },
+     [](SceneObject& cat) { cat.get_component<SphereCollider>()->radius = 0.5f; },
+     "SphereCollider on \"/Cat\" is left out of physics: radius must be a finite number of 0 or "
+     "more, got -1"},
+    {"NegativeBoxSize",
+     [](SceneObject& cat) {
+       cat.add_component<BoxCollider>().size = {1, -2, 1};
+       cat.get_component<SphereCollider>()->set_enabled(false);
+     },
+     [](SceneObject& cat) {
+       cat.get_component<BoxCollider>()->size = {1, 2, 1};
+     },
+     "BoxCollider on \"/Cat\" is left out of physics: size must be 3 finite numbers of 0 or more, "
+     "got [1, -2, 1]"},
+    {"PositionNotANumber",
+     [](SceneObject& cat) { cat.local_position.x = std::numeric_limits<float>::quiet_NaN(); },
+     [](SceneObject& cat) { cat.local_position.x = 0.0f; },
+     "SphereCollider on \"/Cat\" is left out of physics: its place in the world is not finite"},
+};
+
+class ColliderUnusable : public ::testing::TestWithParam<UnusableCase> {};
+
+TEST_P(ColliderUnusable, IsLoggedOnceAndLeftOutUntilMended) {
+  PhysicsFixture physics;
+  physics.play([](Scene& scene) {
+    add_body(scene, {.name = "Gate", .shape = ShapeKind::Box, .trigger = true});
+    GetParam().spoil(add_body(scene, {.name = "Cat"}));
+  });
+  physics.frame(3);
+  EXPECT_THAT(physics.rt.log().lines(), ElementsAre(GetParam().logged));
+  EXPECT_EQ(physics.heard("/Gate"), 0);
+
+  GetParam().mend(physics.object("/Cat"));
+  physics.frame();
+  EXPECT_EQ(physics.heard("/Gate"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ColliderUnusable, ::testing::ValuesIn(kUnusableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace trackpaws::physics_test
