@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/core/component.h"
+
+namespace trackpaws {
+
+// Trails the active object tagged "Player": `distance` behind it (along its -forward) and
+// `height` above, looking at it. `smoothing` is the time in seconds it takes to close most of
+// the gap (a time constant); 0 follows rigidly. With no player it stays put.
+class FollowCamera : public Component {
+ public:
+  float distance = 6.0f;
+  float height = 3.0f;
+  float smoothing = 0.0f;
+
+ protected:
+  void on_start() override;
+  void on_tick() override;
+};
+
+}  // namespace trackpaws

@@ -1,0 +1,155 @@
+#include "platform/paths/path_mover.h"
+
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/core/runtime.h"
+#include "platform/paths/facing.h"
+
+namespace trackpaws {
+
+namespace {
+std::string number(float value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+}  // namespace
+
+double PathMovement::distance_on_path() const {
+  if (!looping || path_length <= 0.0f) return distance;
+  return std::fmod(distance, static_cast<double>(path_length));
+}
+
+float PathMovement::progress() const {
+  if (path_length <= 0.0f) return 0.0f;
+  return static_cast<float>(distance_on_path() / path_length);
+}
+
+PathMoverExtension::~PathMoverExtension() = default;
+
+void PathMoverExtensions::add(std::type_index type,
+                              std::function<std::unique_ptr<PathMoverExtension>()> make) {
+  for (const Entry& e : entries_) {
+    if (e.type == type)
+      throw std::logic_error(std::string("PathMover extension ") + type.name() + " is added twice");
+  }
+  entries_.push_back({type, std::move(make)});
+}
+
+std::unique_ptr<PathMoverExtension> PathMoverExtensions::make(std::size_t index) const {
+  return entries_.at(index).make();
+}
+
+std::size_t PathMoverExtensions::index_of(std::type_index type) const {
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].type == type) return i;
+  }
+  throw std::logic_error(std::string("PathMover extension ") + type.name() +
+                         " is not added to the runtime's PathMoverExtensions");
+}
+
+void PathMover::start() {
+  const PathSpline* spline = spline_to_start();
+  if (!spline) return;
+  const float start_speed = accepts_speed(speed, 0.0f) ? speed : 0.0f;
+  movement_ = PathMovement{};
+  movement_->speed = start_speed;
+  movement_->reference_speed = start_speed;
+  movement_->looping = loopMode == LoopMode::Loop;
+  movement_->path_length = spline->length();
+  place(*spline);
+}
+
+void PathMover::pause() {
+  if (movement_) movement_->paused = true;
+}
+
+void PathMover::resume() {
+  if (movement_) movement_->paused = false;
+}
+
+void PathMover::change_speed(float new_speed) {
+  if (!accepts_speed(new_speed, movement_ ? movement_->speed : speed)) return;
+  speed = new_speed;
+  if (movement_) movement_->speed = new_speed;
+}
+
+void PathMover::kill() {
+  movement_.reset();
+}
+
+void PathMover::on_start() {
+  make_missing_extensions();
+  for (const auto& e : extensions_)
+    e->on_start(*this);
+  if (startOnAwake) start();
+}
+
+void PathMover::on_tick() {
+  for (const auto& e : extensions_)
+    e->on_tick(*this);
+  advance(runtime().delta_time());
+}
+
+PathMoverExtension& PathMover::extension(std::type_index type) {
+  make_missing_extensions();
+  return *extensions_[runtime().state<PathMoverExtensions>().index_of(type)];
+}
+
+void PathMover::make_missing_extensions() {
+  const PathMoverExtensions& added = runtime().state<PathMoverExtensions>();
+  while (extensions_.size() < added.size())
+    extensions_.push_back(added.make(extensions_.size()));
+}
+
+const PathSpline* PathMover::spline_to_start() {
+  if (!path) {
+    runtime().log().write(describe() + " can't start: it has no path");
+    return nullptr;
+  }
+  const PathSpline& spline = path->spline();
+  if (spline.empty()) {
+    runtime().log().write(describe() + " can't start: its path \"" + path->object().path() +
+                          "\" has fewer than 2 distinct points");
+    return nullptr;
+  }
+  return &spline;
+}
+
+bool PathMover::accepts_speed(float value, float instead) {
+  if (std::isfinite(value) && value >= 0.0f) return true;
+  runtime().log().write(describe() + ": speed " + number(value) +
+                        " refused (speeds are 0 or more world units per second); it goes at " +
+                        number(instead));
+  return false;
+}
+
+void PathMover::advance(double seconds) {
+  if (!is_playing() || !path) return;
+  const double step = movement_->speed * seconds;
+  if (step <= 0.0) return;
+  const PathSpline& spline = path->spline();
+  if (spline.empty()) return;
+  PathMovement& m = *movement_;
+  m.path_length = spline.length();
+  m.distance += step;
+  if (!m.looping && m.distance >= m.path_length) {
+    m.distance = m.path_length;
+    m.complete = true;
+  }
+  place(spline);
+}
+
+void PathMover::place(const PathSpline& spline) {
+  const PathPoint at = spline.at(static_cast<float>(movement_->distance_on_path()));
+  object().set_position(at.position);
+  if (faceAlongPath) object().set_rotation(rotation_facing(at.direction));
+}
+
+std::string PathMover::describe() const {
+  return "PathMover on \"" + object().path() + "\"";
+}
+
+}  // namespace trackpaws

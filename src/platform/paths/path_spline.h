@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+namespace trackpaws {
+
+// A point on a path and the unit direction the path runs there.
+struct PathPoint {
+  glm::vec3 position{0.0f};
+  glm::vec3 direction{0.0f, 0.0f, 1.0f};
+};
+
+// A centripetal Catmull-Rom spline (alpha 0.5) through a list of points, with an arc-length
+// table so that movers can go by distance. Built once per change of the points.
+class PathSpline {
+ public:
+  PathSpline() = default;
+  // Repeated neighbouring points (and, on a closed path, a last point equal to the first) are
+  // dropped, since a zero-length span has no parameter.
+  PathSpline(const std::vector<glm::vec3>& points, bool closed);
+
+  // Fewer than 2 distinct points: there is nothing to move along.
+  bool empty() const { return spans_.empty(); }
+  bool closed() const { return closed_; }
+  float length() const { return distances_.empty() ? 0.0f : distances_.back(); }
+
+  // The point `distance` along the path, clamped to its ends. On an empty spline, its only
+  // point (or the origin).
+  PathPoint at(float distance) const;
+
+ private:
+  // One span between two points as a cubic: a + b u + c u^2 + d u^3 for u in [0, 1].
+  struct Span {
+    glm::vec3 a, b, c, d;
+    glm::vec3 chord_direction;  // stands in where the curve stops for an instant
+  };
+
+  static Span make_span(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2,
+                        const glm::vec3& p3);
+  static glm::vec3 position_on(const Span& span, float u);
+  void build_spans(const std::vector<glm::vec3>& points);
+  void build_distances();
+
+  bool closed_ = false;
+  glm::vec3 first_point_{0.0f};
+  std::vector<Span> spans_;
+  // Arc length at each of kSamplesPerSpan evenly spaced parameters per span, and at the end.
+  std::vector<float> distances_;
+};
+
+}  // namespace trackpaws

@@ -1,0 +1,24 @@
+#include "platform/paths/paths.h"
+
+#include "platform/core/runtime.h"
+
+namespace trackpaws {
+
+void install_paths(Runtime& runtime) {
+  Registry& registry = runtime.registry();
+  registry.add<Path>("Path").field("points", &Path::points).field("closed", &Path::closed);
+  registry.add<PathMover>("PathMover")
+      .field("path", &PathMover::path)
+      .field("speed", &PathMover::speed)
+      .field("startOnAwake", &PathMover::startOnAwake)
+      .field("loopMode", &PathMover::loopMode)
+      .field("faceAlongPath", &PathMover::faceAlongPath)
+      .handler("Pause", &PathMover::pause)
+      .handler("Resume", &PathMover::resume);
+  registry.add<FollowCamera>("FollowCamera")
+      .field("distance", &FollowCamera::distance)
+      .field("height", &FollowCamera::height)
+      .field("smoothing", &FollowCamera::smoothing);
+}
+
+}  // namespace trackpaws
