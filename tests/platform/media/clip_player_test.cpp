@@ -1,0 +1,185 @@
+#include "platform/media/clip_player.h"
+
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "media_stage.h"
+
+namespace trackpaws {
+namespace {
+
+using media_test::MediaStage;
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
+
+constexpr float kNear = 1e-4f;
+
+// A dog with a looping idle and run and a jump that plays once.
+const Json kDogClips = Json::parse(R"([
+  {"name": "Idle", "length": 1.0},
+  {"name": "Run", "length": 0.8, "speed": 1.0, "wrap": "loop"},
+  {"name": "Jump", "length": 0.5, "wrap": "once"}
+])");
+
+ClipPlayer& load_dog(MediaStage& stage, bool play_automatically = true) {
+  return stage.load<ClipPlayer>(
+      "Dog",
+      {{"clips", kDogClips}, {"defaultClip", "Idle"}, {"playAutomatically", play_automatically}});
+}
+
+TEST(ClipPlayer, PlaysTheDefaultClipAtActivationWhenAsked) {
+  for (bool automatically : {true, false}) {
+    SCOPED_TRACE(automatically);
+    MediaStage stage;
+    ClipPlayer& dog = load_dog(stage, automatically);
+    EXPECT_EQ(dog.is_playing("Idle"), automatically);
+    EXPECT_EQ(dog.playing_clip(), automatically ? "Idle" : "");
+    EXPECT_NEAR(dog.clip_time("Idle"), automatically ? 1.0f / 60 : 0.0f, kNear);
+    EXPECT_FLOAT_EQ(dog.clip_weight("Idle"), automatically ? 1.0f : 0.0f);
+  }
+}
+
+TEST(ClipPlayer, PlayByNameStopsTheOthersAndLeavesAPlayingClipGoing) {
+  MediaStage stage;
+  ClipPlayer& dog = load_dog(stage);
+
+  EXPECT_TRUE(dog.play("Run"));
+  EXPECT_FALSE(dog.is_playing("Idle"));
+  EXPECT_EQ(dog.playing_clip(), "Run");
+  stage.run(24);
+  EXPECT_NEAR(dog.clip_time("Run"), 0.5f, kNear);
+
+  EXPECT_TRUE(dog.play("Run"));
+  EXPECT_NEAR(dog.clip_time("Run"), 0.5f, kNear);
+  stage.run(36);  // 1 s into a 0.8 s loop
+  EXPECT_NEAR(dog.clip_time("Run"), 0.25f, kNear);
+
+  EXPECT_FALSE(dog.play("Sleep"));
+  EXPECT_TRUE(stage.rt.log().contains("ClipPlayer on \"Dog\" has no clip named \"Sleep\""));
+  EXPECT_EQ(dog.playing_clip(), "Run");
+
+  dog.stop();
+  EXPECT_FALSE(dog.is_playing());
+  EXPECT_EQ(dog.playing_clip(), "");
+}
+
+TEST(ClipPlayer, OnceClipEndsAtItsLengthAndTheQueueMovesOn) {
+  MediaStage stage;
+  ClipPlayer& dog = load_dog(stage);
+  dog.play("Jump");
+  EXPECT_TRUE(dog.play_queued("Run"));
+  stage.run(29);  // 29/60 s of a 0.5 s jump
+  EXPECT_TRUE(dog.is_playing("Jump"));
+  EXPECT_FALSE(dog.is_playing("Run"));
+
+  stage.run(2);
+  EXPECT_FALSE(dog.is_playing("Jump"));
+  EXPECT_EQ(dog.playing_clip(), "Run");
+  EXPECT_LT(dog.clip_time("Run"), 0.05f);  // from the beginning, a frame ago at most
+
+  dog.set_wrap("Run", WrapMode::Once);
+  stage.run(49);
+  EXPECT_FALSE(dog.is_playing());
+
+  EXPECT_TRUE(dog.play_queued("Jump"));  // nothing plays: it starts at once
+  EXPECT_EQ(dog.playing_clip(), "Jump");
+}
+
+TEST(ClipPlayer, CrossFadeShiftsTheWeightAndStopsTheOthersAtItsEnd) {
+  MediaStage stage;
+  ClipPlayer& dog = load_dog(stage);
+  EXPECT_TRUE(dog.cross_fade("Run", 0.3f));
+  EXPECT_TRUE(dog.is_playing("Run"));
+  EXPECT_EQ(dog.playing_clip(), "Run");
+  EXPECT_FLOAT_EQ(dog.clip_weight("Run"), 0.0f);
+  EXPECT_FLOAT_EQ(dog.clip_weight("Idle"), 1.0f);
+
+  stage.run(9);  // half of the fade
+  EXPECT_NEAR(dog.clip_weight("Run"), 0.5f, kNear);
+  EXPECT_NEAR(dog.clip_weight("Idle"), 0.5f, kNear);
+  EXPECT_TRUE(dog.is_playing("Idle"));
+
+  stage.run(10);
+  EXPECT_FALSE(dog.is_playing("Idle"));
+  EXPECT_FLOAT_EQ(dog.clip_weight("Idle"), 0.0f);
+  EXPECT_FLOAT_EQ(dog.clip_weight("Run"), 1.0f);
+  EXPECT_NEAR(dog.clip_time("Run"), (19.0f / 60) / 0.8f, kNear);
+}
+
+TEST(ClipPlayer, ClipTimeRunsOnScaledTimeTimesEachClipsOwnSpeed) {
+  struct Case {
+    float speed;
+    float time_scale;
+    float run_time;  // normalised, after 12 frames
+  };
+  const Case cases[] = {{2.0f, 1.0f, 0.5f},
+                        {0.5f, 1.0f, 0.125f},
+                        {-1.0f, 1.0f, 0.0f},
+                        {1.0f, 0.5f, 0.125f},
+                        {1.0f, 0.0f, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "speed " << c.speed << " scale " << c.time_scale);
+    MediaStage stage;
+    ClipPlayer& dog = load_dog(stage);
+    dog.cross_fade("Run", 10.0f);  // a long fade keeps both clips playing
+    EXPECT_TRUE(dog.set_speed("Run", c.speed));
+    stage.rt.set_time_scale(c.time_scale);
+    const float idle_before = dog.clip_time("Idle");
+    stage.run(12);
+    EXPECT_NEAR(dog.clip_time("Run"), c.run_time, kNear);
+    EXPECT_NEAR(dog.clip_time("Idle") - idle_before, 0.2f * c.time_scale, kNear);
+  }
+  MediaStage stage;
+  EXPECT_FALSE(load_dog(stage).set_speed("Sleep", 1.0f));
+}
+
+TEST(ClipPlayer, NothingPlaysWhileDisabled) {
+  MediaStage stage;
+  ClipPlayer& dog = load_dog(stage);
+  dog.play("Run");
+  dog.set_enabled(false);
+  EXPECT_FALSE(dog.is_playing());
+  EXPECT_FALSE(dog.play("Run"));
+  EXPECT_TRUE(stage.rt.log().contains("ClipPlayer on \"Dog\" can't play \"Run\" while disabled"));
+
+  dog.set_enabled(true);  // the default clip comes back, not the last one
+  EXPECT_EQ(dog.playing_clip(), "Idle");
+}
+
+TEST(ClipPlayer, ReportsAClipListedTwice) {
+  MediaStage stage;
+  stage.load<ClipPlayer>("Dog", {{"clips", Json::parse(R"([{"name": "Run", "length": 1},
+                                                           {"name": "Run", "length": 2}])")}});
+  EXPECT_TRUE(stage.rt.log().contains(
+      "ClipPlayer on \"Dog\" lists the clip \"Run\" twice; the first one plays"));
+}
+
+TEST(AnimationClipField, ReadsAndWritesClipsAndNamesWhatIsWrong) {
+  MediaStage stage;
+  ClipPlayer& dog = load_dog(stage);
+  const Field& clips = *dog.type()->find_field("clips");
+  EXPECT_EQ(clips.get(dog)[2],
+            Json::parse(R"({"name": "Jump", "length": 0.5, "speed": 1, "wrap": "once"})"));
+
+  const std::pair<const char*, std::string> bad[] = {
+      {R"([{"length": 1}])", "item 0: name: missing"},
+      {R"([{"name": "Run"}])", "item 0: clip \"Run\": length: missing"},
+      {R"([{"name": "Run", "length": 0}])", "clip \"Run\": length: expected seconds above 0"},
+      {R"([{"name": "Run", "length": 1, "speed": -2}])", "clip \"Run\": speed: expected 0 or more"},
+      {R"([{"name": "Run", "length": 1, "wrap": "bounce"}])",
+       "clip \"Run\": wrap: expected one of \"once\", \"loop\""},
+      {R"([{"name": "Run", "length": 1, "wrapMode": "loop"}])", "wrapMode: not a value a clip has"},
+      {R"(["Run"])", "item 0: expected a clip such as"},
+  };
+  for (const auto& [text, message] : bad) {
+    EXPECT_THAT([&] { stage.set_field(dog, "clips", Json::parse(text)); },
+                ThrowsMessage<FieldError>(HasSubstr(message)))
+        << text;
+  }
+  EXPECT_EQ(dog.clips.size(), 3u);  // a bad list leaves the clips as they were
+}
+
+}  // namespace
+}  // namespace trackpaws
