@@ -1,11 +1,21 @@
 #include "platform/platform.h"
 
-#include "platform/core/runtime.h"
+#include "platform/loading/loading.h"
+#include "platform/media/media.h"
+#include "platform/paths/paths.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/ui.h"
+#include "platform/view/view.h"
 
 namespace trackpaws {
 
 void install_platform(Runtime& runtime) {
-  (void)runtime;
+  install_paths(runtime);
+  install_physics(runtime);
+  install_media(runtime);
+  install_ui(runtime);
+  install_view(runtime);
+  install_loading(runtime);
 }
 
 }  // namespace trackpaws

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <glm/mat4x4.hpp>
+
+#include "platform/core/component.h"
+
+namespace trackpaws {
+
+class Runtime;
+
+// A perspective camera looking along its object's forward (+Z).
+class Camera : public Component {
+ public:
+  float fieldOfView = 60.0f;  // vertical, in degrees
+  float nearClip = 0.3f;
+  float farClip = 1000.0f;
+  int depth = 0;  // the highest depth among the usable cameras is the one shown
+
+  // World to OpenGL view space, where the camera looks down -Z. It mirrors Z, so the front end
+  // draws with clockwise front faces.
+  glm::mat4 view_matrix() const;
+  // `aspect` is width over height; a non-positive one reads as square.
+  glm::mat4 projection_matrix(float aspect) const;
+
+ protected:
+  // Bad numbers from a scene file are logged and replaced by the defaults.
+  void on_created() override;
+};
+
+// The camera the screen shows: the enabled Camera on an active object with the highest depth;
+// among equal depths the last in scene order, as it would draw over the others. nullptr when
+// there is none.
+Camera* active_camera(Runtime& runtime);
+
+}  // namespace trackpaws

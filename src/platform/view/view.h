@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/view/camera.h"
+#include "platform/view/lighting.h"
+
+namespace trackpaws {
+
+class Runtime;
+
+// Registers Camera, Light and SceneLighting and the "sky" resource kind.
+void install_view(Runtime& runtime);
+
+}  // namespace trackpaws
