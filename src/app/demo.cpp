@@ -1,0 +1,64 @@
+#include "app/demo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "app/scenario_driver.h"
+#include "platform/core/runtime.h"
+#include "platform/scenes/scene_files.h"
+
+namespace trackpaws {
+
+namespace {
+namespace fs = std::filesystem;
+
+// Says how far it has come once a second, so the demonstration shows frames going by.
+class DemoRunner : public Component {
+ protected:
+  void on_tick() override {
+    const Runtime& rt = runtime();
+    if (std::floor(rt.time()) > std::floor(rt.time() - rt.delta_time())) {
+      runtime().log().write("Runner at " + std::to_string(static_cast<int>(rt.time())) + " s");
+    }
+  }
+};
+
+std::optional<std::string> first_scene_file(Runtime& runtime, const fs::path& folder) {
+  std::error_code error;
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    if (entry.path().extension() == ".json") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    try {
+      return register_scene_file(runtime, file);
+    } catch (const SceneError&) {
+      // register_scene_folder has logged it already; try the next one.
+    }
+  }
+  return std::nullopt;
+}
+
+std::string demonstration_scene(Runtime& runtime) {
+  runtime.scenes().register_scene("Demo", [](Scene& scene) {
+    SceneObject& track = scene.create_object("Track");
+    scene.create_object("Runner", &track).add_component<DemoRunner>();
+  });
+  return "Demo";
+}
+}  // namespace
+
+int run_demo(ScenarioDriver& driver, const std::optional<fs::path>& scenes_folder) {
+  Runtime& runtime = driver.runtime();
+  std::optional<std::string> scene;
+  if (scenes_folder) scene = first_scene_file(runtime, *scenes_folder);
+  const std::string name = scene ? *scene : demonstration_scene(runtime);
+  std::istringstream script("load " + script_word(name) +
+                            "\nprint scene\nseconds 3\nprint frame\nprint time\n");
+  return driver.run(script, "demo");
+}
+
+}  // namespace trackpaws

@@ -1,0 +1,61 @@
+#include "app/headless.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <ostream>
+
+#include "app/demo.h"
+#include "app/scenario_driver.h"
+#include "game.h"
+#include "platform/core/runtime.h"
+#include "platform/scenes/scene_files.h"
+
+namespace trackpaws {
+
+namespace {
+namespace fs = std::filesystem;
+
+// The folder given, else the game's own when it has one yet.
+std::optional<fs::path> scenes_folder(const Options& options) {
+  if (options.scenes) {
+    if (!fs::is_directory(*options.scenes)) {
+      throw OptionError("--scenes: no folder at " + options.scenes->string());
+    }
+    return options.scenes;
+  }
+  const fs::path game_scenes = TRACKPAWS_SCENES_DIR;
+  if (fs::is_directory(game_scenes)) return game_scenes;
+  return std::nullopt;
+}
+
+int run_script(ScenarioDriver& driver, const std::string& script, std::istream& standard_input,
+               std::ostream& err) {
+  if (script == "-") return driver.run(standard_input, "<stdin>");
+  std::ifstream file(script);
+  if (!file) {
+    err << "trackpaws: --script: cannot read " << script << '\n';
+    return ScenarioDriver::kBrokenScript;
+  }
+  return driver.run(file, script);
+}
+}  // namespace
+
+int run_headless(const Options& options, std::istream& standard_input, std::ostream& out,
+                 std::ostream& err) {
+  std::optional<fs::path> folder;
+  try {
+    folder = scenes_folder(options);
+  } catch (const OptionError& e) {
+    err << "trackpaws: " << e.what() << '\n';
+    return ScenarioDriver::kBrokenScript;
+  }
+  Runtime runtime(RuntimeOptions{preferences_file(options, std::getenv("TRACKPAWS_PREFERENCES")),
+                                 options.seed});
+  ScenarioDriver driver(runtime, out, options.dt);
+  install_game(runtime);
+  if (folder) register_scene_folder(runtime, *folder);
+  if (options.script) return run_script(driver, *options.script, standard_input, err);
+  return run_demo(driver, folder);
+}
+
+}  // namespace trackpaws

@@ -1,0 +1,111 @@
+#include "app/options.h"
+
+#include <array>
+
+#include "app/script_line.h"
+#include "platform/store/preferences.h"
+
+namespace trackpaws {
+
+namespace {
+struct OptionSpec {
+  std::string_view name;
+  bool takes_value;
+  void (*set)(Options&, const std::string&);
+};
+
+constexpr std::array kOptionSpecs = {
+    OptionSpec{"--headless", false, [](Options& o, const std::string&) { o.headless = true; }},
+    OptionSpec{"--help", false, [](Options& o, const std::string&) { o.help = true; }},
+    OptionSpec{"-h", false, [](Options& o, const std::string&) { o.help = true; }},
+    OptionSpec{"--script", true, [](Options& o, const std::string& v) { o.script = v; }},
+    OptionSpec{"--preferences", true, [](Options& o, const std::string& v) { o.preferences = v; }},
+    OptionSpec{"--scenes", true, [](Options& o, const std::string& v) { o.scenes = v; }},
+    OptionSpec{"--seed", true,
+               [](Options& o, const std::string& v) {
+                 o.seed = parse_unsigned(v, "a whole number from 0 up");
+               }},
+    OptionSpec{"--dt", true,
+               [](Options& o, const std::string& v) {
+                 o.dt = parse_number(v, "a frame time in seconds above 0");
+                 if (!(o.dt > 0.0)) {
+                   throw ScriptError("expected a frame time in seconds above 0, got " + v);
+                 }
+               }},
+};
+
+const OptionSpec* find_spec(std::string_view name) {
+  for (const OptionSpec& spec : kOptionSpecs) {
+    if (spec.name == name) return &spec;
+  }
+  return nullptr;
+}
+
+void apply(Options& options, const OptionSpec& spec, const std::string& value) {
+  const std::string name(spec.name);
+  if (spec.takes_value && value.empty()) throw OptionError(name + " needs a value");
+  try {
+    spec.set(options, value);
+  } catch (const ScriptError& e) {
+    throw OptionError(name + ": " + e.what());
+  }
+}
+}  // namespace
+
+Options parse_options(std::span<const std::string_view> args) {
+  Options options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    const auto equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    const OptionSpec* spec = find_spec(name);
+    if (!spec) {
+      throw OptionError((arg.starts_with('-') ? "unknown option " : "unexpected argument ") +
+                        in_quotes(arg) + " (see --help)");
+    }
+    std::string value;
+    if (equals != std::string_view::npos) {
+      if (!spec->takes_value) throw OptionError(std::string(name) + " takes no value");
+      value = arg.substr(equals + 1);
+    } else if (spec->takes_value) {
+      if (i + 1 == args.size()) throw OptionError(std::string(name) + " needs a value");
+      value = args[++i];
+    }
+    apply(options, *spec, value);
+  }
+  return options;
+}
+
+std::string usage_text() {
+  return R"(Usage: trackpaws --headless [options]
+
+  --headless          run without a window
+  --script FILE       run the scenario script FILE ("-" reads standard input);
+                      without it, --headless plays a short demonstration
+  --preferences FILE  the preferences file (":memory:" keeps them in memory, fresh);
+                      else $TRACKPAWS_PREFERENCES, else the player's own file
+  --seed N            seed of the random source (default 1)
+  --dt SECONDS        fixed frame time (default 1/60)
+  --scenes DIR        folder of scene files (default: the game's scenes)
+  --help              this text
+
+Exit status: 0 ran (every expectation held), 1 an expectation failed,
+2 bad options or a broken script.
+)";
+}
+
+std::optional<std::filesystem::path> preferences_file(const Options& options,
+                                                      const char* environment_value) {
+  std::string chosen;
+  if (options.preferences) {
+    chosen = *options.preferences;
+  } else if (environment_value && *environment_value) {
+    chosen = environment_value;
+  } else {
+    return Preferences::default_path();
+  }
+  if (chosen == kInMemoryPreferences) return std::nullopt;
+  return std::filesystem::path(chosen);
+}
+
+}  // namespace trackpaws

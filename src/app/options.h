@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace trackpaws {
+
+// A command line the game cannot run with; the message names the option.
+class OptionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Preferences given as this name live in memory and start empty, as scenario tests want.
+inline constexpr std::string_view kInMemoryPreferences = ":memory:";
+
+struct Options {
+  bool headless = false;
+  bool help = false;
+  std::optional<std::string> script;  // "-" reads standard input
+  std::optional<std::string> preferences;
+  std::uint64_t seed = 1;
+  double dt = 1.0 / 60.0;
+  std::optional<std::filesystem::path> scenes;
+};
+
+// Reads the arguments after the program name; options take their value as the next argument
+// or after '=' ("--seed 7", "--seed=7").
+Options parse_options(std::span<const std::string_view> args);
+std::string usage_text();
+
+// The preferences store to open: the option, else `environment_value`
+// ($TRACKPAWS_PREFERENCES), else the player's default file; none means in memory.
+std::optional<std::filesystem::path> preferences_file(const Options& options,
+                                                      const char* environment_value);
+
+}  // namespace trackpaws

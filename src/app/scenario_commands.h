@@ -1,0 +1,27 @@
+#pragma once
+
+// The driver's own commands and printable values, and what they share.
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace trackpaws {
+
+class ScenarioDriver;
+using Json = nlohmann::json;
+
+// Preferences, race mode, seed, dt, frames, scenes, fields, buttons and handlers.
+void add_game_commands(ScenarioDriver& driver);
+// Touches, keys, controllers, screen size and platform, and printing what the game saw of them.
+void add_input_commands(ScenarioDriver& driver);
+// Everything `print` and `expect` read.
+void add_printables(ScenarioDriver& driver);
+
+// Compact JSON on one line, as prints show it.
+std::string json_text(const Json& value);
+// A value written as JSON in a script; `what` names it in the error.
+Json parse_json(std::string_view text, std::string_view what);
+
+}  // namespace trackpaws

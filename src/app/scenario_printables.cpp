@@ -1,0 +1,110 @@
+#include <cmath>
+
+#include "app/scenario_commands.h"
+#include "app/scenario_driver.h"
+#include "app/script_references.h"
+#include "menu/race_mode.h"
+#include "platform/core/field_codec.h"
+#include "platform/core/runtime.h"
+#include "platform/scenes/scene_files.h"
+#include "platform/store/preferences.h"
+#include "platform/ui/ui.h"
+
+namespace trackpaws {
+
+namespace {
+using Kind = Reading::Kind;
+
+Reading truth(std::string name, bool value) {
+  return {std::move(name), log_text(value), Kind::Word};
+}
+
+Reading text(std::string name, std::string_view value) {
+  return {std::move(name), in_quotes(value), Kind::Text};
+}
+
+// Clock times print to the microsecond, so 150 frames of 1/60 read 2.5 and not 2.4999999999999822.
+std::string seconds_text(double seconds) {
+  return number_text(std::round(seconds * 1e6) / 1e6);
+}
+
+std::string reference_word(ScriptLine& line, std::string_view example) {
+  return line.word("a reference such as " + std::string(example));
+}
+
+Reading field(Runtime& rt, ScriptLine& line) {
+  const std::string reference = reference_word(line, "@/Runner:PathMover");
+  const std::string name = line.word("a field name");
+  const Component& component = component_at(rt, reference);
+  const Field* found = component.type()->find_field(name);
+  if (!found) throw CommandFailed(component.type_name() + " has no field " + in_quotes(name));
+  return {"field " + script_word(reference) + " " + script_word(name),
+          json_text(found->get(component)), Kind::Json};
+}
+
+Reading label_text(Runtime& rt, ScriptLine& line) {
+  const std::string reference = reference_word(line, "@/Canvas/Clock");
+  const SceneObject& object = object_at(rt, reference);
+  const std::string name = "text " + script_word(reference);
+  if (const auto* label = object.get_component<UiText>()) return text(name, label->text);
+  if (const auto* label = object.get_component<WorldText>()) return text(name, label->text);
+  throw CommandFailed("no UiText or WorldText on " + script_word(reference));
+}
+}  // namespace
+
+void add_printables(ScenarioDriver& d) {
+  Runtime& rt = d.runtime();
+  d.add_printable("fields", "fields @/PATH:TYPE", [&rt](ScriptLine& line) {
+    const std::string reference = reference_word(line, "@/Runner:PathMover");
+    return Reading{"fields " + script_word(reference),
+                   json_text(dump_component(component_at(rt, reference))["fields"]), Kind::Json};
+  });
+  d.add_printable("field", "field @/PATH:TYPE FIELD",
+                  [&rt](ScriptLine& line) { return field(rt, line); });
+  d.add_printable("enabled", "enabled @/PATH:TYPE", [&rt](ScriptLine& line) {
+    const std::string reference = reference_word(line, "@/Runner:PathMover");
+    return truth("enabled " + script_word(reference), component_at(rt, reference).enabled());
+  });
+  d.add_printable("active", "active @/PATH", [&rt](ScriptLine& line) {
+    const std::string reference = reference_word(line, "@/Canvas/PausePanel");
+    return truth("active " + script_word(reference),
+                 object_at(rt, reference).active_in_hierarchy());
+  });
+  d.add_printable("position", "position @/PATH", [&rt](ScriptLine& line) {
+    const std::string reference = reference_word(line, "@/Runner");
+    return Reading{"position " + script_word(reference),
+                   json_text(FieldCodec<glm::vec3>::write(object_at(rt, reference).position())),
+                   Kind::Json};
+  });
+  d.add_printable("text", "text @/PATH", [&rt](ScriptLine& line) { return label_text(rt, line); });
+  d.add_printable("scene", "scene",
+                  [&rt](ScriptLine&) { return text("scene", rt.scenes().active_scene_name()); });
+  d.add_printable("time-scale", "time-scale", [&rt](ScriptLine&) {
+    return Reading{"time-scale", number_text(rt.time_scale())};
+  });
+  d.add_printable("frame", "frame", [&rt](ScriptLine&) {
+    return Reading{"frame", std::to_string(rt.frame_count())};
+  });
+  d.add_printable("time", "time", [&rt](ScriptLine&) {
+    return Reading{"time", seconds_text(rt.time())};
+  });
+  d.add_printable("unscaled-time", "unscaled-time", [&rt](ScriptLine&) {
+    return Reading{"unscaled-time", seconds_text(rt.clock().unscaled_time)};
+  });
+  d.add_printable("pref-int", "pref-int KEY", [&rt](ScriptLine& line) {
+    const std::string key = line.word("a key");
+    return Reading{"pref-int " + in_quotes(key), std::to_string(rt.preferences().get_int(key))};
+  });
+  d.add_printable("pref-string", "pref-string KEY", [&rt](ScriptLine& line) {
+    const std::string key = line.word("a key");
+    return text("pref-string " + in_quotes(key), rt.preferences().get_string(key));
+  });
+  d.add_printable("mode", "mode",
+                  [&rt](ScriptLine&) { return text("mode", rt.state<RaceModeState>().raceMode); });
+  d.add_printable("logged", "logged LINE", [&rt](ScriptLine& line) {
+    const std::string wanted = line.word("a log line");
+    return truth("logged " + in_quotes(wanted), rt.log().contains(wanted));
+  });
+}
+
+}  // namespace trackpaws

@@ -1,0 +1,74 @@
+#include "app/headless.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace trackpaws {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+// A scratch folder holding one scene file, "Tiny".
+class HeadlessTest : public ::testing::Test {
+ protected:
+  HeadlessTest() {
+    fs::create_directories(folder);
+    std::ofstream(folder / "tiny.json") << R"({"scene": "Tiny", "objects": [{"name": "Box"}]})";
+    options.headless = true;
+    options.scenes = folder;
+    options.preferences = ":memory:";
+  }
+  ~HeadlessTest() override { fs::remove_all(folder); }
+
+  int run(const std::string& standard_input = "") {
+    std::istringstream in(standard_input);
+    return run_headless(options, in, out, err);
+  }
+
+  const fs::path folder =
+      fs::temp_directory_path() / ("headless_test_" + std::to_string(::getpid()));
+  Options options;
+  std::ostringstream out, err;
+};
+
+TEST_F(HeadlessTest, RunsTheScriptOnStandardInputOverTheScenesFolder) {
+  options.script = "-";
+  options.seed = 3;
+  EXPECT_EQ(run("load Tiny\nprint scene\nexpect active @/Box False\n"), 1);
+  EXPECT_EQ(out.str(),
+            "scene = \"Tiny\"\n"
+            "<stdin>:3: expected active @/Box to be False, got True\n"
+            "<stdin>: 1 expectation failed\n");
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(HeadlessTest, InMemoryPreferencesStartEmptyEachRun) {
+  options.script = "-";
+  EXPECT_EQ(run("pref-int Cash 50\n"), 0);
+  EXPECT_EQ(run("expect pref-int Cash 0\n"), 0) << out.str();
+}
+
+TEST_F(HeadlessTest, WithoutAScriptPlaysTheFirstSceneForAFewSeconds) {
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(out.str(), "scene = \"Tiny\"\nframe = 181\ntime = 3.016667\n");
+}
+
+TEST_F(HeadlessTest, MissingFilesAreReportedWithExitTwo) {
+  options.script = (folder / "absent.txt").string();
+  EXPECT_EQ(run(), 2);
+  EXPECT_THAT(err.str(), HasSubstr("trackpaws: --script: cannot read "));
+
+  options.scenes = folder / "absent";
+  EXPECT_EQ(run(), 2);
+  EXPECT_THAT(err.str(), HasSubstr("trackpaws: --scenes: no folder at "));
+}
+
+}  // namespace
+}  // namespace trackpaws

@@ -1,0 +1,75 @@
+#include "app/options.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/store/preferences.h"
+
+namespace trackpaws {
+namespace {
+
+Options parse(std::vector<std::string_view> args) {
+  return parse_options(args);
+}
+
+TEST(Options, ReadsEveryOptionInBothSpellings) {
+  const Options o = parse({"--headless", "--script", "race.txt", "--preferences=:memory:", "--seed",
+                           "42", "--dt=0.02", "--scenes", "levels"});
+  EXPECT_TRUE(o.headless);
+  EXPECT_FALSE(o.help);
+  EXPECT_EQ(o.script, "race.txt");
+  EXPECT_EQ(o.preferences, ":memory:");
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.dt, 0.02);
+  EXPECT_EQ(o.scenes, std::filesystem::path("levels"));
+
+  const Options defaults = parse({});
+  EXPECT_FALSE(defaults.headless);
+  EXPECT_EQ(defaults.seed, 1u);
+  EXPECT_EQ(defaults.dt, 1.0 / 60.0);
+  EXPECT_FALSE(defaults.script || defaults.preferences || defaults.scenes);
+  EXPECT_TRUE(parse({"-h"}).help);
+}
+
+TEST(Options, BadArgumentsNameWhatIsWrong) {
+  const struct {
+    std::vector<std::string_view> args;
+    const char* message;
+  } cases[] = {
+      {{"--window"}, "unknown option \"--window\" (see --help)"},
+      {{"race.txt"}, "unexpected argument \"race.txt\" (see --help)"},
+      {{"--script"}, "--script needs a value"},
+      {{"--script="}, "--script needs a value"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--seed", "-3"}, "--seed: expected a whole number from 0 up, got \"-3\""},
+      {{"--dt", "fast"}, "--dt: expected a frame time in seconds above 0, got \"fast\""},
+      {{"--dt", "0"}, "--dt: expected a frame time in seconds above 0, got 0"},
+  };
+  for (const auto& c : cases) {
+    try {
+      parse(c.args);
+      ADD_FAILURE() << "accepted " << c.args.front();
+    } catch (const OptionError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
+
+TEST(Options, PreferencesComeFromTheOptionThenTheEnvironmentThenTheDefault) {
+  Options given;
+  given.preferences = "mine.db";
+  EXPECT_EQ(preferences_file(given, "env.db"), std::filesystem::path("mine.db"));
+  EXPECT_EQ(preferences_file(Options{}, "env.db"), std::filesystem::path("env.db"));
+  EXPECT_EQ(preferences_file(Options{}, nullptr), Preferences::default_path());
+  EXPECT_EQ(preferences_file(Options{}, ""), Preferences::default_path());
+
+  Options in_memory;
+  in_memory.preferences = ":memory:";
+  EXPECT_EQ(preferences_file(in_memory, "env.db"), std::nullopt);
+  EXPECT_EQ(preferences_file(Options{}, ":memory:"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace trackpaws
