@@ -2,11 +2,15 @@
 
 #include "platform/core/runtime.h"
 #include "platform/platform.h"
+#include "race/race.h"
+#include "racers/racers.h"
 
 namespace trackpaws {
 
 void install_game(Runtime& runtime) {
   install_platform(runtime);
+  install_race(runtime);
+  install_racers(runtime);
 }
 
 }  // namespace trackpaws

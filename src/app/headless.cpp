@@ -4,6 +4,7 @@
 #include <fstream>
 #include <ostream>
 
+#include "app/autoplay.h"
 #include "app/demo.h"
 #include "app/scenario_driver.h"
 #include "game.h"
@@ -54,6 +55,7 @@ int run_headless(const Options& options, std::istream& standard_input, std::ostr
   ScenarioDriver driver(runtime, out, options.dt);
   install_game(runtime);
   if (folder) register_scene_folder(runtime, *folder);
+  if (options.autoplay) return run_autoplay(runtime, options, out);
   if (options.script) return run_script(driver, *options.script, standard_input, err);
   return run_demo(driver, folder);
 }

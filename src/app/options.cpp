@@ -25,6 +25,26 @@ constexpr std::array kOptionSpecs = {
                [](Options& o, const std::string& v) {
                  o.seed = parse_unsigned(v, "a whole number from 0 up");
                }},
+    OptionSpec{"--autoplay", false, [](Options& o, const std::string&) { o.autoplay = true; }},
+    OptionSpec{"--mode", true,
+               [](Options& o, const std::string& v) {
+                 if (v != "QuickRace" && v != "Tournament" && v != "One-To-One")
+                   throw ScriptError("expected QuickRace, Tournament or One-To-One, got " + v);
+                 o.race.mode = v;
+               }},
+    OptionSpec{"--level", true,
+               [](Options& o, const std::string& v) {
+                 o.race.level = parse_int(v, "a level from 1 up");
+                 if (o.race.level < 1) throw ScriptError("expected a level from 1 up, got " + v);
+               }},
+    OptionSpec{"--runner", true, [](Options& o, const std::string& v) { o.race.runner = v; }},
+    OptionSpec{"--opponent", true, [](Options& o, const std::string& v) { o.race.opponent = v; }},
+    OptionSpec{"--tap-rate", true,
+               [](Options& o, const std::string& v) {
+                 o.tap_rate = parse_number(v, "taps per second, 0 or more");
+                 if (!(o.tap_rate >= 0.0 && o.tap_rate <= 1000.0))
+                   throw ScriptError("expected taps per second from 0 to 1000, got " + v);
+               }},
     OptionSpec{"--dt", true,
                [](Options& o, const std::string& v) {
                  o.dt = parse_number(v, "a frame time in seconds above 0");
@@ -86,6 +106,13 @@ std::string usage_text() {
                       else $TRACKPAWS_PREFERENCES, else the player's own file
   --seed N            seed of the random source (default 1)
   --dt SECONDS        fixed frame time (default 1/60)
+  --autoplay          a bot plays one race as on a phone, tapping the right half of
+                      the screen, and prints the result in one line
+  --mode MODE         QuickRace (default), Tournament or One-To-One
+  --level N           the quick-race or tournament level (default 1)
+  --runner NAME       the runner to race with (default Husky)
+  --opponent NAME     the one-to-one opponent (default Husky)
+  --tap-rate HZ       the bot's taps per second (default 5; 0 never taps)
   --scenes DIR        folder of scene files (default: the game's scenes)
   --help              this text
 

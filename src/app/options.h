@@ -19,8 +19,19 @@ class OptionError : public std::runtime_error {
 // Preferences given as this name live in memory and start empty, as scenario tests want.
 inline constexpr std::string_view kInMemoryPreferences = ":memory:";
 
+// The race a run goes straight into, with what the menu would have stored for it.
+struct RaceChoice {
+  std::string mode = "QuickRace";
+  int level = 1;  // quick-race level or tournament level, as the mode reads it
+  std::string runner = "Husky";
+  std::string opponent = "Husky";  // for "One-To-One"
+};
+
 struct Options {
   bool headless = false;
+  bool autoplay = false;  // a bot plays one race and prints its result
+  RaceChoice race;
+  double tap_rate = 5.0;  // the bot's taps per second of game time
   bool help = false;
   std::optional<std::string> script;  // "-" reads standard input
   std::optional<std::string> preferences;

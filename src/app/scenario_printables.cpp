@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "ads/ad_calls.h"
 #include "app/scenario_commands.h"
 #include "app/scenario_driver.h"
 #include "app/script_references.h"
@@ -101,6 +102,13 @@ void add_printables(ScenarioDriver& d) {
   });
   d.add_printable("mode", "mode",
                   [&rt](ScriptLine&) { return text("mode", rt.state<RaceModeState>().raceMode); });
+  d.add_printable("ads", "ads", [&rt](ScriptLine&) {
+    // Every ad call of the run so far, each with the game time it was made at.
+    Json calls = Json::array();
+    for (const Velmor::AdCall& call : Velmor::AdManager::calls(rt))
+      calls.push_back(call.operation + " " + seconds_text(call.time));
+    return Reading{"ads", json_text(calls), Kind::Json};
+  });
   d.add_printable("logged", "logged LINE", [&rt](ScriptLine& line) {
     const std::string wanted = line.word("a log line");
     return truth("logged " + in_quotes(wanted), rt.log().contains(wanted));

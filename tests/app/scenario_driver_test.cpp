@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"print fields @/Sign:UiText", "print: no component UiText on @/Sign"},
         BrokenCase{"print field @/Runner:Runner pace", "print: Runner has no field \"pace\""},
         BrokenCase{"print colour",
-                   "print: unknown value \"colour\" (values: active, "
+                   "print: unknown value \"colour\" (values: active, ads, "
                    "controller-pressed, controllers, enabled, field, fields, "
                    "frame, key-held, key-pressed, logged, mode, platform, position, "
                    "pref-int, pref-string, scene, screen, text, time, time-scale, "

@@ -82,9 +82,10 @@ void PathMover::kill() {
 
 void PathMover::on_start() {
   make_missing_extensions();
+  bool may_start = true;
   for (const auto& e : extensions_)
-    e->on_start(*this);
-  if (startOnAwake) start();
+    may_start = e->on_start(*this) && may_start;
+  if (startOnAwake && may_start) start();
 }
 
 void PathMover::on_tick() {

@@ -48,8 +48,9 @@ struct PathMovement {
 class PathMoverExtension {
  public:
   virtual ~PathMoverExtension();
-  // From the mover's first-frame initialisation, before it starts by itself.
-  virtual void on_start(PathMover& /*mover*/) {}
+  // From the mover's first-frame initialisation, before it starts by itself; false keeps it from
+  // starting by itself, whatever its startOnAwake says.
+  virtual bool on_start(PathMover& /*mover*/) { return true; }
   // From the mover's frame tick, before it advances.
   virtual void on_tick(PathMover& /*mover*/) {}
 };

@@ -13,6 +13,7 @@ void install_paths(Runtime& runtime) {
       .field("startOnAwake", &PathMover::startOnAwake)
       .field("loopMode", &PathMover::loopMode)
       .field("faceAlongPath", &PathMover::faceAlongPath)
+      .handler("Start", &PathMover::start)
       .handler("Pause", &PathMover::pause)
       .handler("Resume", &PathMover::resume);
   registry.add<FollowCamera>("FollowCamera")

@@ -22,9 +22,7 @@ class StartFlag : public PathMoverExtension {
   bool isStart = false;
   std::vector<double> distances_before_step;
 
-  void on_start(PathMover& mover) override {
-    if (!isStart) mover.startOnAwake = false;
-  }
+  bool on_start(PathMover&) override { return isStart; }
   void on_tick(PathMover& mover) override {
     distances_before_step.push_back(mover.has_movement() ? mover.movement()->distance : -1.0);
   }

@@ -1,0 +1,92 @@
+#include "app/autoplay.h"
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+#include "app/race_start.h"
+#include "platform/core/runtime.h"
+#include "platform/store/preferences.h"
+#include "race/check_trigger.h"
+#include "race/game_manager.h"
+
+namespace trackpaws {
+
+namespace {
+
+constexpr double kGiveUpAfter = 3600.0;  // seconds of game time
+
+bool decided(const gameManager& race) {
+  return race.isMissionCompleted || race.gameOver;
+}
+
+// Taps the right half of the screen `rate` times a second of game time, each touch held for one
+// frame, at a height the random source picks.
+class TapBot {
+ public:
+  TapBot(Runtime& runtime, double rate) : runtime_(runtime), interval_(rate > 0 ? 1.0 / rate : 0) {
+    runtime_.input().set_platform(PlatformKind::Android);
+  }
+
+  void before_frame() {
+    Input& input = runtime_.input();
+    if (interval_ <= 0.0 || runtime_.time() < next_tap_) {
+      input.set_touches({});
+      return;
+    }
+    next_tap_ += interval_;
+    const float width = static_cast<float>(input.screen_width());
+    const float x = runtime_.random().range(0.55f * width, 0.95f * width);
+    const float y = runtime_.random().range(100.0f, 500.0f);
+    input.set_touches({{0, {x, y}}});
+  }
+
+ private:
+  Runtime& runtime_;
+  double interval_;
+  double next_tap_ = 0.0;
+};
+
+// Where the player stands: its place across the line, or behind those already over it.
+int player_place(Runtime& runtime, const gameManager& race) {
+  for (FinishTrigger* line : runtime.scenes().current()->find_components<FinishTrigger>())
+    if (line->playerReached) return race.PositionCounter;
+  return race.PositionCounter + 1;
+}
+
+std::string summary(Runtime& runtime, const Options& options, const gameManager& race,
+                    int cash_before) {
+  char used[32];
+  std::snprintf(used, sizeof used, "%.1f", static_cast<double>(race.totaltime - race.gameTime));
+  return "race: mode=" + options.race.mode + " level=" + std::to_string(options.race.level) +
+         " runner=" + options.race.runner +
+         " result=" + (race.isMissionCompleted ? "won" : "lost") +
+         " position=" + std::to_string(player_place(runtime, race)) +
+         " laps=" + std::to_string(race.totalLaps) + "/" + std::to_string(race.TargetLaps) +
+         " time-used=" + used + " cash=" + std::to_string(cash_before) + "->" +
+         std::to_string(runtime.preferences().get_int("Cash", 0));
+}
+
+}  // namespace
+
+int run_autoplay(Runtime& runtime, const Options& options, std::ostream& out) {
+  prepare_race(runtime, options.race);
+  const int cash_before = runtime.preferences().get_int("Cash", 0);
+  runtime.scenes().load("GamePlay");
+  TapBot bot(runtime, options.tap_rate);
+  gameManager* race = nullptr;
+  for (double played = 0.0; played < kGiveUpAfter; played += options.dt) {
+    bot.before_frame();
+    runtime.frame(options.dt);
+    race = find_game_manager(runtime);
+    if (race && decided(*race)) {
+      out << summary(runtime, options, *race, cash_before) << '\n';
+      return 0;
+    }
+  }
+  out << "race: not decided after " << kGiveUpAfter << " s of play"
+      << (race ? "" : " (\"GamePlay\" has no race controller)") << '\n';
+  return 1;
+}
+
+}  // namespace trackpaws

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/options.h"
+
+namespace trackpaws {
+
+class Runtime;
+
+// Stores what the menu would have stored for `race` on the way to it (first-play defaults, the
+// mode, the level, the equipped runner and opponent) and sets the race mode, so that loading
+// "GamePlay" next starts that race.
+void prepare_race(Runtime& runtime, const RaceChoice& race);
+
+}  // namespace trackpaws

@@ -1,0 +1,43 @@
+#include "race/check_trigger.h"
+
+#include "race/game_manager.h"
+#include "race/scene_helpers.h"
+
+namespace trackpaws {
+
+void checkTrigger::on_activated() {
+  if (gameManager* found = find_game_manager(runtime())) gameController = found;
+  set_active(FinishPoint, false);  // every runner closes the line, so it starts closed
+}
+
+void checkTrigger::on_trigger_entered(Component& other) {
+  if (other.object().tag() != "CheckTrigger") return;
+  ++Counter;
+  if (!gameController) return;
+  if (Counter == gameController->TargetLaps) set_active(FinishPoint, true);
+  if (object().tag() == "Player") gameController->LapCount(Counter);
+}
+
+void FinishTrigger::on_start() {
+  playerReached = false;
+  if (gameManager* found = find_game_manager(runtime())) Manager = found;
+}
+
+void FinishTrigger::on_trigger_entered(Component& other) {
+  if (playerReached || !Manager) return;
+  ++positionCounter;
+  ++Counter;
+  if (other.object().tag() == "Player") {
+    playerReached = true;
+    if (Counter == 1) {
+      Manager->LevelCompleted();
+    } else {
+      Manager->LevelFailed();
+    }
+  } else if (Counter == Manager->opponentCounter) {
+    Manager->LevelFailed();
+  }
+  Manager->playerPosition(positionCounter);
+}
+
+}  // namespace trackpaws

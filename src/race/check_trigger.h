@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/core/component.h"
+
+namespace trackpaws {
+
+class SceneObject;
+class gameManager;
+
+// On every runner: counts its passes through the checkpoint volumes, opens the finish line when
+// its count reaches the race's target, and reports the player's passes as laps.
+class checkTrigger : public Component {
+ public:
+  SceneObject* FinishPoint = nullptr;
+  gameManager* gameController = nullptr;
+  int Counter = 0;
+
+  void on_trigger_entered(Component& other) override;
+
+ protected:
+  void on_activated() override;
+};
+
+// On the finish line: counts every crossing once it is open, decides the player's finish and
+// reports the running count as the position.
+class FinishTrigger : public Component {
+ public:
+  int positionCounter = 0;
+  int Counter = 0;
+  gameManager* Manager = nullptr;
+  bool playerReached = false;
+
+  void on_trigger_entered(Component& other) override;
+
+ protected:
+  void on_start() override;
+};
+
+}  // namespace trackpaws

@@ -1,0 +1,157 @@
+// Laps, positions and the decision of the race: the end guard, the won and lost routines and the
+// reward.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "ads/ad_calls.h"
+#include "platform/core/runtime.h"
+#include "platform/core/saturating.h"
+#include "platform/media/sound_source.h"
+#include "platform/store/preferences.h"
+#include "platform/ui/widgets.h"
+#include "race/game_manager.h"
+#include "race/scene_helpers.h"
+
+namespace trackpaws {
+
+namespace {
+
+// The text widget of the active object with `tag`, as the results panel binds its labels.
+UiText* tagged_label(Scene& scene, std::string_view tag) {
+  SceneObject* object = scene.find_with_tag(tag);
+  return object ? object->get_component<UiText>() : nullptr;
+}
+
+// Tenths of a second, cut toward zero and held within the int range.
+int whole_tenths(double seconds) {
+  const double tenths = std::trunc(seconds * 10.0);
+  if (!(tenths > std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  if (!(tenths < std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  return static_cast<int>(tenths);
+}
+
+}  // namespace
+
+void gameManager::LapCount(int counter) {
+  totalLaps = counter;
+  show_laps();
+}
+
+void gameManager::playerPosition(int posCounter) {
+  PositionCounter = posCounter;
+  // A position beyond the sprites shows the last one rather than reading past the list.
+  if (Position && !PlayerPosition.empty() && posCounter >= 1) {
+    const auto index = std::min(static_cast<std::size_t>(posCounter), PlayerPosition.size()) - 1;
+    Position->sprite = PlayerPosition[index];
+  }
+  if (race_mode() == "Tournament" && !gameOver && PositionCounter > minPosition) {
+    set_active(TimeOverPanel, true);
+    set_active(GameUI, false);
+    Velmor::AdManager::ShowMediumBanner(runtime());
+    ShowInterstitialAd();
+    runtime().set_time_scale(0.0f);
+    gameOver = true;
+  }
+}
+
+void gameManager::CalculateScore(int counter) {
+  gameScore = saturating_add(gameScore, counter);
+  set_text(gameScorer, std::to_string(gameScore));
+}
+
+void gameManager::LevelCompleted() {
+  if (!race_has_ended()) start_routine(MissionCompleted());
+}
+
+void gameManager::LevelFailed() {
+  if (!race_has_ended()) start_routine(MissionFailed());
+}
+
+void gameManager::check_completion() {
+  if (race_has_ended() || totalLaps != TargetLaps) return;
+  const std::string& mode = race_mode();
+  const bool placed = PositionCounter >= 1 && PositionCounter <= minPosition;
+  if (mode == "QuickRace" || ((mode == "Tournament" || mode == "One-To-One") && placed))
+    start_routine(MissionCompleted());
+}
+
+Routine gameManager::MissionCompleted() {
+  DisableAllMovements();
+  if (!CamViews.empty()) {
+    for (std::size_t i = 0; i + 1 < CamViews.size(); ++i)
+      set_active(CamViews[i], false);
+    set_active(CamViews[0], true);
+  }
+  isMissionCompleted = true;
+  play_effect(MissionCompletedSound);
+  Velmor::AdManager::ShowMediumBanner(runtime());
+  invoke("ShowInterstitialAd", 0.4);
+  Preferences& prefs = runtime().preferences();
+  const std::string& mode = race_mode();
+  if (mode == "Tournament") {
+    const int level = prefs.get_int("Level", 0);
+    const int open = prefs.get_int("Level Completed", 0);
+    if (level < open && level == open - 1) prefs.set_int("Level Completed", open + 1);
+  }
+  runtime().set_time_scale(0.4f);
+  levelCompleted = true;
+  set_active(GameUI, false);
+
+  const bool series_done = mode == "QuickRace" && prefs.get_int("Level Number", 0) == 6;
+  const bool tournament_done =
+      !series_done && mode == "Tournament" && prefs.get_int("Level", 0) == 5;
+  if (series_done || tournament_done) {
+    set_active(series_done ? RaceCompleted : TournamentWin, true);
+    if (tournament_done) {
+      prefs.set_int("Level", 1);
+      prefs.set_int("Level Completed", 2);
+    }
+    for (SceneObject* effect : ParticleEffects)
+      set_active(effect, true);
+    co_return;
+  }
+
+  set_active(MissionCompletePanel, true);
+  for (SceneObject* effect : ParticleEffects)
+    set_active(effect, true);
+  Scene& scene = object().scene();
+  LevelScore = tagged_label(scene, "LevelScore");
+  TimeScoreText = tagged_label(scene, "TimeScore");
+  gameScorer = tagged_label(scene, "TotalScore");
+  CalculateCash();
+
+  // The count-up: one value per frame, whatever the time scale.
+  const std::pair<UiText*, int> phases[] = {
+      {LevelScore, 500}, {TimeScoreText, TimeScore}, {gameScorer, Cash}};
+  for (const auto& [label, last] : phases) {
+    for (int value = 0;; ++value) {
+      set_text(label, std::to_string(value));
+      play_effect(ScoreSound);
+      co_await next_frame();
+      if (value >= last) break;
+    }
+  }
+}
+
+void gameManager::CalculateCash() {
+  TimeScore = whole_tenths(static_cast<double>(totaltime) - gameTime);
+  Cash = saturating_add(TimeScore, 500);
+  Preferences& prefs = runtime().preferences();
+  prefs.set_int("Cash", saturating_add(prefs.get_int("Cash", 0), Cash));
+}
+
+Routine gameManager::MissionFailed() {
+  set_active(GameUI, false);
+  gameOver = true;
+  set_active(TimeOverPanel, true);
+  DisableAllMovements();
+  play_effect(MissionFailedSound);
+  co_await wait_seconds(1.5);
+  Velmor::AdManager::ShowMediumBanner(runtime());
+  ShowInterstitialAd();
+  runtime().set_time_scale(0.4f);
+}
+
+}  // namespace trackpaws

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/paths/path_mover.h"
+
+namespace trackpaws {
+
+class DogController;
+class gameManager;
+
+// What every runner's path mover carries in a race: it holds the opponents in the box and sets
+// them all off, at a pace taken from the player's top speed, on the first frame of the race.
+class RunnerRelease : public PathMoverExtension {
+ public:
+  gameManager* Manager = nullptr;
+  DogController* playerController = nullptr;
+  bool isStart = false;
+
+  bool on_start(PathMover& mover) override;
+  void on_tick(PathMover& mover) override;
+};
+
+}  // namespace trackpaws

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/scene_object.h"
+#include "platform/ui/widgets.h"
+
+namespace trackpaws {
+
+// The race's references come from the scene; one left empty is skipped rather than followed.
+inline void set_active(SceneObject* object, bool active) {
+  if (object) object->set_active(active);
+}
+
+inline void set_text(UiText* label, std::string text) {
+  if (label) label->text = std::move(text);
+}
+
+}  // namespace trackpaws

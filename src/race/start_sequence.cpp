@@ -1,0 +1,130 @@
+// The intro, the gates, the countdown, the race start and the camera views.
+#include <algorithm>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/rotation.h"
+#include "platform/core/runtime.h"
+#include "platform/media/sound_source.h"
+#include "race/game_manager.h"
+#include "race/scene_helpers.h"
+
+namespace trackpaws {
+
+namespace {
+
+// One frame of a gate easing toward `degrees` about its local x axis: the factor is the frame's
+// delta time, so it slows as it closes in and never quite arrives.
+void ease_gate(SceneObject* gate, float degrees, double dt) {
+  if (!gate) return;
+  const glm::quat target = rotation_from_euler({degrees, 0.0f, 0.0f});
+  gate->local_rotation = nlerp(gate->local_rotation, target, static_cast<float>(dt));
+}
+
+}  // namespace
+
+void gameManager::OpenBackGrill() {
+  ease_gate(GrillBack, 180.0f, runtime().delta_time());
+}
+
+void gameManager::CloseBackGrill() {
+  ease_gate(GrillBack, 0.0f, runtime().delta_time());
+}
+
+void gameManager::OpenFrontGrill() {
+  ease_gate(GrillFront, -180.0f, runtime().delta_time());
+}
+
+void gameManager::PlaySirenSound() {
+  play_effect(sirenSound);
+}
+
+Routine gameManager::Counter() {
+  set_active(SkipButton, false);
+  set_active(hintPanel, true);
+  co_await wait_seconds(8);
+  set_active(SkipButton, true);
+  co_await wait_seconds(22);
+  if (isSkipped) co_return;  // the skip routine has taken over
+  set_active(SkipButton, false);
+  start_routine(start_race(true));
+}
+
+void gameManager::SkipAnimation() {
+  start_routine(Skip());
+}
+
+Routine gameManager::Skip() {
+  ButtonClick();
+  isSkipped = true;
+  if (CamViews.size() > 1) set_active(CamViews[1], true);
+  set_active(animatedCamera, false);
+  set_active(SkipButton, false);
+  start_routine(start_race(false));
+  co_return;
+}
+
+void gameManager::start_countdown() {
+  opentheGrill = true;
+  play_effect(GrillOpenSound);
+  PlaySirenSound();
+  countdown_ = 3;
+  set_text(startCounter, std::to_string(countdown_));
+}
+
+// The countdown and the start, shared by the intro and the skip. Only the intro switches the
+// cameras at the start: the skip switched them at the press.
+Routine gameManager::start_race(bool from_intro) {
+  start_countdown();
+  co_await wait_seconds(1);
+  while (--countdown_ > 0) {
+    set_text(startCounter, std::to_string(countdown_));
+    co_await wait_seconds(1);
+  }
+  opentheGrill = false;
+  SceneObject* go_label =
+      TimeCounter.size() > 3 && TimeCounter[3] ? &TimeCounter[3]->object() : nullptr;
+  if (startCounter) startCounter->object().set_active(false);
+  set_active(go_label, true);
+  co_await wait_seconds(0.5);
+  gameStart = true;
+  set_active(GameUI, true);
+  if (from_intro) {
+    if (CamViews.size() > 1) set_active(CamViews[1], true);
+    set_active(animatedCamera, false);
+  }
+  set_active(go_label, false);
+  co_await wait_seconds(0.5);
+  set_active(hintPanel, false);
+  co_await wait_seconds(5.5);
+  set_active(DogBox, false);
+}
+
+Routine gameManager::OpenAndCloseGrill() {
+  co_await wait_seconds(3);
+  openGrill = true;
+  play_effect(GrillOpenSound);
+  co_await wait_seconds(5);
+  openGrill = false;
+  closeGrill = true;
+  play_effect(GrillCloseSound);
+  co_await wait_seconds(5);
+  closeGrill = false;
+}
+
+void gameManager::CameraSwitch() {
+  ButtonClick();
+  const int last = static_cast<int>(CamViews.size()) - 1;
+  if (last < 1) return;  // one view has nowhere to step to
+  const int from = std::clamp(CamIndex, 0, last);
+  if (from == last) {
+    plusCamIndex = false;
+  } else if (from == 0) {
+    plusCamIndex = true;
+  }
+  CamIndex = plusCamIndex ? from + 1 : from - 1;
+  set_active(CamViews[static_cast<std::size_t>(CamIndex)], true);
+  set_active(CamViews[static_cast<std::size_t>(from)], false);
+}
+
+}  // namespace trackpaws
