@@ -52,7 +52,10 @@ float segment_box_distance_sq(glm::vec3 p0, glm::vec3 d, glm::vec3 h) {
       if (t > 0.0f && t < 1.0f) cuts[count++] = t;
     }
   }
-  std::sort(cuts.begin(), cuts.begin() + count);
+  // At most eight cuts: an insertion sort, which g++ 12 also checks without a false bounds alarm.
+  for (std::size_t i = 1; i < count; ++i)
+    for (std::size_t j = i; j > 0 && cuts[j - 1] > cuts[j]; --j)
+      std::swap(cuts[j - 1], cuts[j]);
   float best = std::numeric_limits<float>::infinity();
   for (std::size_t k = 0; k + 1 < count; ++k)
     best = std::min(best, piece_minimum(p0, d, h, cuts[k], cuts[k + 1]));
