@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include "platform/paths/path.h"
+#include "platform/paths/path_mover.h"
 #include "platform/ui/sprite_image.h"
 #include "platform/ui/widgets.h"
 #include "race/race_fixture.h"
@@ -211,6 +213,26 @@ TEST_F(RaceOutcomeTest, PositionBeyondTheSpritesKeepsTheLastSprite) {
   gm->playerPosition(7);
   EXPECT_EQ(gm->PositionCounter, 7);
   EXPECT_EQ(badge.sprite, gm->PlayerPosition.back());
+}
+
+TEST_F(RaceOutcomeTest, RaceHoldWorksOnTheMoversCollectedAtSetUpOnly) {
+  race("QuickRace");
+  ASSERT_EQ(gm->activeSplines.size(), 1u);  // the runner on the track
+  // A vehicle that joins after set-up starts by itself and is none of the race's business.
+  SceneObject& van = rt.scenes().current()->create_object("Van");
+  PathMover& van_mover = van.add_component<PathMover>();
+  van_mover.path = at("/Track").get_component<Path>();
+  van_mover.speed = 2.0f;
+  van_mover.startOnAwake = true;
+  frames(2);
+  gm->DisableAllMovements();
+  const float runner_z = at("/Runner").position().z, van_z = van.position().z;
+  frames(5);
+  EXPECT_FLOAT_EQ(at("/Runner").position().z, runner_z);
+  EXPECT_GT(van.position().z, van_z);
+  gm->EnableAllMovements();
+  frames(1);
+  EXPECT_GT(at("/Runner").position().z, runner_z);
 }
 
 TEST_F(RaceOutcomeTest, CashSaturatesInsteadOfOverflowing) {
