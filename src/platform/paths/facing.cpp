@@ -2,18 +2,21 @@
 
 #include <cmath>
 
-#include <glm/geometric.hpp>
-#include <glm/mat3x3.hpp>
-
 namespace trackpaws {
 
-glm::quat rotation_facing(const glm::vec3& direction) {
-  const glm::vec3 forward = glm::normalize(direction);
-  glm::vec3 right = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), forward);
-  const float right_sq = glm::dot(right, right);
-  right = right_sq > 1e-12f ? right / std::sqrt(right_sq) : glm::vec3(1.0f, 0.0f, 0.0f);
-  const glm::vec3 up = glm::cross(forward, right);
-  return glm::quat_cast(glm::mat3(right, up, forward));
+glm::quat rotation_facing(const glm::vec3& d) {
+  const float level = std::sqrt(d.x * d.x + d.z * d.z);
+  const float length = std::sqrt(level * level + d.y * d.y);
+  // Yaw about Y to the level direction, then pitch about X to `d`, each the half-angle
+  // quaternion of its turn, normalised once. Past a quarter turn the yaw is built from the half
+  // turn about Y, so nothing cancels near straight back.
+  glm::quat yaw(1.0f, 0.0f, 0.0f, 0.0f);  // none for straight up or down
+  if (level > 1e-6f * length) {
+    yaw = d.z >= 0.0f ? glm::quat(level + d.z, 0.0f, d.x, 0.0f)
+                      : glm::quat(d.x, 0.0f, level - d.z, 0.0f);
+  }
+  const glm::quat pitch(length + level, -d.y, 0.0f, 0.0f);
+  return glm::normalize(yaw * pitch);
 }
 
 }  // namespace trackpaws

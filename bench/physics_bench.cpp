@@ -1,0 +1,118 @@
+// The trigger step of a crowded race: runners' spheres lapping a ring of checkpoint boxes.
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/core/runtime.h"
+#include "platform/paths/facing.h"
+#include "platform/physics/physics.h"
+
+namespace trackpaws {
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+constexpr int kRunners = 200;
+constexpr int kCheckpoints = 10;
+constexpr int kLanes = 5;
+constexpr float kTrackRadius = 60.0f;
+constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+
+// Counts the checkpoints and other runners its object ran into, as a lap counter would.
+class EntryTally : public Component {
+ public:
+  explicit EntryTally(long& entries) : entries_(entries) {}
+  void on_trigger_entered(Component& /*other*/) override { ++entries_; }
+
+ private:
+  long& entries_;
+};
+
+glm::vec3 on_ring(float radius, float angle) {
+  return {radius * std::cos(angle), 0.0f, radius * std::sin(angle)};
+}
+
+// A runner round the ring in its own lane, at its own speed.
+struct Lap {
+  SceneObject* object = nullptr;
+  float radius = kTrackRadius;
+  float angle = 0.0f;
+  float angular_speed = 0.0f;  // radians a second
+
+  void run(float seconds) {
+    angle = std::fmod(angle + angular_speed * seconds, kTwoPi);
+    object->local_position = on_ring(radius, angle);
+  }
+};
+
+void add_checkpoints(Scene& scene, long& entries) {
+  for (int i = 0; i < kCheckpoints; ++i) {
+    const float angle = kTwoPi * static_cast<float>(i) / kCheckpoints;
+    SceneObject& gate = scene.create_object("Checkpoint" + std::to_string(i));
+    gate.set_tag("CheckTrigger");
+    gate.local_position = on_ring(kTrackRadius, angle);
+    // Thin along the track, wide across all the lanes.
+    gate.local_rotation = rotation_facing({-std::sin(angle), 0.0f, std::cos(angle)});
+    gate.add_component<EntryTally>(entries);
+    auto& box = gate.add_component<BoxCollider>();
+    box.size = {8.0f, 3.0f, 0.5f};
+    box.isTrigger = true;
+  }
+}
+
+std::vector<Lap> add_runners(Scene& scene, long& entries) {
+  std::vector<Lap> laps;
+  for (int i = 0; i < kRunners; ++i) {
+    SceneObject& runner = scene.create_object("Runner" + std::to_string(i));
+    runner.add_component<EntryTally>(entries);
+    auto& sphere = runner.add_component<SphereCollider>();
+    sphere.radius = 0.5f;
+    sphere.isTrigger = true;
+    const float radius = kTrackRadius - 3.0f + 1.5f * static_cast<float>(i % kLanes);
+    const float speed = 8.0f + static_cast<float>(i % 9) * 0.5f;
+    Lap lap{&runner, radius, kTwoPi * static_cast<float>(i) / kRunners, speed / radius};
+    lap.run(0.0f);
+    laps.push_back(lap);
+  }
+  return laps;
+}
+
+// Only the step is timed; moving the runners between steps is not.
+void BM_PhysicsStep200Runners10Checkpoints(benchmark::State& state) {
+  long entries = 0;
+  std::vector<Lap> laps;
+  Runtime rt;
+  install_physics(rt);
+  rt.scenes().register_scene("Ring", [&](Scene& scene) {
+    add_checkpoints(scene, entries);
+    laps = add_runners(scene, entries);
+  });
+  rt.scenes().load("Ring");
+  rt.frame(kFrame);  // loads the ring; its colliders take part from this frame's step
+  PhysicsWorld& world = rt.state<PhysicsWorld>();
+  auto move_all = [&laps] {
+    for (Lap& lap : laps)
+      lap.run(kFrame);
+  };
+  for (int i = 0; i < 60; ++i) {
+    move_all();
+    world.step();
+  }
+  const long entries_before = entries;
+  for (auto _ : state) {
+    state.PauseTiming();
+    move_all();
+    state.ResumeTiming();
+    world.step();
+  }
+  if (entries == entries_before) state.SkipWithError("no runner ran into anything");
+  state.counters["entries_per_step"] = benchmark::Counter(
+      static_cast<double>(entries - entries_before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PhysicsStep200Runners10Checkpoints)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace trackpaws
