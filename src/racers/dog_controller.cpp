@@ -75,12 +75,12 @@ Routine DogController::SlowDown() {
   // A frame with input again stops this before it gets past the wait.
   co_await wait_seconds(0);
   double t = 0.0;
+  const float duration = slowTime;
   const float speed = move->speed;
-  const float cruising = topSpeed * 0.5f;
   do {
     // A slow-down time of 0 or less eases at once.
-    t = slowTime > 0.0f ? t + runtime().delta_time() / slowTime : 1.0;
-    currentSpeed = speed + (cruising - speed) * static_cast<float>(std::min(t, 1.0));
+    t = duration > 0.0f ? t + runtime().delta_time() / duration : 1.0;
+    currentSpeed = speed + (topSpeed * 0.5f - speed) * static_cast<float>(std::min(t, 1.0));
     move->change_speed(currentSpeed);
     if (currentSpeed > 0.0f && animations) {
       animations->play("Run");
