@@ -31,6 +31,17 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
   EXPECT_EQ(defaults.dt, 1.0 / 60.0);
   EXPECT_FALSE(defaults.script || defaults.preferences || defaults.scenes);
   EXPECT_TRUE(parse({"-h"}).help);
+
+  const Options race = parse({"--autoplay", "--mode", "One-To-One", "--level=3", "--runner",
+                              "WhiteTiger", "--opponent", "Tabby", "--tap-rate", "2.5"});
+  EXPECT_TRUE(race.autoplay);
+  EXPECT_EQ(race.race.mode, "One-To-One");
+  EXPECT_EQ(race.race.level, 3);
+  EXPECT_EQ(race.race.runner, "WhiteTiger");
+  EXPECT_EQ(race.race.opponent, "Tabby");
+  EXPECT_EQ(race.tap_rate, 2.5);
+  EXPECT_EQ(defaults.race.mode, "QuickRace");
+  EXPECT_EQ(defaults.tap_rate, 5.0);
 }
 
 TEST(Options, BadArgumentsNameWhatIsWrong) {
@@ -46,6 +57,9 @@ TEST(Options, BadArgumentsNameWhatIsWrong) {
       {{"--seed", "-3"}, "--seed: expected a whole number from 0 up, got \"-3\""},
       {{"--dt", "fast"}, "--dt: expected a frame time in seconds above 0, got \"fast\""},
       {{"--dt", "0"}, "--dt: expected a frame time in seconds above 0, got 0"},
+      {{"--mode", "Sprint"}, "--mode: expected QuickRace, Tournament or One-To-One, got Sprint"},
+      {{"--level", "0"}, "--level: expected a level from 1 up, got 0"},
+      {{"--tap-rate", "-1"}, "--tap-rate: expected taps per second from 0 to 1000, got -1"},
   };
   for (const auto& c : cases) {
     try {
