@@ -180,24 +180,9 @@ def wrap_items(texts, indent, width):
     return "[\n" + ",\n".join(pad + l for l in lines) + "\n" + " " * indent + "]"
 
 
-# The components that only give objects their looks; leave them out with LOOKS = False for a
-# build of the game that does not register them.
-LOOKS = False
-LOOK_TYPES = {"AnimalModel", "MeshShape", "TrackRibbon"}
-
-
-def without_looks(value):
-    if isinstance(value, list):
-        return [without_looks(v) for v in value
-                if not (isinstance(v, dict) and v.get("type") in LOOK_TYPES)]
-    if isinstance(value, dict):
-        return {k: without_looks(v) for k, v in value.items() if k not in LOOK_TYPES}
-    return value
-
-
 def write(path, doc):
     path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(HEADER + dumps(doc if LOOKS else without_looks(doc)) + "\n")
+    path.write_text(HEADER + dumps(doc) + "\n")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -427,7 +412,8 @@ def canvas():
         text("Timer", "00:00:00", top(0.5, 360), 56),
         text("Score", "0", rect([0.5, 1], [0, -120], [300, 60]), 32),
         {"name": "Position", "components": [
-            component("UiImage", dict(rect([0.88, 1], [0, -80], [140, 140]), color="#ffffff"))]},
+            component("UiImage", dict(rect([0.88, 1], [0, -80], [140, 140]), color="#ffffff",
+                                       sprite="sprite:NoPosition"))]},
         button("PauseButton", "II", "Pause", rect([0, 1], [80, -170], [110, 110]), "#2d3748"),
         button("CameraButton", "CAM", "CameraSwitch", rect([0, 0], [90, 90], [140, 110]),
                "#2d3748"),
@@ -612,6 +598,9 @@ def game_play():
                  SOUNDS]
     resources += [{"kind": "sprite", "name": p, "size": [128, 128], "color": c}
                   for p, c in zip(POSITIONS, MEDALS)]
+    # Clear until the first runner is over the line.
+    resources.append({"kind": "sprite", "name": "NoPosition", "size": [128, 128],
+                      "color": "#00000000"})
     resources.append({"kind": "sky", "name": "RaceDay", "top": "#3d7cc9", "horizon": "#cfe3f1",
                       "bottom": "#5a8f3e"})
     return {"scene": "GamePlay", "resources": resources, "objects": [

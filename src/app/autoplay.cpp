@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/race_start.h"
+#include "app/tap_bot.h"
 #include "platform/core/runtime.h"
 #include "platform/store/preferences.h"
 #include "race/check_trigger.h"
@@ -19,33 +20,6 @@ constexpr double kGiveUpAfter = 3600.0;  // seconds of game time
 bool decided(const gameManager& race) {
   return race.isMissionCompleted || race.gameOver;
 }
-
-// Taps the right half of the screen `rate` times a second of game time, each touch held for one
-// frame, at a height the random source picks.
-class TapBot {
- public:
-  TapBot(Runtime& runtime, double rate) : runtime_(runtime), interval_(rate > 0 ? 1.0 / rate : 0) {
-    runtime_.input().set_platform(PlatformKind::Android);
-  }
-
-  void before_frame() {
-    Input& input = runtime_.input();
-    if (interval_ <= 0.0 || runtime_.time() < next_tap_) {
-      input.set_touches({});
-      return;
-    }
-    next_tap_ += interval_;
-    const float width = static_cast<float>(input.screen_width());
-    const float x = runtime_.random().range(0.55f * width, 0.95f * width);
-    const float y = runtime_.random().range(100.0f, 500.0f);
-    input.set_touches({{0, {x, y}}});
-  }
-
- private:
-  Runtime& runtime_;
-  double interval_;
-  double next_tap_ = 0.0;
-};
 
 // Where the player stands: its place across the line, or behind those already over it.
 int player_place(Runtime& runtime, const gameManager& race) {

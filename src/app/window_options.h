@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trackpaws {
+
+// How the windowed game runs, from its own options on the command line.
+struct WindowOptions {
+  bool fullscreen = false;
+  bool touch = false;  // as on a phone: the Android platform kind, taps drive the runner
+  std::optional<std::filesystem::path> screenshot;
+  double after = 0.0;  // seconds of game time before the screenshot
+  bool race = false;   // straight into the race of --mode, --level and --runner
+  bool fps = false;    // print the frame rate when the window closes
+
+  bool any() const;
+};
+
+struct SplitArguments {
+  WindowOptions window;
+  std::vector<std::string_view> rest;  // for parse_options
+};
+
+// Takes the window's options out of the command line and leaves the others as they were, so the
+// shared parser reads them. Throws OptionError naming an option that is wrong.
+SplitArguments split_window_options(std::span<const std::string_view> args);
+std::string window_usage_text();
+
+}  // namespace trackpaws

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "platform/core/color.h"
+#include "platform/render/looks/animal_model.h"
+#include "platform/render/looks/mesh_shape.h"
+
+namespace trackpaws {
+
+// One primitive of a built model: the unit primitive (for a capsule, of `capsule_height`) placed
+// by `transform` in the model's space, standing on its origin and facing +z.
+struct ModelPart {
+  Primitive primitive = Primitive::Box;
+  float capsule_height = 1.0f;
+  glm::mat4 transform{1.0f};
+  Color color;
+};
+
+// The animal of `kind` in `pose`, built from primitives: body, legs with paws, head with muzzle,
+// eyes and ears, tail, and the kind's markings (stripes, spots, mane) in the accent colour.
+std::vector<ModelPart> animal_parts(AnimalKind kind, const AnimalPose& pose, const Color& body,
+                                    const Color& accent);
+
+}  // namespace trackpaws

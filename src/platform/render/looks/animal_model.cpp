@@ -1,0 +1,162 @@
+#include "platform/render/looks/animal_model.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <string_view>
+
+#include "platform/core/runtime.h"
+#include "platform/media/clip_player.h"
+#include "platform/ui/number_text.h"
+
+namespace trackpaws {
+
+namespace {
+constexpr float kPi = std::numbers::pi_v<float>;
+
+enum class Gait { Idle, Walk, Run, Attack };
+
+bool names(std::string_view clip, std::string_view word) {
+  std::string lower(clip);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower.find(word) != std::string::npos;
+}
+
+Gait gait_of(std::string_view clip) {
+  if (names(clip, "run") || names(clip, "gallop")) return Gait::Run;
+  if (names(clip, "walk") || names(clip, "trot")) return Gait::Walk;
+  if (names(clip, "attack")) return Gait::Attack;
+  return Gait::Idle;
+}
+
+// How long one stride of each gait takes; a longer clip repeats its stride.
+float stride_seconds(Gait gait) {
+  switch (gait) {
+    case Gait::Run:
+      return 0.45f;
+    case Gait::Walk:
+      return 0.9f;
+    case Gait::Attack:
+      return 0.6f;
+    case Gait::Idle:
+      break;
+  }
+  return 2.5f;
+}
+
+// Galloping and walking animals move their legs in turn; rabbits bound, pairs together.
+AnimalPose run_pose(float p, bool bounds) {
+  AnimalPose pose;
+  if (bounds) {
+    pose.legs = {0.7f * std::sin(p), 0.7f * std::sin(p), 0.9f * std::sin(p + kPi),
+                 0.9f * std::sin(p + kPi)};
+    pose.body_lift = 0.12f * std::max(0.0f, std::sin(p));
+    pose.body_pitch = 0.25f * std::sin(p);
+  } else {
+    pose.legs = {0.8f * std::sin(p), 0.8f * std::sin(p - 0.5f), 0.7f * std::sin(p + kPi),
+                 0.7f * std::sin(p + kPi - 0.5f)};
+    pose.body_lift = 0.03f * (1.0f + std::cos(2.0f * p));
+    pose.body_pitch = 0.12f * std::cos(p);
+  }
+  pose.head_pitch = -0.12f * std::cos(p);
+  pose.tail_lift = 0.35f;
+  pose.tail_swing = 0.15f * std::sin(p);
+  return pose;
+}
+
+AnimalPose walk_pose(float p) {
+  AnimalPose pose;
+  pose.legs = {0.4f * std::sin(p + kPi / 2), 0.4f * std::sin(p + 3 * kPi / 2), 0.4f * std::sin(p),
+               0.4f * std::sin(p + kPi)};
+  pose.body_lift = 0.02f * std::cos(2.0f * p);
+  pose.head_pitch = 0.08f * std::sin(2.0f * p);
+  pose.tail_swing = 0.3f * std::sin(p);
+  return pose;
+}
+
+// Eager in the starting box: the front rises, the forelegs paw, the tail lashes.
+AnimalPose attack_pose(float p) {
+  AnimalPose pose;
+  pose.legs = {0.6f + 0.5f * std::sin(p), 0.6f + 0.5f * std::sin(p + kPi), -0.2f, -0.2f};
+  pose.body_pitch = 0.25f + 0.1f * std::sin(p);
+  pose.head_pitch = 0.2f + 0.2f * std::sin(2.0f * p);
+  pose.tail_lift = 0.5f;
+  pose.tail_swing = 0.6f * std::sin(2.0f * p);
+  return pose;
+}
+
+AnimalPose idle_pose(float p) {
+  AnimalPose pose;
+  pose.body_lift = 0.01f * std::sin(p);
+  pose.head_pitch = 0.05f * std::sin(p);
+  pose.head_turn = 0.25f * std::sin(0.5f * p);
+  pose.tail_swing = 0.3f * std::sin(p);
+  return pose;
+}
+
+AnimalPose clip_pose(const AnimationClip& clip, float normalized_time, AnimalKind kind) {
+  const Gait gait = gait_of(clip.name);
+  const float strides = std::max(1.0f, std::round(clip.length / stride_seconds(gait)));
+  const float p = 2.0f * kPi * strides * normalized_time;
+  switch (gait) {
+    case Gait::Run:
+      return run_pose(p, kind == AnimalKind::Rabbit);
+    case Gait::Walk:
+      return kind == AnimalKind::Rabbit ? run_pose(p, true) * 0.5f : walk_pose(p);
+    case Gait::Attack:
+      return attack_pose(p);
+    case Gait::Idle:
+      break;
+  }
+  return idle_pose(p);
+}
+}  // namespace
+
+AnimalPose& AnimalPose::operator+=(const AnimalPose& other) {
+  for (std::size_t i = 0; i < legs.size(); ++i)
+    legs[i] += other.legs[i];
+  body_lift += other.body_lift;
+  body_pitch += other.body_pitch;
+  head_pitch += other.head_pitch;
+  head_turn += other.head_turn;
+  tail_lift += other.tail_lift;
+  tail_swing += other.tail_swing;
+  return *this;
+}
+
+AnimalPose AnimalPose::operator*(float weight) const {
+  AnimalPose scaled;
+  scaled += *this;
+  for (float& leg : scaled.legs)
+    leg *= weight;
+  scaled.body_lift *= weight;
+  scaled.body_pitch *= weight;
+  scaled.head_pitch *= weight;
+  scaled.head_turn *= weight;
+  scaled.tail_lift *= weight;
+  scaled.tail_swing *= weight;
+  return scaled;
+}
+
+AnimalPose AnimalModel::pose() const {
+  AnimalPose pose;
+  const ClipPlayer* player = get_component<ClipPlayer>();
+  if (!player || !player->is_active_and_enabled()) return pose;
+  for (const AnimationClip& clip : player->clips) {
+    const float weight = player->clip_weight(clip.name);
+    if (weight > 0.0f) pose += clip_pose(clip, player->clip_time(clip.name), kind) * weight;
+  }
+  return pose;
+}
+
+void AnimalModel::on_created() {
+  if (scale > 0.0f && std::isfinite(scale)) return;
+  runtime().log().write("AnimalModel on \"" + object().path() + "\": scale " + number_text(scale) +
+                        " is not a number above 0; using 1");
+  scale = 1.0f;
+}
+
+}  // namespace trackpaws

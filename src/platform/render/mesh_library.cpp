@@ -1,0 +1,76 @@
+#include "platform/render/mesh_library.h"
+
+#include <cmath>
+
+#include "platform/paths/path.h"
+#include "platform/render/looks/track_ribbon.h"
+
+namespace trackpaws {
+
+namespace {
+constexpr float kRibbonLift = 0.02f;  // just above the ground the runners stand on
+
+MeshData primitive_mesh(Primitive primitive) {
+  switch (primitive) {
+    case Primitive::Box:
+      return box_mesh();
+    case Primitive::Sphere:
+      return sphere_mesh();
+    case Primitive::Cylinder:
+      return cylinder_mesh();
+    case Primitive::Capsule:
+      return capsule_mesh(1.0f);
+    case Primitive::Plane:
+      break;
+  }
+  return plane_mesh();
+}
+
+// Enough of the path and the looks to tell when the ribbon must be built again.
+std::vector<float> ribbon_signature(const TrackRibbon& ribbon, const PathSpline& spline) {
+  std::vector<float> values = {
+      ribbon.width,       ribbon.color.r,     ribbon.color.g,
+      ribbon.color.b,     ribbon.edgeColor.r, ribbon.edgeColor.g,
+      ribbon.edgeColor.b, spline.length(),    spline.closed() ? 1.0f : 0.0f};
+  for (int i = 0; i <= 8; ++i) {
+    const glm::vec3 p = spline.at(spline.length() * static_cast<float>(i) / 8.0f).position;
+    values.insert(values.end(), {p.x, p.y, p.z});
+  }
+  return values;
+}
+}  // namespace
+
+const GlMesh& MeshLibrary::primitive(Primitive primitive, float capsule_height) {
+  if (primitive == Primitive::Capsule && capsule_height > 1.0f) {
+    const int tenths = static_cast<int>(std::lround(capsule_height * 10.0f));
+    std::unique_ptr<GlMesh>& mesh = capsules_[tenths];
+    if (!mesh) mesh = std::make_unique<GlMesh>(capsule_mesh(static_cast<float>(tenths) / 10.0f));
+    return *mesh;
+  }
+  std::unique_ptr<GlMesh>& mesh = primitives_.at(static_cast<std::size_t>(primitive));
+  if (!mesh) mesh = std::make_unique<GlMesh>(primitive_mesh(primitive));
+  return *mesh;
+}
+
+const GlMesh* MeshLibrary::ribbon(TrackRibbon& ribbon) {
+  if (!ribbon.path) return nullptr;
+  const PathSpline& spline = ribbon.path->spline();
+  if (spline.empty()) return nullptr;
+  RibbonEntry& entry = ribbons_[&ribbon];
+  entry.used = true;
+  std::vector<float> signature = ribbon_signature(ribbon, spline);
+  if (!entry.mesh || signature != entry.signature) {
+    entry.mesh = std::make_unique<GlMesh>(
+        ribbon_mesh(spline, ribbon.width, kRibbonLift, ribbon.color, ribbon.edgeColor));
+    entry.signature = std::move(signature);
+  }
+  return entry.mesh.get();
+}
+
+void MeshLibrary::drop_unused_ribbons() {
+  std::erase_if(ribbons_, [](const auto& item) { return !item.second.used; });
+  for (auto& [ribbon, entry] : ribbons_)
+    entry.used = false;
+}
+
+}  // namespace trackpaws

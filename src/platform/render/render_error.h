@@ -1,0 +1,14 @@
+#pragma once
+
+#include <stdexcept>
+
+namespace trackpaws {
+
+// The front end can't draw: no GL context of the version it needs, a shader that doesn't build,
+// a font that doesn't read. The message says which.
+class RenderError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace trackpaws

@@ -1,0 +1,233 @@
+#include "platform/render/sound_synth.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace trackpaws {
+
+namespace {
+constexpr double kTau = 2.0 * std::numbers::pi;
+constexpr float kLongestClip = 180.0f;  // seconds; longer clips would only cost memory
+
+bool has(const std::string& name, std::initializer_list<std::string_view> words) {
+  return std::any_of(words.begin(), words.end(),
+                     [&](std::string_view w) { return name.find(w) != std::string::npos; });
+}
+
+// A repeatable noise source, so every run sounds the same.
+class Noise {
+ public:
+  float next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return static_cast<float>(state_) / 2147483648.0f - 1.0f;
+  }
+
+ private:
+  std::uint32_t state_ = 2463534242u;
+};
+
+// One sample of a sound at time t seconds.
+using Voice = std::function<float(double t)>;
+
+double envelope(double t, double attack, double decay) {
+  return t < attack ? t / attack : std::exp(-(t - attack) / decay);
+}
+
+double tone(double t, double hz) {
+  return std::sin(kTau * hz * t);
+}
+
+// A tone whose pitch slides from `from` to `to` over `length` seconds.
+double glide(double t, double from, double to, double length) {
+  const double k = std::min(t / length, 1.0);
+  const double hz_integral = from * t + (to - from) * length * k * k / 2.0;
+  return std::sin(kTau * hz_integral);
+}
+
+Voice click() {
+  auto noise = std::make_shared<Noise>();
+  return [noise](double t) {
+    return static_cast<float>(envelope(t, 0.001, 0.012) *
+                              (0.5 * tone(t, 1800) + 0.5 * noise->next()));
+  };
+}
+
+Voice beep(double hz) {
+  return [hz](double t) {
+    return static_cast<float>((t < 0.18 ? 1.0 : 0.0) * std::min(1.0, (0.18 - t) * 200) *
+                              std::min(1.0, t * 400) * 0.6 * tone(t, hz));
+  };
+}
+
+Voice siren() {
+  return [](double t) {
+    // The pitch swings 300 Hz about 850 Hz one and a half times a second.
+    const double phase = 850 * t - 300 / (kTau * 1.5) * std::cos(kTau * 1.5 * t);
+    return static_cast<float>(0.45 * std::tanh(3.0 * std::sin(kTau * phase)));
+  };
+}
+
+// The clank of a metal gate, then its creak.
+Voice gate() {
+  auto noise = std::make_shared<Noise>();
+  return [noise](double t) {
+    const double clank =
+        envelope(t, 0.002, 0.08) * (0.5 * tone(t, 310) + 0.3 * tone(t, 467) + 0.3 * noise->next());
+    const double creak = (t > 0.1 ? envelope(t - 0.1, 0.05, 0.4) : 0.0) * 0.3 *
+                         std::tanh(4 * tone(t, 90 + 25 * std::sin(kTau * 7 * t)));
+    return static_cast<float>(clank + creak);
+  };
+}
+
+Voice bark() {
+  auto noise = std::make_shared<Noise>();
+  return [noise](double t) {
+    const double burst = std::fmod(t, 0.45);
+    const double body =
+        envelope(burst, 0.01, 0.06) * (0.6 * glide(burst, 520, 320, 0.12) + 0.35 * noise->next());
+    return static_cast<float>(t < 0.9 ? body : 0.0);
+  };
+}
+
+Voice meow() {
+  return [](double t) {
+    const double shape = t < 0.7 ? std::sin(std::numbers::pi * t / 0.7) : 0.0;
+    const double f = 600 + 250 * std::sin(std::numbers::pi * std::min(t / 0.7, 1.0));
+    return static_cast<float>(0.5 * shape * (0.7 * tone(t, f) + 0.3 * tone(t, 2 * f)));
+  };
+}
+
+Voice roar() {
+  auto noise = std::make_shared<Noise>();
+  return [noise](double t) {
+    const double shape = t < 1.2 ? std::sin(std::numbers::pi * t / 1.2) : 0.0;
+    const double growl =
+        std::tanh(3 * (tone(t, 95) + 0.5 * tone(t, 142))) * (0.6 + 0.4 * tone(t, 23));
+    return static_cast<float>(0.5 * shape * (0.7 * growl + 0.3 * noise->next()));
+  };
+}
+
+Voice neigh() {
+  return [](double t) {
+    const double shape = t < 1.0 ? std::sin(std::numbers::pi * t / 1.0) : 0.0;
+    const double f = 700 - 250 * t + 60 * std::sin(kTau * 14 * t);
+    return static_cast<float>(0.45 * shape * std::tanh(2 * tone(t, f)));
+  };
+}
+
+Voice squeak() {
+  return [](double t) {
+    const double shape = envelope(std::fmod(t, 0.25), 0.005, 0.05) * (t < 0.5 ? 1.0 : 0.0);
+    return static_cast<float>(0.5 * shape * glide(std::fmod(t, 0.25), 1400, 2200, 0.08));
+  };
+}
+
+Voice notes(std::vector<double> hz, double step, double decay) {
+  return [hz = std::move(hz), step, decay](double t) {
+    double sum = 0;
+    for (std::size_t i = 0; i < hz.size(); ++i) {
+      const double start = static_cast<double>(i) * step;
+      if (t >= start)
+        sum +=
+            envelope(t - start, 0.005, decay) * (0.7 * tone(t, hz[i]) + 0.2 * tone(t, 2 * hz[i]));
+    }
+    return static_cast<float>(0.35 * sum);
+  };
+}
+
+double midi_hz(int note) {
+  return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
+
+// A loop of bass, chords, melody and beat that fills `length` seconds in whole bars, so the
+// end runs into the start.
+struct Song {
+  double bpm;
+  std::array<int, 4> chords;  // root notes, one chord a bar
+  bool minor;
+  std::array<int, 8> melody;  // scale steps, one every half beat
+};
+
+Voice music(const Song& song, double length) {
+  const double bar_guess = 4 * 60.0 / song.bpm;
+  const double bars = std::max(1.0, std::round(length / bar_guess));
+  const double beat = length / bars / 4;
+  auto noise = std::make_shared<Noise>();
+  return [song, beat, noise](double t) {
+    const double beats = t / beat;
+    const int bar = static_cast<int>(beats / 4);
+    const double in_beat = std::fmod(beats, 1.0) * beat;
+    const int root = song.chords[static_cast<std::size_t>(bar % 4)];
+    const int third = song.minor ? 3 : 4;
+    double chord = 0;
+    for (int step : {0, third, 7})
+      chord += tone(t, midi_hz(root + 12 + step));
+    const double bass = std::tanh(2 * tone(t, midi_hz(root - 12))) * envelope(in_beat, 0.01, 0.25);
+    const int half = static_cast<int>(beats * 2);
+    const int scale[] = {0, 2, third, 5, 7, 9, 11, 12};
+    const int note = root + 24 + scale[song.melody[static_cast<std::size_t>(half % 8)] % 8];
+    const double melody =
+        tone(t, midi_hz(note)) * envelope(std::fmod(beats * 2, 1.0) * beat / 2, 0.01, 0.12);
+    const double kick =
+        static_cast<int>(beats) % 2 == 0
+            ? envelope(in_beat, 0.002, 0.05) * tone(in_beat, 60 + 80 * std::exp(-in_beat * 30))
+            : 0.0;
+    const double hat = envelope(std::fmod(beats * 2, 1.0) * beat / 2, 0.001, 0.02) * noise->next();
+    return static_cast<float>(0.18 * chord / 3 * envelope(in_beat, 0.02, 0.6) + 0.25 * bass +
+                              0.18 * melody + 0.3 * kick + 0.06 * hat);
+  };
+}
+
+// Effects first, so "MenuClick" clicks; then the music tracks by their usual names.
+Voice voice_for(const std::string& name, double length) {
+  if (has(name, {"click", "button", "tap"})) return click();
+  if (has(name, {"siren", "horn", "alarm"})) return siren();
+  if (has(name, {"grill", "gate", "door", "open", "close"})) return gate();
+  if (has(name, {"count", "beep", "ready"})) return beep(880);
+  if (has(name, {"score", "tick", "coin", "cash"})) return beep(1568);
+  if (has(name, {"complete", "win", "success", "victory"}))
+    return notes({523, 659, 784, 1047}, 0.12, 0.35);
+  if (has(name, {"fail", "lose", "lost", "over"})) return notes({392, 330, 262, 196}, 0.18, 0.4);
+  if (has(name, {"dog", "bark", "husky", "wolf", "fox", "puppy"})) return bark();
+  if (has(name, {"cat", "meow", "kitten"})) return meow();
+  if (has(name, {"tiger", "lion", "roar", "bear", "cheetah", "growl"})) return roar();
+  if (has(name, {"horse", "neigh", "pony", "deer"})) return neigh();
+  if (has(name, {"rabbit", "bunny", "pig", "mouse", "squeak"})) return squeak();
+  if (has(name, {"race", "game"}))
+    return music({150, {57, 53, 55, 52}, true, {0, 2, 4, 2, 5, 4, 2, 1}}, length);
+  if (has(name, {"two", "bg2"}))
+    return music({96, {55, 60, 57, 53}, false, {4, 2, 0, 2, 4, 4, 5, 2}}, length);
+  if (has(name, {"music", "menu", "bg", "theme", "loop", "song"}))
+    return music({112, {60, 57, 53, 55}, false, {0, 2, 4, 7, 4, 2, 4, 0}}, length);
+  return notes({660, 990}, 0.1, 0.25);
+}
+}  // namespace
+
+SampleBuffer synthesise_clip(std::string_view name, float seconds, int sample_rate) {
+  SampleBuffer buffer;
+  buffer.sample_rate = sample_rate;
+  if (!(seconds > 0.0f) || sample_rate <= 0) return buffer;
+  const double length = std::min(seconds, kLongestClip);
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const Voice voice = voice_for(lower, length);
+  const auto count = static_cast<std::size_t>(std::lround(length * sample_rate));
+  buffer.samples.resize(count);
+  for (std::size_t i = 0; i < count; ++i)
+    buffer.samples[i] = std::clamp(voice(static_cast<double>(i) / sample_rate), -1.0f, 1.0f);
+  return buffer;
+}
+
+}  // namespace trackpaws

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/ui/ui_element.h"
+
+namespace trackpaws {
+
+class Runtime;
+
+// A widget on the screen this frame and the rectangle it fills.
+struct ShownWidget {
+  UiElement* widget = nullptr;
+  ScreenRect rect;
+};
+
+// Every active, enabled image, text, button, toggle and slider in drawing order: the current
+// scene's, then the survivors' on top, each in scene order (a parent before its children). Bare
+// UiElements only lay out their children and are left out.
+std::vector<ShownWidget> shown_widgets(Runtime& runtime, glm::vec2 screen);
+
+// The button, toggle or slider a touch at `point` works: the one on the topmost widget there, or
+// on the nearest object above that widget's (a label or icon on a button works the button).
+// Nullptr when the topmost widget belongs to none, or no widget is there.
+UiElement* touch_target(const std::vector<ShownWidget>& shown, glm::vec2 point);
+
+}  // namespace trackpaws

@@ -1,0 +1,255 @@
+#include "platform/render/ui_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/runtime.h"
+#include "platform/render/font.h"
+#include "platform/render/sprite_art.h"
+#include "platform/render/ui_pointer.h"
+#include "platform/ui/widgets.h"
+#include "platform/view/camera.h"
+
+namespace trackpaws {
+
+namespace {
+constexpr const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFragment = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+uniform int u_alpha_only;
+out vec4 frag_color;
+void main() {
+  vec4 texel = texture(u_texture, v_uv);
+  frag_color = u_alpha_only == 1 ? vec4(v_color.rgb, v_color.a * texel.r) : v_color * texel;
+}
+)";
+
+glm::vec4 rgba(const Color& c) {
+  return {c.r, c.g, c.b, c.a};
+}
+
+std::unique_ptr<GlTexture> texture_of(const Picture& picture) {
+  return std::make_unique<GlTexture>(picture.width, picture.height, 4, picture.rgba.data());
+}
+
+// How many screen pixels one layout pixel of the widget's canvas covers.
+float canvas_scale(const SceneObject& object, glm::vec2 screen) {
+  for (const SceneObject* at = &object; at; at = at->parent()) {
+    if (const Canvas* canvas = at->get_component<Canvas>()) return canvas->scale_factor(screen);
+  }
+  return 1.0f;
+}
+
+ScreenRect inset(const ScreenRect& r, float by) {
+  return {r.min + by, r.max - by};
+}
+}  // namespace
+
+// How a widget's object is shown: held down, or not interactable.
+struct UiRenderer::Look {
+  bool pressed = false;
+  bool disabled = false;
+
+  glm::vec4 apply(glm::vec4 color) const {
+    if (disabled) return {glm::vec3(color) * 0.78f, color.a * 0.5f};
+    if (pressed) return {glm::vec3(color) * 0.72f, color.a};
+    return color;
+  }
+};
+
+UiRenderer::UiRenderer(Font* font) : font_(font), program_("UI", kUiVertex, kUiFragment) {
+  glGenVertexArrays(1, &vertex_array_);
+  glGenBuffers(1, &buffer_);
+  glBindVertexArray(vertex_array_);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, color)));
+  glBindVertexArray(0);
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  white_ = std::make_unique<GlTexture>(1, 1, 4, white);
+  disc_ = texture_of(round_picture(64, 1.0f));
+}
+
+UiRenderer::~UiRenderer() {
+  glDeleteBuffers(1, &buffer_);
+  glDeleteVertexArrays(1, &vertex_array_);
+}
+
+void UiRenderer::draw(Runtime& runtime, glm::ivec2 size, const UiPointer* pointer) {
+  const glm::vec2 screen(size);
+  glViewport(0, 0, size.x, size.y);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  program_.use();
+  program_.set(program_.uniform("u_screen"), screen);
+  program_.set(program_.uniform("u_texture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vertex_array_);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+
+  draw_world_texts(runtime, screen);
+  const std::vector<ShownWidget> shown = shown_widgets(runtime, screen);
+  const UiElement* held = pointer ? pointer->pressed(shown) : nullptr;
+  for (const ShownWidget& item : shown) {
+    Look look;
+    const SceneObject& object = item.widget->object();
+    if (const auto* button = object.get_component<UiButton>()) {
+      look = {held == button, !button->interactable};
+    } else if (const auto* toggle = object.get_component<UiToggle>()) {
+      look = {held == toggle, !toggle->interactable};
+    }
+    draw_widget(item, look, canvas_scale(object, screen));
+  }
+  flush();
+  glDisable(GL_BLEND);
+}
+
+void UiRenderer::draw_widget(const ShownWidget& shown, const Look& look, float scale) {
+  const ScreenRect& r = shown.rect;
+  const SceneObject& object = shown.widget->object();
+  if (const auto* image = dynamic_cast<const UiImage*>(shown.widget)) {
+    const glm::vec4 color = look.apply(rgba(image->color));
+    if (image->sprite) {
+      quad(r, color, &sprite_texture(*image->sprite));
+    } else {
+      quad(r, color);
+    }
+  } else if (const auto* label = dynamic_cast<const UiText*>(shown.widget)) {
+    text(label->text, static_cast<float>(label->fontSize) * scale, r,
+         static_cast<int>(label->alignment), rgba(label->color));
+  } else if (dynamic_cast<const UiButton*>(shown.widget)) {
+    // A button with an image of its own looks like that image; a bare one gets a plain face.
+    if (object.get_component<UiImage>()) return;
+    const float radius = 12.0f * scale;
+    rounded(r, look.apply({0.15f, 0.15f, 0.2f, 0.9f}), radius);
+    rounded(inset(r, std::max(2.0f, 3.0f * scale)), look.apply({0.96f, 0.96f, 0.98f, 1.0f}),
+            radius);
+  } else if (const auto* toggle = dynamic_cast<const UiToggle*>(shown.widget)) {
+    // A switch at the left of the rectangle: the knob sits right and the track is green when on.
+    const float h = r.size().y;
+    const ScreenRect track{r.min, {r.min.x + std::min(r.size().x, 2.0f * h), r.max.y}};
+    rounded(track,
+            look.apply(toggle->isOn ? glm::vec4(0.25f, 0.75f, 0.35f, 1)
+                                    : glm::vec4(0.55f, 0.55f, 0.6f, 1)),
+            h / 2);
+    const float knob_x = toggle->isOn ? track.max.x - h : track.min.x;
+    quad(inset({{knob_x, r.min.y}, {knob_x + h, r.max.y}}, 0.12f * h), look.apply({1, 1, 1, 1}),
+         disc_.get());
+  } else if (const auto* slider = dynamic_cast<const UiSlider*>(shown.widget)) {
+    const float h = r.size().y;
+    const float mid = (r.min.y + r.max.y) / 2;
+    const ScreenRect track{{r.min.x, mid - 0.15f * h}, {r.max.x, mid + 0.15f * h}};
+    const float x = r.min.x + slider->normalized_value() * r.size().x;
+    rounded(track, {0.3f, 0.3f, 0.35f, 0.9f}, h);
+    rounded({track.min, {x, track.max.y}}, {0.3f, 0.6f, 1.0f, 1.0f}, h);
+    quad({{x - h / 2, r.min.y}, {x + h / 2, r.max.y}}, {1, 1, 1, 1}, disc_.get());
+  }
+}
+
+void UiRenderer::draw_world_texts(Runtime& runtime, glm::vec2 screen) {
+  const Camera* camera = active_camera(runtime);
+  if (!camera) return;
+  const glm::mat4 to_clip = camera->projection_matrix(screen.x / screen.y) * camera->view_matrix();
+  const float pixels_per_unit = screen.y / (2.0f * std::tan(glm::radians(camera->fieldOfView) / 2));
+  for (const WorldText* label : runtime.scenes().find_components<WorldText>()) {
+    if (!label->is_active_and_enabled() || label->text.empty()) continue;
+    const glm::vec4 clip = to_clip * glm::vec4(label->object().position(), 1.0f);
+    if (clip.w <= camera->nearClip) continue;  // behind the camera
+    const glm::vec2 at = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * screen;
+    // A world text `size` tall appears as big as an object of that height there would.
+    const float pixels = label->size * pixels_per_unit / clip.w;
+    if (pixels < 2.0f) continue;
+    const ScreenRect around{at - glm::vec2(screen.x, pixels), at + glm::vec2(screen.x, pixels)};
+    text(label->text, pixels, around, static_cast<int>(TextAlignment::MiddleCenter),
+         rgba(label->color));
+  }
+}
+
+void UiRenderer::text(const std::string& text, float pixel_size, const ScreenRect& rect,
+                      int alignment, glm::vec4 color) {
+  if (!font_ || text.empty()) return;
+  const TextLayout layout =
+      font_->layout(text, pixel_size, rect, static_cast<TextAlignment>(alignment));
+  if (!layout.atlas) return;
+  const GlTexture& atlas = atlas_texture(*layout.atlas);
+  for (const GlyphQuad& glyph : layout.glyphs)
+    quad({glyph.min, glyph.max}, color, &atlas, true, glyph.uv_min, glyph.uv_max);
+}
+
+void UiRenderer::rounded(const ScreenRect& r, glm::vec4 color, float radius) {
+  radius = std::min({radius, r.size().x / 2, r.size().y / 2});
+  // Nine slices of the disc: its quarters make the corners, its middle texel the rest.
+  const float xs[] = {r.min.x, r.min.x + radius, r.max.x - radius, r.max.x};
+  const float ys[] = {r.min.y, r.min.y + radius, r.max.y - radius, r.max.y};
+  const float us[] = {0.0f, 0.5f, 0.5f, 1.0f};
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      quad({{xs[column], ys[row]}, {xs[column + 1], ys[row + 1]}}, color, disc_.get(), false,
+           {us[column], us[row]}, {us[column + 1], us[row + 1]});
+    }
+  }
+}
+
+void UiRenderer::quad(const ScreenRect& r, glm::vec4 color, const GlTexture* texture,
+                      bool alpha_only, glm::vec2 uv_min, glm::vec2 uv_max) {
+  if (color.a <= 0.0f) return;
+  if (!texture) texture = white_.get();
+  if (texture != batch_texture_ || alpha_only != batch_alpha_only_) {
+    flush();
+    batch_texture_ = texture;
+    batch_alpha_only_ = alpha_only;
+  }
+  const Vertex a{r.min, uv_min, color};
+  const Vertex b{{r.max.x, r.min.y}, {uv_max.x, uv_min.y}, color};
+  const Vertex c{r.max, uv_max, color};
+  const Vertex d{{r.min.x, r.max.y}, {uv_min.x, uv_max.y}, color};
+  vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
+}
+
+void UiRenderer::flush() {
+  if (vertices_.empty() || !batch_texture_) return;
+  batch_texture_->bind();
+  program_.set(program_.uniform("u_alpha_only"), batch_alpha_only_ ? 1 : 0);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+               vertices_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  vertices_.clear();
+}
+
+const GlTexture& UiRenderer::sprite_texture(const SpriteImage& sprite) {
+  std::unique_ptr<GlTexture>& texture = sprites_[&sprite];
+  if (!texture) texture = texture_of(sprite_picture(sprite, font_));
+  return *texture;
+}
+
+const GlTexture& UiRenderer::atlas_texture(const FontAtlas& atlas) {
+  std::unique_ptr<GlTexture>& texture = atlases_[&atlas];
+  if (!texture)
+    texture = std::make_unique<GlTexture>(atlas.width, atlas.height, 1, atlas.alpha.data());
+  return *texture;
+}
+
+}  // namespace trackpaws

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+
+#include "platform/core/color.h"
+#include "platform/render/gl_program.h"
+#include "platform/render/mesh_library.h"
+
+namespace trackpaws {
+
+class Camera;
+class Runtime;
+
+// Draws the 3D world as the active camera sees it: the sky gradient (or the background colour),
+// then every MeshShape, TrackRibbon and AnimalModel on active objects, lit by the scene's first
+// two directional lights (a sun from above when it has none) and its ambient light.
+class WorldRenderer {
+ public:
+  WorldRenderer();
+  WorldRenderer(const WorldRenderer&) = delete;
+  WorldRenderer& operator=(const WorldRenderer&) = delete;
+  ~WorldRenderer();
+
+  // Into the bound framebuffer, `size` pixels.
+  void draw(Runtime& runtime, glm::ivec2 size);
+
+ private:
+  struct Draw {
+    const GlMesh* mesh;
+    glm::mat4 model;
+    Color color;
+    bool mirrored = false;
+  };
+
+  void collect(Runtime& runtime);
+  void draw_sky(const glm::mat4& view_projection, const glm::vec3& eye, Runtime& runtime);
+  void set_lighting(Runtime& runtime, const glm::vec3& eye);
+  void draw_all(std::vector<Draw>& draws, const glm::mat4& view_projection);
+
+  GlProgram lit_;
+  GlProgram sky_;
+  GLuint empty_vertex_array_ = 0;
+  GLuint instance_buffer_ = 0;
+  std::vector<MeshInstance> instances_;
+  MeshLibrary meshes_;
+  std::vector<Draw> opaque_, translucent_;
+};
+
+}  // namespace trackpaws

@@ -1,0 +1,151 @@
+#include "app/window.h"
+
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace trackpaws {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+SplitArguments split(std::vector<std::string_view> args) {
+  return split_window_options(args);
+}
+
+TEST(WindowOptions, TakesTheWindowsOptionsAndLeavesTheRest) {
+  const SplitArguments s = split({"--seed", "7", "--fullscreen", "--touch", "--screenshot=shot.png",
+                                  "--after", "35", "--race", "--mode", "Tournament", "--fps"});
+  EXPECT_TRUE(s.window.fullscreen);
+  EXPECT_TRUE(s.window.touch);
+  EXPECT_TRUE(s.window.race);
+  EXPECT_TRUE(s.window.fps);
+  EXPECT_EQ(s.window.screenshot, std::filesystem::path("shot.png"));
+  EXPECT_EQ(s.window.after, 35.0);
+  EXPECT_THAT(s.rest, ElementsAre("--seed", "7", "--mode", "Tournament"));
+  EXPECT_FALSE(split({"--headless"}).window.any());
+}
+
+TEST(WindowOptions, BadOptionsNameWhatIsWrong) {
+  const struct {
+    std::vector<std::string_view> args;
+    const char* message;
+  } cases[] = {
+      {{"--screenshot"}, "--screenshot needs a value"},
+      {{"--screenshot="}, "--screenshot needs a value"},
+      {{"--fullscreen=yes"}, "--fullscreen takes no value"},
+      {{"--screenshot", "a.png", "--after", "-1"},
+       "--after: expected seconds of game time, 0 or more, got -1"},
+      {{"--screenshot", "a.png", "--after", "soon"}, "--after: expected seconds of game time"},
+      {{"--after", "5"}, "--after needs --screenshot FILE"},
+  };
+  for (const auto& c : cases) {
+    try {
+      split(c.args);
+      ADD_FAILURE() << c.message;
+    } catch (const OptionError& e) {
+      EXPECT_THAT(e.what(), HasSubstr(c.message));
+    }
+  }
+}
+
+// Sets environment variables for one test and puts them back after it.
+class Environment {
+ public:
+  void set(const char* name, const char* value) {
+    const char* before = std::getenv(name);
+    saved_.push_back({name, before ? std::optional<std::string>(before) : std::nullopt});
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~Environment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) {
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      } else {
+        unsetenv(it->first.c_str());
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  WindowTest() {
+    std::filesystem::create_directories(dir_);
+    std::ofstream(dir_ / "paddock.json") << R"({"scene": "Paddock", "objects": [
+      {"name": "Camera", "position": [0, 2, -5], "components": [{"type": "Camera"}]},
+      {"name": "Crate", "position": [0, 1, 0], "components": [{"type": "MeshShape"}]}]})";
+    options.scenes = dir_;
+    options.preferences = std::string(kInMemoryPreferences);
+  }
+  ~WindowTest() override { std::filesystem::remove_all(dir_); }
+
+  int run(const WindowOptions& window) { return run_window(options, window, out, err); }
+
+  const std::filesystem::path dir_ =
+      std::filesystem::temp_directory_path() / ("trackpaws-window-" + std::to_string(getpid()));
+  Options options;
+  std::ostringstream out, err;
+  Environment environment;
+};
+
+TEST_F(WindowTest, WithoutADisplayItSaysSoInOneLineAndPointsToHeadless) {
+  environment.set("DISPLAY", nullptr);
+  environment.set("WAYLAND_DISPLAY", nullptr);
+  environment.set("SDL_VIDEODRIVER", nullptr);
+  EXPECT_EQ(run({}), 1);
+  EXPECT_EQ(err.str(),
+            "trackpaws: no display to open a window on; run with --headless to play without one\n");
+}
+
+TEST_F(WindowTest, AScreenshotIsSavedAfterTheGameTimeAsked) {
+  environment.set("SDL_VIDEODRIVER", "offscreen");
+  const std::filesystem::path picture = dir_ / "shot.png";
+  WindowOptions window;
+  window.screenshot = picture;
+  window.after = 0.5;
+#if defined(__SANITIZE_ADDRESS__)
+  // SDL unloads the GL driver when it quits, and Mesa leaves some of its own memory behind.
+  __lsan::ScopedDisabler driver_memory;
+#endif
+  const int status = run(window);
+  if (status == 1) GTEST_SKIP() << "no offscreen window here: " << err.str();
+  ASSERT_EQ(status, 0) << err.str();
+  std::ifstream png(picture, std::ios::binary);
+  std::vector<unsigned char> head(24);
+  png.read(reinterpret_cast<char*>(head.data()), 24);
+  ASSERT_TRUE(png) << "no picture at " << picture;
+  EXPECT_EQ(std::string(head.begin() + 1, head.begin() + 4), "PNG");
+  // The picture is as big as the window: 1280 by 720, in the header's big-endian numbers.
+  EXPECT_EQ(head[18] << 8 | head[19], 1280);
+  EXPECT_EQ(head[22] << 8 | head[23], 720);
+}
+
+TEST_F(WindowTest, ARaceNeedsTheRaceScene) {
+  WindowOptions window;
+  window.race = true;
+  EXPECT_EQ(run(window), 2);
+  EXPECT_THAT(err.str(), HasSubstr("--race: no scene \"GamePlay\" in " + dir_.string()));
+}
+
+}  // namespace
+}  // namespace trackpaws

@@ -1,0 +1,84 @@
+#include "platform/render/animal_body.h"
+
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace trackpaws {
+namespace {
+
+const Color kBody{0.8f, 0.5f, 0.2f, 1.0f}, kAccent{0.1f, 0.1f, 0.1f, 1.0f};
+
+glm::vec3 centre(const ModelPart& part) {
+  return glm::vec3(part.transform[3]);
+}
+
+// The lowest point of the model's parts: the bottom of each part's unit box, placed.
+float lowest(const std::vector<ModelPart>& parts) {
+  float low = 1e9f;
+  for (const ModelPart& part : parts) {
+    const float half_height = part.primitive == Primitive::Capsule ? part.capsule_height / 2 : 0.5f;
+    for (float x : {-0.5f, 0.5f}) {
+      for (float z : {-0.5f, 0.5f}) {
+        low = std::min(low, (part.transform * glm::vec4(x, -half_height, z, 1.0f)).y);
+      }
+    }
+  }
+  return low;
+}
+
+TEST(AnimalBody, EveryKindStandsOnTheGroundFacingForwardInItsColours) {
+  for (std::size_t k = 0; k < EnumNames<AnimalKind>::names.size(); ++k) {
+    const auto kind = static_cast<AnimalKind>(k);
+    const std::string name(EnumNames<AnimalKind>::names[k]);
+    const std::vector<ModelPart> parts = animal_parts(kind, {}, kBody, kAccent);
+    ASSERT_GE(parts.size(), 12u) << name;
+    // Feet on the ground: nothing far below it, the paws touching it.
+    EXPECT_NEAR(lowest(parts), 0.0f, 0.08f) << name;
+    // The body comes first; the head (the first sphere ahead of the body's middle, high up)
+    // is in front, the tail behind.
+    const glm::vec3 body = centre(parts.front());
+    EXPECT_EQ(parts.front().color, kBody) << name;
+    const bool head_in_front = std::any_of(parts.begin(), parts.end(), [&](const ModelPart& p) {
+      return p.primitive == Primitive::Sphere && p.color == kBody && centre(p).z > body.z + 0.1f &&
+             centre(p).y > body.y;
+    });
+    EXPECT_TRUE(head_in_front) << name;
+    EXPECT_TRUE(std::any_of(parts.begin(), parts.end(),
+                            [&](const ModelPart& p) { return p.color == kAccent; }))
+        << name << " shows no accent colour";
+  }
+}
+
+TEST(AnimalBody, KindsAreBuiltDifferently) {
+  auto height = [](AnimalKind kind) {
+    float top = 0.0f;
+    for (const ModelPart& part : animal_parts(kind, {}, kBody, kAccent))
+      top = std::max(top, centre(part).y);
+    return top;
+  };
+  EXPECT_GT(height(AnimalKind::Horse), 2.0f * height(AnimalKind::Cat));
+  EXPECT_GT(height(AnimalKind::Tiger), height(AnimalKind::Rabbit));
+}
+
+TEST(AnimalBody, ThePoseMovesLegsHeadAndTail) {
+  const std::vector<ModelPart> still = animal_parts(AnimalKind::Dog, {}, kBody, kAccent);
+  AnimalPose pose;
+  pose.legs = {0.6f, -0.6f, 0.4f, -0.4f};
+  pose.head_pitch = 0.3f;
+  pose.tail_swing = 0.5f;
+  const std::vector<ModelPart> moved = animal_parts(AnimalKind::Dog, pose, kBody, kAccent);
+  ASSERT_EQ(still.size(), moved.size());
+  int changed = 0;
+  for (std::size_t i = 0; i < still.size(); ++i) {
+    if (glm::length(centre(still[i]) - centre(moved[i])) > 0.01f) ++changed;
+  }
+  // Four legs and paws, the head's parts and the tail move; the body stays.
+  EXPECT_GE(changed, 12);
+  EXPECT_EQ(centre(still.front()), centre(moved.front()));
+}
+
+}  // namespace
+}  // namespace trackpaws

@@ -1,0 +1,174 @@
+#include "platform/render/looks/looks.h"
+
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/runtime.h"
+#include "platform/media/media.h"
+#include "platform/paths/paths.h"
+#include "platform/scenes/scene_files.h"
+#include "platform/ui/scene_text.h"
+
+namespace trackpaws {
+namespace {
+
+using ::testing::HasSubstr;
+
+class LooksTest : public ::testing::Test {
+ protected:
+  LooksTest() {
+    install_paths(rt);
+    install_media(rt);
+    install_render_components(rt);
+  }
+
+  void load(const std::string& objects) {
+    folder.load(rt, R"({"scene": "Looks", "objects": [)" + objects + "]}");
+  }
+  template <class T>
+  T& component(const std::string& path) {
+    return *rt.scenes().current()->object_at(path)->get_component<T>();
+  }
+  bool logged(const std::string& part) {
+    for (const std::string& line : rt.log().lines()) {
+      if (line.find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  Runtime rt;
+  SceneTextFolder folder;
+};
+
+TEST_F(LooksTest, SceneFilesGiveEveryLookItsValues) {
+  load(R"(
+    {"name": "Track", "components": [
+      {"type": "Path", "fields": {"points": [[0, 0, 0], [0, 0, 10]]}},
+      {"type": "TrackRibbon", "fields": {"path": "@/Track:Path", "width": 6, "color": "#806040",
+                                         "edgeColor": [1, 0, 0]}}]},
+    {"name": "Post", "components": [
+      {"type": "MeshShape", "fields": {"primitive": "capsule", "size": [0.5, 2, 0.5],
+                                       "color": [0.1, 0.2, 0.3]}}]},
+    {"name": "Tiger", "components": [
+      {"type": "AnimalModel", "fields": {"kind": "Tiger", "bodyColor": "#e08a2e",
+                                         "accentColor": "#222222", "scale": 1.5}}]})");
+  const auto& ribbon = component<TrackRibbon>("/Track");
+  EXPECT_EQ(ribbon.path, &component<Path>("/Track"));
+  EXPECT_EQ(ribbon.width, 6.0f);
+  EXPECT_EQ(ribbon.edgeColor, (Color{1, 0, 0, 1}));
+  const auto& post = component<MeshShape>("/Post");
+  EXPECT_EQ(post.primitive, Primitive::Capsule);
+  EXPECT_EQ(post.size, glm::vec3(0.5f, 2.0f, 0.5f));
+  EXPECT_EQ(post.color, (Color{0.1f, 0.2f, 0.3f, 1.0f}));
+  const auto& tiger = component<AnimalModel>("/Tiger");
+  EXPECT_EQ(tiger.kind, AnimalKind::Tiger);
+  EXPECT_EQ(tiger.scale, 1.5f);
+  EXPECT_EQ(dump_component(tiger)["fields"]["kind"], "Tiger");
+}
+
+TEST_F(LooksTest, UnknownPrimitivesAndKindsNameTheChoices) {
+  const struct {
+    const char* component;
+    const char* error;
+  } cases[] = {
+      {R"({"type": "MeshShape", "fields": {"primitive": "cube"}})",
+       R"(field "primitive": expected one of "box", "sphere", "cylinder", "capsule", "plane")"},
+      {R"({"type": "AnimalModel", "fields": {"kind": "Dragon"}})",
+       R"(field "kind": expected one of "Dog", "Cat", "Tiger")"},
+      {R"({"type": "TrackRibbon", "fields": {"path": "@/Thing:MeshShape"}})",
+       R"(field "path": expected a component of the field's type)"},
+  };
+  for (const auto& c : cases) {
+    rt.log().clear();
+    load(std::string(R"({"name": "Thing", "components": [{"type": "MeshShape"}, )") + c.component +
+         "]}");
+    EXPECT_TRUE(logged(c.error)) << c.component;
+  }
+}
+
+TEST_F(LooksTest, SizesThatCantBeDrawnAreLoggedAndReplaced) {
+  load(R"(
+    {"name": "Flat", "components": [{"type": "MeshShape", "fields": {"size": [2, -1, 3]}}]},
+    {"name": "Road", "components": [{"type": "TrackRibbon", "fields": {"width": 0}}]},
+    {"name": "Ghost", "components": [{"type": "AnimalModel", "fields": {"scale": -2}}]})");
+  EXPECT_EQ(component<MeshShape>("/Flat").size, glm::vec3(2.0f, 1.0f, 3.0f));
+  EXPECT_TRUE(logged(R"(MeshShape on "/Flat": size y -1 is not a number of 0 or above; using 1)"));
+  EXPECT_EQ(component<TrackRibbon>("/Road").width, 4.0f);
+  EXPECT_TRUE(logged(R"(TrackRibbon on "/Road": width 0 is not a number above 0; using 4)"));
+  EXPECT_EQ(component<AnimalModel>("/Ghost").scale, 1.0f);
+  EXPECT_TRUE(logged(R"(AnimalModel on "/Ghost": scale -2 is not a number above 0; using 1)"));
+}
+
+TEST_F(LooksTest, InstallingTwiceKeepsOneRegistration) {
+  EXPECT_NO_THROW(install_render_components(rt));
+  EXPECT_NE(rt.registry().find("AnimalModel"), nullptr);
+}
+
+// A runner with a "Run" and a "Walk" clip; which one plays is up to the test.
+class AnimalPoseTest : public LooksTest {
+ protected:
+  void SetUp() override {
+    load(R"({"name": "Dog", "components": [
+      {"type": "AnimalModel"},
+      {"type": "ClipPlayer", "fields": {"playAutomatically": false, "clips": [
+        {"name": "Run", "length": 0.5}, {"name": "Walk", "length": 1.0}]}}]})");
+    animal = &component<AnimalModel>("/Dog");
+    clips = &component<ClipPlayer>("/Dog");
+  }
+  // The front-left leg's swing over `frames` frames.
+  std::vector<float> front_leg(int frames) {
+    std::vector<float> swings;
+    for (int i = 0; i < frames; ++i) {
+      rt.frame(1.0 / 60);
+      swings.push_back(animal->pose().legs[AnimalPose::FrontLeft]);
+    }
+    return swings;
+  }
+  static float spread(const std::vector<float>& values) {
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return *high - *low;
+  }
+
+  AnimalModel* animal = nullptr;
+  ClipPlayer* clips = nullptr;
+};
+
+TEST_F(AnimalPoseTest, StandsStillWithoutAClip) {
+  EXPECT_EQ(spread(front_leg(30)), 0.0f);
+  EXPECT_EQ(animal->pose().tail_swing, 0.0f);
+}
+
+TEST_F(AnimalPoseTest, LegsSwingWiderRunningThanWalking) {
+  clips->play("Walk");
+  const float walking = spread(front_leg(60));
+  clips->play("Run");
+  const float running = spread(front_leg(60));
+  EXPECT_GT(walking, 0.5f);
+  EXPECT_GT(running, walking);
+}
+
+TEST_F(AnimalPoseTest, TheClipsSpeedSetsThePace) {
+  clips->play("Run");
+  clips->set_speed("Run", 0.0f);
+  EXPECT_EQ(spread(front_leg(20)), 0.0f);
+
+  // At half speed the legs take twice as many frames to come back to the same swing.
+  auto frames_to_repeat = [&](float speed) {
+    clips->stop();
+    clips->play("Run");
+    clips->set_speed("Run", speed);
+    const std::vector<float> swings = front_leg(200);
+    for (std::size_t i = 2; i < swings.size(); ++i) {
+      const bool same_way = (swings[i] > swings[i - 1]) == (swings[1] > swings[0]);
+      if (std::abs(swings[i] - swings[0]) < 1e-3f && same_way) return static_cast<int>(i);
+    }
+    return 0;
+  };
+  EXPECT_EQ(frames_to_repeat(1.0f), 30);
+  EXPECT_EQ(frames_to_repeat(0.5f), 60);
+}
+
+}  // namespace
+}  // namespace trackpaws

@@ -1,0 +1,125 @@
+// One frame of a small scene drawn without a window, with Mesa's software renderer where there
+// is no GPU: the picture has the sky, the lit shapes and the label where its rectangle says.
+
+#include <memory>
+#include <set>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/rotation.h"
+#include "platform/core/runtime.h"
+#include "platform/platform.h"
+#include "platform/render/looks/looks.h"
+#include "platform/render/offscreen_context.h"
+#include "platform/render/render_error.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/scene_text.h"
+#include "platform/ui/widgets.h"
+
+namespace trackpaws {
+namespace {
+
+constexpr glm::ivec2 kSize{640, 360};
+
+const char* kScene = R"({"scene": "Paddock",
+  "resources": [{"kind": "sky", "name": "Day", "top": "#3070d0", "horizon": "#d0e0f0",
+                 "bottom": "#605040"}],
+  "objects": [
+    {"name": "Lighting", "components": [{"type": "SceneLighting", "fields": {"skybox": "sky:Day"}}]},
+    {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light"}]},
+    {"name": "Camera", "position": [0, 2, -6], "rotation": [10, 0, 0],
+     "components": [{"type": "Camera", "fields": {"fieldOfView": 60}}]},
+    {"name": "Ground", "components": [
+      {"type": "MeshShape", "fields": {"primitive": "plane", "size": [40, 1, 40], "color": "#40a040"}}]},
+    {"name": "Crate", "position": [0, 1, 0], "components": [
+      {"type": "MeshShape", "fields": {"size": [2, 2, 2], "color": "#ff2020"}}]},
+    {"name": "Dog", "position": [2.5, 0, 0], "components": [{"type": "AnimalModel"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720]}}],
+     "children": [
+       {"name": "Lap", "components": [{"type": "UiText", "fields": {
+          "text": "Lap 1 / 3", "fontSize": 48, "color": "#ff00ff",
+          "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "offset": [40, -40],
+          "size": [400, 80]}}]}]}
+  ]})";
+
+class OffscreenRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    try {
+      context = std::make_unique<OffscreenContext>(kSize);
+    } catch (const RenderError& e) {
+      GTEST_SKIP() << e.what();
+    }
+    install_platform(rt);
+    install_render_components(rt);
+    folder.load(rt, kScene);
+    renderer = std::make_unique<Renderer>(rt);
+    renderer->draw(kSize);
+    picture = context->read();
+  }
+
+  glm::ivec3 pixel(int x, int y) const {
+    const std::uint8_t* p = &picture.rgba[static_cast<std::size_t>((y * kSize.x + x) * 4)];
+    return {p[0], p[1], p[2]};
+  }
+  static bool magenta(glm::ivec3 c) { return c.r > 150 && c.b > 150 && c.g < 100; }
+
+  // Magenta pixels inside and outside the label's rectangle.
+  std::pair<int, int> label_pixels() {
+    const auto* label = rt.scenes().current()->object_at("/Canvas/Lap")->get_component<UiText>();
+    const ScreenRect rect = label->screen_rect(glm::vec2(kSize));
+    int inside = 0, outside = 0;
+    for (int y = 0; y < kSize.y; ++y) {
+      for (int x = 0; x < kSize.x; ++x) {
+        if (magenta(pixel(x, y))) (rect.contains({x + 0.5f, y + 0.5f}) ? inside : outside) += 1;
+      }
+    }
+    return {inside, outside};
+  }
+
+  Runtime rt;
+  SceneTextFolder folder;
+  std::unique_ptr<OffscreenContext> context;
+  std::unique_ptr<Renderer> renderer;
+  Picture picture;
+};
+
+TEST_F(OffscreenRenderTest, ThePictureShowsSkyGroundAndShapes) {
+  std::set<int> colours;
+  for (int y = 0; y < kSize.y; y += 4) {
+    for (int x = 0; x < kSize.x; x += 4) {
+      const glm::ivec3 c = pixel(x, y);
+      colours.insert((c.r / 16) << 8 | (c.g / 16) << 4 | (c.b / 16));
+    }
+  }
+  EXPECT_GT(colours.size(), 20u) << "the picture is nearly blank";
+  const glm::ivec3 sky = pixel(kSize.x / 2, kSize.y - 2);
+  EXPECT_GT(sky.b, sky.r) << "the top should be blue sky";
+  const glm::ivec3 ground = pixel(kSize.x / 2, 4);
+  EXPECT_GT(ground.g, ground.r) << "the bottom should be green ground";
+  // The crate stands in the middle of the view, red and lit.
+  const glm::ivec3 crate = pixel(kSize.x / 2, kSize.y / 2 - 20);
+  EXPECT_GT(crate.r, 120);
+  EXPECT_LT(crate.g, crate.r / 2);
+}
+
+TEST_F(OffscreenRenderTest, TheLabelIsDrawnInsideItsRectangle) {
+  const auto [inside, outside] = label_pixels();
+  EXPECT_GT(inside, 200) << "the label's text is missing";
+  EXPECT_EQ(outside, 0) << "text drawn outside the label's rectangle";
+}
+
+TEST_F(OffscreenRenderTest, TheWorldFollowsTheActiveCameraUnderTheUi) {
+  rt.scenes().current()->object_at("/Camera")->local_rotation = rotation_from_euler({-60, 0, 0});
+  renderer->draw(kSize);
+  picture = context->read();
+  // Looking up: sky fills the middle where the crate was, and the label stays where it was.
+  const glm::ivec3 middle = pixel(kSize.x / 2, kSize.y / 2);
+  EXPECT_GT(middle.b, middle.r);
+  EXPECT_GT(middle.b, 150);
+  EXPECT_GT(label_pixels().first, 200);
+}
+
+}  // namespace
+}  // namespace trackpaws
