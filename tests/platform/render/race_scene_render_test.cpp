@@ -1,0 +1,87 @@
+// One frame of the game's own race scene, drawn offscreen after the start: a real picture, and
+// the HUD's lap label exactly where its rectangle puts it.
+
+#include <memory>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "game.h"
+#include "menu/race_mode.h"
+#include "platform/core/runtime.h"
+#include "platform/render/offscreen_context.h"
+#include "platform/render/render_error.h"
+#include "platform/render/renderer.h"
+#include "platform/scenes/scene_files.h"
+#include "platform/ui/widgets.h"
+#include "race/game_manager.h"
+
+namespace trackpaws {
+namespace {
+
+constexpr glm::ivec2 kSize{640, 360};
+
+class RaceSceneRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    try {
+      context = std::make_unique<OffscreenContext>(kSize);
+    } catch (const RenderError& e) {
+      GTEST_SKIP() << e.what();
+    }
+    install_game(rt);
+    register_scene_folder(rt, TRACKPAWS_SCENES_DIR);
+    rt.state<RaceModeState>().raceMode = "QuickRace";
+    rt.scenes().load("GamePlay");
+    // Skip the intro once the button shows; the race runs 3.5 s later.
+    for (int frame = 0; frame < 60 * 13; ++frame) {
+      if (frame == 60 * 9) find_game_manager(rt)->SkipAnimation();
+      rt.frame(1.0 / 60);
+    }
+    ASSERT_TRUE(find_game_manager(rt)->gameStart);
+    renderer = std::make_unique<Renderer>(rt);
+  }
+
+  Picture draw() {
+    renderer->draw(kSize);
+    return context->read();
+  }
+  UiText& laps() {
+    return *rt.scenes().current()->object_at("/Canvas/GameUI/Laps")->get_component<UiText>();
+  }
+
+  Runtime rt;
+  std::unique_ptr<OffscreenContext> context;
+  std::unique_ptr<Renderer> renderer;
+};
+
+TEST_F(RaceSceneRenderTest, ThePictureIsARaceAndTheLapLabelSitsInItsRectangle) {
+  const Picture with_label = draw();
+  std::set<std::uint32_t> colours;
+  for (std::size_t i = 0; i + 3 < with_label.rgba.size(); i += 4 * 17)
+    colours.insert(with_label.rgba[i] / 16u << 8 | with_label.rgba[i + 1] / 16u << 4 |
+                   with_label.rgba[i + 2] / 16u);
+  EXPECT_GT(colours.size(), 30u) << "the picture is nearly blank";
+
+  // The same frame without the label's text: every pixel that changes is the label's.
+  const std::string text = laps().text;
+  ASSERT_FALSE(text.empty());
+  laps().text.clear();
+  const Picture without_label = draw();
+  const ScreenRect rect = laps().screen_rect(glm::vec2(kSize));
+  int inside = 0, outside = 0;
+  for (int y = 0; y < kSize.y; ++y) {
+    for (int x = 0; x < kSize.x; ++x) {
+      const std::size_t at = static_cast<std::size_t>((y * kSize.x + x) * 4);
+      const bool changed = with_label.rgba[at] != without_label.rgba[at] ||
+                           with_label.rgba[at + 1] != without_label.rgba[at + 1] ||
+                           with_label.rgba[at + 2] != without_label.rgba[at + 2];
+      if (changed) (rect.contains({x + 0.5f, y + 0.5f}) ? inside : outside) += 1;
+    }
+  }
+  EXPECT_GT(inside, 50) << "the lap label \"" << text << "\" is not drawn";
+  EXPECT_EQ(outside, 0) << "pixels outside the lap label's rectangle changed with its text";
+}
+
+}  // namespace
+}  // namespace trackpaws
