@@ -29,7 +29,8 @@ RUNNERS = [
 ]
 VOICES = {"Bark": 0.5, "Meow": 0.6, "Roar": 1.4, "Chirp": 0.4, "Thump": 0.3}
 
-# Field runners wear their lane's jacket colour, as at a dog track.
+# Field runners are the catalogue's animals in turn, each in its lane's jacket colour, as at a
+# dog track.
 JACKETS = ["#d62828", "#1d4ed8", "#f5f5f5", "#111111", "#f77f00", "#2a9d8f", "#e9c46a", "#7b2cbf"]
 
 # Track: two straights along x joined by half circles; runners go anticlockwise seen from above,
@@ -275,10 +276,12 @@ def lane_overrides(lane):
 
 def field_runner(lane):
     jacket = JACKETS[lane % len(JACKETS)]
+    _, _, kind, body, _, scale, voice = RUNNERS[(lane * 3) % len(RUNNERS)]
     return {"prefab": "runner", "name": f"Opponent{lane}", "position": entry(lane),
             "rotation": FACING_HOME,
             "overrides": {"components": dict(
-                lane_overrides(lane), AnimalModel=look("Dog", "#a8a29a", jacket, 1.05))}}
+                lane_overrides(lane), AnimalModel=look(kind, body, jacket, scale),
+                SoundSource={"clip": "sound:" + voice})}}
 
 
 def catalogue_instance():
