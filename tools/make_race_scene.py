@@ -341,16 +341,36 @@ def dog_box():
             "children": [gate("GrillBack", True), gate("GrillFront", False), roof] + walls}
 
 
+# The intro camera's flight: high over the back straight, round the far turn and down to the box,
+# in the 30 seconds before the countdown.
+INTRO_SECONDS = 30.0
+
+
+def intro_flight(eye, box):
+    positions = [[-40, 30, 40], [0, 22, 45], [40, 16, 22], [36, 10, -24], [16, 6, -26], eye]
+    centre = [0, 0, 0]
+    targets = [centre, centre, [20, 0, 0], [10, 0, -RAIL], box, box]
+    return [
+        component("ClipPlayer", {"clips": [{"name": "IntroFlight", "length": INTRO_SECONDS,
+                                            "wrap": "once"}],
+                                 "defaultClip": "IntroFlight"}),
+        component("FlightPath", {"clip": "IntroFlight", "positions": positions,
+                                 "targets": targets}),
+    ]
+
+
 def cameras():
     box = [BOX_X, 0.6, r(home_z(3.5, BOX_X))]
     intro_eye = [BOX_X + 9, 4.5, -RAIL - 14]
     start_eye = [BOX_X + 7, 2.2, -RAIL + 3]
     stand_eye = [0, 26, -RAIL - 34]
 
-    def cam(name, position, rotation=None, follow=None, active=False):
+    def cam(name, position, rotation=None, follow=None, active=False, flight=None):
         parts = [component("Camera", {"fieldOfView": 60})]
         if follow:
             parts.append(component("FollowCamera", follow))
+        if flight:
+            parts += flight
         o = {"name": name, "active": active, "position": position}
         if rotation:
             o["rotation"] = rotation
@@ -358,7 +378,7 @@ def cameras():
         return o
 
     return {"name": "Cameras", "children": [
-        cam("Intro", intro_eye, look_angles(intro_eye, box), active=True),
+        cam("Intro", intro_eye, look_angles(intro_eye, box), active=True, flight=intro_flight(intro_eye, box)),
         cam("Follow", [BOX_X - 6, 2.5, -RAIL],
             follow={"distance": 6, "height": 2.5, "smoothing": 0.25}),
         cam("Start", start_eye, look_angles(start_eye, box)),

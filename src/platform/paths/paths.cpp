@@ -16,6 +16,10 @@ void install_paths(Runtime& runtime) {
       .handler("Start", &PathMover::start)
       .handler("Pause", &PathMover::pause)
       .handler("Resume", &PathMover::resume);
+  registry.add<FlightPath>("FlightPath")
+      .field("clip", &FlightPath::clip)
+      .field("positions", &FlightPath::positions)
+      .field("targets", &FlightPath::targets);
   registry.add<FollowCamera>("FollowCamera")
       .field("distance", &FollowCamera::distance)
       .field("height", &FollowCamera::height)

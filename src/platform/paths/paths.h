@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/paths/flight_path.h"
 #include "platform/paths/follow_camera.h"
 #include "platform/paths/path.h"
 #include "platform/paths/path_mover.h"

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+
+#include "platform/media/media.h"
+#include "platform/paths/track_fixture.h"
+
+namespace trackpaws {
+namespace {
+
+// A ten-second flight along x, looking from one side of a lane to the other.
+class FlightPathTest : public ::testing::Test, public TrackFixture {
+ protected:
+  FlightPathTest() { install_media(rt); }
+
+  void fly(bool play_on_load) {
+    load([this, play_on_load](Scene& scene) {
+      camera = &scene.create_object("Camera");
+      ClipPlayer& clips = camera->add_component<ClipPlayer>();
+      clips.clips = {{"Flight", 10.0f, 1.0f, WrapMode::Once}};
+      clips.defaultClip = "Flight";
+      clips.playAutomatically = play_on_load;
+      FlightPath& flight = camera->add_component<FlightPath>();
+      flight.clip = "Flight";
+      flight.positions = {{0, 5, 0}, {20, 5, 0}};
+      flight.targets = {{0, 0, 10}, {20, 0, 10}};
+    });
+  }
+
+  SceneObject* camera = nullptr;
+};
+
+TEST_F(FlightPathTest, FliesAtAnEvenPaceLookingAtTheTargetsWhileItsClipPlays) {
+  fly(true);
+  run(5.0);
+  EXPECT_NEAR(camera->position().x, 10.0f, 0.2f);
+  EXPECT_NEAR(camera->position().y, 5.0f, 1e-3f);
+  const glm::vec3 towards =
+      glm::normalize(glm::vec3(camera->position().x, 0, 10) - camera->position());
+  EXPECT_GT(glm::dot(camera->forward(), towards), 0.999f);
+  // The clip ends at 10 s and the camera stays at the last position.
+  run(6.0);
+  EXPECT_NEAR(camera->position().x, 20.0f, 0.2f);
+  run(1.0);
+  EXPECT_NEAR(camera->position().x, 20.0f, 0.2f);
+}
+
+TEST_F(FlightPathTest, StaysWhereItIsWithoutItsClip) {
+  fly(false);
+  camera->local_position = {3, 4, 5};
+  run(2.0);
+  EXPECT_EQ(camera->position(), glm::vec3(3, 4, 5));
+}
+
+}  // namespace
+}  // namespace trackpaws
