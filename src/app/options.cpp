@@ -8,44 +8,44 @@
 namespace trackpaws {
 
 namespace {
-struct OptionSpec {
+struct OptionRule {
   std::string_view name;
   bool takes_value;
   void (*set)(Options&, const std::string&);
 };
 
-constexpr std::array kOptionSpecs = {
-    OptionSpec{"--headless", false, [](Options& o, const std::string&) { o.headless = true; }},
-    OptionSpec{"--help", false, [](Options& o, const std::string&) { o.help = true; }},
-    OptionSpec{"-h", false, [](Options& o, const std::string&) { o.help = true; }},
-    OptionSpec{"--script", true, [](Options& o, const std::string& v) { o.script = v; }},
-    OptionSpec{"--preferences", true, [](Options& o, const std::string& v) { o.preferences = v; }},
-    OptionSpec{"--scenes", true, [](Options& o, const std::string& v) { o.scenes = v; }},
-    OptionSpec{"--seed", true,
+constexpr std::array kOptionRules = {
+    OptionRule{"--headless", false, [](Options& o, const std::string&) { o.headless = true; }},
+    OptionRule{"--help", false, [](Options& o, const std::string&) { o.help = true; }},
+    OptionRule{"-h", false, [](Options& o, const std::string&) { o.help = true; }},
+    OptionRule{"--script", true, [](Options& o, const std::string& v) { o.script = v; }},
+    OptionRule{"--preferences", true, [](Options& o, const std::string& v) { o.preferences = v; }},
+    OptionRule{"--scenes", true, [](Options& o, const std::string& v) { o.scenes = v; }},
+    OptionRule{"--seed", true,
                [](Options& o, const std::string& v) {
                  o.seed = parse_unsigned(v, "a whole number from 0 up");
                }},
-    OptionSpec{"--autoplay", false, [](Options& o, const std::string&) { o.autoplay = true; }},
-    OptionSpec{"--mode", true,
+    OptionRule{"--autoplay", false, [](Options& o, const std::string&) { o.autoplay = true; }},
+    OptionRule{"--mode", true,
                [](Options& o, const std::string& v) {
                  if (v != "QuickRace" && v != "Tournament" && v != "One-To-One")
                    throw ScriptError("expected QuickRace, Tournament or One-To-One, got " + v);
                  o.race.mode = v;
                }},
-    OptionSpec{"--level", true,
+    OptionRule{"--level", true,
                [](Options& o, const std::string& v) {
                  o.race.level = parse_int(v, "a level from 1 up");
                  if (o.race.level < 1) throw ScriptError("expected a level from 1 up, got " + v);
                }},
-    OptionSpec{"--runner", true, [](Options& o, const std::string& v) { o.race.runner = v; }},
-    OptionSpec{"--opponent", true, [](Options& o, const std::string& v) { o.race.opponent = v; }},
-    OptionSpec{"--tap-rate", true,
+    OptionRule{"--runner", true, [](Options& o, const std::string& v) { o.race.runner = v; }},
+    OptionRule{"--opponent", true, [](Options& o, const std::string& v) { o.race.opponent = v; }},
+    OptionRule{"--tap-rate", true,
                [](Options& o, const std::string& v) {
                  o.tap_rate = parse_number(v, "taps per second, 0 or more");
                  if (!(o.tap_rate >= 0.0 && o.tap_rate <= 1000.0))
                    throw ScriptError("expected taps per second from 0 to 1000, got " + v);
                }},
-    OptionSpec{"--dt", true,
+    OptionRule{"--dt", true,
                [](Options& o, const std::string& v) {
                  o.dt = parse_number(v, "a frame time in seconds above 0");
                  if (!(o.dt > 0.0)) {
@@ -54,18 +54,18 @@ constexpr std::array kOptionSpecs = {
                }},
 };
 
-const OptionSpec* find_spec(std::string_view name) {
-  for (const OptionSpec& spec : kOptionSpecs) {
-    if (spec.name == name) return &spec;
+const OptionRule* find_rule(std::string_view name) {
+  for (const OptionRule& rule : kOptionRules) {
+    if (rule.name == name) return &rule;
   }
   return nullptr;
 }
 
-void apply(Options& options, const OptionSpec& spec, const std::string& value) {
-  const std::string name(spec.name);
-  if (spec.takes_value && value.empty()) throw OptionError(name + " needs a value");
+void apply(Options& options, const OptionRule& rule, const std::string& value) {
+  const std::string name(rule.name);
+  if (rule.takes_value && value.empty()) throw OptionError(name + " needs a value");
   try {
-    spec.set(options, value);
+    rule.set(options, value);
   } catch (const ScriptError& e) {
     throw OptionError(name + ": " + e.what());
   }
@@ -78,20 +78,20 @@ Options parse_options(std::span<const std::string_view> args) {
     const std::string_view arg = args[i];
     const auto equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    const OptionSpec* spec = find_spec(name);
-    if (!spec) {
+    const OptionRule* rule = find_rule(name);
+    if (!rule) {
       throw OptionError((arg.starts_with('-') ? "unknown option " : "unexpected argument ") +
                         in_quotes(arg) + " (see --help)");
     }
     std::string value;
     if (equals != std::string_view::npos) {
-      if (!spec->takes_value) throw OptionError(std::string(name) + " takes no value");
+      if (!rule->takes_value) throw OptionError(std::string(name) + " takes no value");
       value = arg.substr(equals + 1);
-    } else if (spec->takes_value) {
+    } else if (rule->takes_value) {
       if (i + 1 == args.size()) throw OptionError(std::string(name) + " needs a value");
       value = args[++i];
     }
-    apply(options, *spec, value);
+    apply(options, *rule, value);
   }
   return options;
 }
