@@ -1,9 +1,7 @@
 #include "app/demo.h"
 
-#include <algorithm>
 #include <cmath>
 #include <sstream>
-#include <vector>
 
 #include "app/scenario_driver.h"
 #include "platform/core/runtime.h"
@@ -25,23 +23,6 @@ class DemoRunner : public Component {
   }
 };
 
-std::optional<std::string> first_scene_file(Runtime& runtime, const fs::path& folder) {
-  std::error_code error;
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
-    if (entry.path().extension() == ".json") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  for (const fs::path& file : files) {
-    try {
-      return register_scene_file(runtime, file);
-    } catch (const SceneError&) {
-      // register_scene_folder has logged it already; try the next one.
-    }
-  }
-  return std::nullopt;
-}
-
 std::string demonstration_scene(Runtime& runtime) {
   runtime.scenes().register_scene("Demo", [](Scene& scene) {
     SceneObject& track = scene.create_object("Track");
@@ -54,7 +35,7 @@ std::string demonstration_scene(Runtime& runtime) {
 int run_demo(ScenarioDriver& driver, const std::optional<fs::path>& scenes_folder) {
   Runtime& runtime = driver.runtime();
   std::optional<std::string> scene;
-  if (scenes_folder) scene = first_scene_file(runtime, *scenes_folder);
+  if (scenes_folder) scene = register_first_scene_file(runtime, *scenes_folder);
   const std::string name = scene ? *scene : demonstration_scene(runtime);
   std::istringstream script("load " + script_word(name) +
                             "\nprint scene\nseconds 3\nprint frame\nprint time\n");

@@ -16,19 +16,6 @@ namespace trackpaws {
 namespace {
 namespace fs = std::filesystem;
 
-// The folder given, else the game's own when it has one yet.
-std::optional<fs::path> scenes_folder(const Options& options) {
-  if (options.scenes) {
-    if (!fs::is_directory(*options.scenes)) {
-      throw OptionError("--scenes: no folder at " + options.scenes->string());
-    }
-    return options.scenes;
-  }
-  const fs::path game_scenes = TRACKPAWS_SCENES_DIR;
-  if (fs::is_directory(game_scenes)) return game_scenes;
-  return std::nullopt;
-}
-
 int run_script(ScenarioDriver& driver, const std::string& script, std::istream& standard_input,
                std::ostream& err) {
   if (script == "-") return driver.run(standard_input, "<stdin>");

@@ -121,6 +121,18 @@ Exit status: 0 ran (every expectation held), 1 an expectation failed,
 )";
 }
 
+std::optional<std::filesystem::path> scenes_folder(const Options& options) {
+  if (options.scenes) {
+    if (!std::filesystem::is_directory(*options.scenes)) {
+      throw OptionError("--scenes: no folder at " + options.scenes->string());
+    }
+    return options.scenes;
+  }
+  const std::filesystem::path game_scenes = TRACKPAWS_SCENES_DIR;
+  if (std::filesystem::is_directory(game_scenes)) return game_scenes;
+  return std::nullopt;
+}
+
 std::optional<std::filesystem::path> preferences_file(const Options& options,
                                                       const char* environment_value) {
   std::string chosen;

@@ -45,6 +45,10 @@ struct Options {
 Options parse_options(std::span<const std::string_view> args);
 std::string usage_text();
 
+// The scene files' folder: --scenes (which must exist), else the game's own when it has one.
+// Throws OptionError for a --scenes that is not a folder.
+std::optional<std::filesystem::path> scenes_folder(const Options& options);
+
 // The preferences store to open: the option, else `environment_value`
 // ($TRACKPAWS_PREFERENCES), else the player's default file; none means in memory.
 std::optional<std::filesystem::path> preferences_file(const Options& options,

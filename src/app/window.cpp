@@ -2,10 +2,8 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <ostream>
-#include <vector>
 
 #include "app/race_start.h"
 #include "app/tap_bot.h"
@@ -23,36 +21,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view kStartScene = "loading";
 constexpr std::string_view kRaceScene = "GamePlay";
 
-std::optional<fs::path> scenes_folder(const Options& options) {
-  if (options.scenes) {
-    if (!fs::is_directory(*options.scenes)) {
-      throw OptionError("--scenes: no folder at " + options.scenes->string());
-    }
-    return options.scenes;
-  }
-  const fs::path game_scenes = TRACKPAWS_SCENES_DIR;
-  if (fs::is_directory(game_scenes)) return game_scenes;
-  return std::nullopt;
-}
-
-// The first scene file of the folder by file name, for a folder without the game's start.
-std::optional<std::string> first_scene(Runtime& runtime, const fs::path& folder) {
-  std::vector<fs::path> files;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
-    if (entry.path().extension() == ".json") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  for (const fs::path& file : files) {
-    try {
-      return register_scene_file(runtime, file);
-    } catch (const SceneError&) {
-      // Logged when the folder was registered; the next file may do.
-    }
-  }
-  return std::nullopt;
-}
-
 // The scene to open with, or why there is none.
 std::string opening_scene(Runtime& runtime, const Options& options, const WindowOptions& window,
                           const std::optional<fs::path>& folder) {
@@ -66,7 +34,7 @@ std::string opening_scene(Runtime& runtime, const Options& options, const Window
   }
   if (runtime.scenes().has_scene(kStartScene)) return std::string(kStartScene);
   if (folder) {
-    if (auto first = first_scene(runtime, *folder)) return *first;
+    if (auto first = register_first_scene_file(runtime, *folder)) return *first;
   }
   throw OptionError("no scene to start with" + where);
 }

@@ -30,9 +30,11 @@ std::string register_scene_file(Runtime& runtime, const std::filesystem::path& f
   return name;
 }
 
-void register_scene_folder(Runtime& runtime, const std::filesystem::path& folder) {
+namespace {
+// The *.json files directly in `folder`, sorted by name.
+std::vector<std::filesystem::path> scene_files_in(const std::filesystem::path& folder,
+                                                  std::error_code& ec) {
   std::vector<std::filesystem::path> files;
-  std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
        it.increment(ec)) {
     std::error_code type_ec;
@@ -40,12 +42,19 @@ void register_scene_folder(Runtime& runtime, const std::filesystem::path& folder
       files.push_back(it->path());
     }
   }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+}  // namespace
+
+void register_scene_folder(Runtime& runtime, const std::filesystem::path& folder) {
+  std::error_code ec;
+  const std::vector<std::filesystem::path> files = scene_files_in(folder, ec);
   if (ec) {
     runtime.log().write("Scene folder \"" + folder.string() +
                         "\" couldn't be read: " + ec.message());
     return;
   }
-  std::sort(files.begin(), files.end());
   std::map<std::string, std::filesystem::path, std::less<>> declared;
   for (const auto& file : files) {
     try {
@@ -61,6 +70,19 @@ void register_scene_folder(Runtime& runtime, const std::filesystem::path& folder
       runtime.log().write(std::string("Scene file skipped: ") + e.what());
     }
   }
+}
+
+std::optional<std::string> register_first_scene_file(Runtime& runtime,
+                                                     const std::filesystem::path& folder) {
+  std::error_code ec;
+  for (const auto& file : scene_files_in(folder, ec)) {
+    try {
+      return register_scene_file(runtime, file);
+    } catch (const SceneError&) {
+      // register_scene_folder logs the file's problem; the next file may do.
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace trackpaws

@@ -4,6 +4,7 @@
 // `<folder>/prefabs/`. The format is described in docs/scene-format.md.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,11 @@ std::string register_scene_file(Runtime& runtime, const std::filesystem::path& f
 // Registers every *.json file directly in `folder` (prefabs/ excluded); a file that can't be read
 // is logged (one line naming it and the problem) and skipped.
 void register_scene_folder(Runtime& runtime, const std::filesystem::path& folder);
+
+// Registers the first scene file of `folder` by file name that reads, and returns its scene's
+// name; none when no file does. For hosts that open whatever a folder holds.
+std::optional<std::string> register_first_scene_file(Runtime& runtime,
+                                                     const std::filesystem::path& folder);
 
 // The objects of a scene with their name, tag, active flag, transform and components' fields, as
 // JSON (stable, for comparing scenes and for printing). It uses the keys of scene files, so a
