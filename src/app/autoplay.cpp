@@ -52,7 +52,8 @@ int run_autoplay(Runtime& runtime, const Options& options, std::ostream& out) {
   for (double played = 0.0; played < kGiveUpAfter; played += options.dt) {
     bot.before_frame();
     runtime.frame(options.dt);
-    race = find_game_manager(runtime);
+    // The race scene stays for the whole run: found once, not searched for every frame.
+    if (!race) race = find_game_manager(runtime);
     if (race && decided(*race)) {
       out << summary(runtime, options, *race, cash_before) << '\n';
       return 0;
