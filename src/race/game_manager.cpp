@@ -80,8 +80,7 @@ void gameManager::on_start() {
   runtime().set_time_scale(1.0f);
   set_text(RaceMode, race_mode());
   set_up_mode();
-  for (SceneObject* effect : ParticleEffects)
-    set_active(effect, false);
+  show_effects(false);
   set_active(MissionCompletePanel, false);
   isSkipped = gameStart = isMissionCompleted = timeOver = gameOver = levelCompleted = false;
   set_active(hintPanel, false);
@@ -91,6 +90,11 @@ void gameManager::on_start() {
   start_routine(Counter());
   start_routine(OpenAndCloseGrill());
   activeSplines = object().scene().find_components<PathMover>();
+}
+
+void gameManager::show_effects(bool shown) {
+  for (SceneObject* effect : ParticleEffects)
+    set_active(effect, shown);
 }
 
 void gameManager::set_up_mode() {

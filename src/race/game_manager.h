@@ -157,6 +157,7 @@ class gameManager : public Component {
 
  private:
   void set_up_mode();
+  void show_effects(bool shown);
   void show_laps();
   void tick_clock();
   void check_time_over();

@@ -102,20 +102,17 @@ Routine gameManager::MissionCompleted() {
   const bool series_done = mode == "QuickRace" && prefs.get_int("Level Number", 0) == 6;
   const bool tournament_done =
       !series_done && mode == "Tournament" && prefs.get_int("Level", 0) == 5;
-  if (series_done || tournament_done) {
-    set_active(series_done ? RaceCompleted : TournamentWin, true);
-    if (tournament_done) {
-      prefs.set_int("Level", 1);
-      prefs.set_int("Level Completed", 2);
-    }
-    for (SceneObject* effect : ParticleEffects)
-      set_active(effect, true);
-    co_return;
+  set_active(series_done       ? RaceCompleted
+             : tournament_done ? TournamentWin
+                               : MissionCompletePanel,
+             true);
+  if (tournament_done) {  // the tournament starts over from its first level
+    prefs.set_int("Level", 1);
+    prefs.set_int("Level Completed", 2);
   }
+  show_effects(true);
+  if (series_done || tournament_done) co_return;  // the last levels pay no cash
 
-  set_active(MissionCompletePanel, true);
-  for (SceneObject* effect : ParticleEffects)
-    set_active(effect, true);
   Scene& scene = object().scene();
   LevelScore = tagged_label(scene, "LevelScore");
   TimeScoreText = tagged_label(scene, "TimeScore");
