@@ -167,7 +167,7 @@ class gameManager : public Component {
   bool sound_on() const;
   void play_effect(SoundSource* sound) const;
   void load_through_overlay();
-  void start_countdown();
+  void to_start_view();
   Routine start_race(bool from_intro);
 
   int countdown_ = 0;

@@ -57,25 +57,26 @@ void gameManager::SkipAnimation() {
 Routine gameManager::Skip() {
   ButtonClick();
   isSkipped = true;
-  if (CamViews.size() > 1) set_active(CamViews[1], true);
-  set_active(animatedCamera, false);
+  to_start_view();
   set_active(SkipButton, false);
   start_routine(start_race(false));
   co_return;
 }
 
-void gameManager::start_countdown() {
-  opentheGrill = true;
-  play_effect(GrillOpenSound);
-  PlaySirenSound();
-  countdown_ = 3;
-  set_text(startCounter, std::to_string(countdown_));
+// From the intro camera to the race's start view.
+void gameManager::to_start_view() {
+  if (CamViews.size() > 1) set_active(CamViews[1], true);
+  set_active(animatedCamera, false);
 }
 
 // The countdown and the start, shared by the intro and the skip. Only the intro switches the
 // cameras at the start: the skip switched them at the press.
 Routine gameManager::start_race(bool from_intro) {
-  start_countdown();
+  opentheGrill = true;
+  play_effect(GrillOpenSound);
+  PlaySirenSound();
+  countdown_ = 3;
+  set_text(startCounter, std::to_string(countdown_));
   co_await wait_seconds(1);
   while (--countdown_ > 0) {
     set_text(startCounter, std::to_string(countdown_));
@@ -89,10 +90,7 @@ Routine gameManager::start_race(bool from_intro) {
   co_await wait_seconds(0.5);
   gameStart = true;
   set_active(GameUI, true);
-  if (from_intro) {
-    if (CamViews.size() > 1) set_active(CamViews[1], true);
-    set_active(animatedCamera, false);
-  }
+  if (from_intro) to_start_view();
   set_active(go_label, false);
   co_await wait_seconds(0.5);
   set_active(hintPanel, false);
