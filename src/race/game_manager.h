@@ -151,7 +151,7 @@ class gameManager : public Component {
   const std::string& race_mode() const;
 
   // The race phase as the flags above carry it, for the components that ask.
-  // Won or lost, for good: nothing of the race is played after this.
+  // Won or lost; a race is decided once and stays so.
   bool race_decided() const;
   // A win, a loss or the time over may still be entered: undecided and not paused.
   bool outcome_open() const;

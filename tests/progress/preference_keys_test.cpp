@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include <gtest/gtest.h>
@@ -54,20 +55,15 @@ TEST_F(PreferenceKeysTest, AFreshInstallationGetsTheFirstPlayValues) {
 }
 
 TEST_F(PreferenceKeysTest, AReturningPlayerKeepsTheirProgressAndSwitches) {
-  prefs.set_int(keys::FirstPlay, 1);
-  prefs.set_int(keys::Sound, 0);
-  prefs.set_int(keys::Music, 0);
-  prefs.set_int(keys::Cash, 250);
-  prefs.set_int(keys::Level, 4);
-  prefs.set_int(keys::LevelNumber, 5);
-  prefs.set_int(keys::LevelCompleted, 4);
+  const std::pair<std::string_view, int> stored[] = {
+      {keys::FirstPlay, 1}, {keys::Sound, 0},       {keys::Music, 0},          {keys::Cash, 250},
+      {keys::Level, 4},     {keys::LevelNumber, 5}, {keys::LevelCompleted, 4},
+  };
+  for (const auto& [key, value] : stored)
+    prefs.set_int(key, value);
   write_first_play_defaults(prefs);
-  EXPECT_FALSE(sound_on(prefs));
-  EXPECT_FALSE(music_on(prefs));
-  EXPECT_EQ(prefs.get_int(keys::Cash), 250);
-  EXPECT_EQ(prefs.get_int(keys::Level), 4);
-  EXPECT_EQ(prefs.get_int(keys::LevelNumber), 5);
-  EXPECT_EQ(prefs.get_int(keys::LevelCompleted), 4);
+  for (const auto& [key, value] : stored)
+    EXPECT_EQ(prefs.get_int(key), value) << key;
 }
 
 TEST_F(PreferenceKeysTest, LevelsReadingZeroAreSetAgainEvenAfterTheFirstPlay) {
