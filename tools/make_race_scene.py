@@ -27,7 +27,8 @@ RUNNERS = [
     ("WildCats", "Cheetah", "Cheetah", "#d9a441", "#3a2a14", 1.15, "Chirp"),
     ("Rabbits", "Rabbit", "Rabbit", "#c9bfb3", "#f7f3ee", 0.7, "Thump"),
 ]
-VOICES = {"Bark": 0.5, "Meow": 0.6, "Roar": 1.4, "Chirp": 0.4, "Thump": 0.3}
+VOICES = {"Bark": (0.5, "bark"), "Meow": (0.6, "meow"), "Roar": (1.4, "roar"),
+          "Chirp": (0.4, "chirp"), "Thump": (0.3, "thump")}
 
 # Field runners are the catalogue's animals in turn, each in its lane's jacket colour, as at a
 # dog track.
@@ -206,7 +207,8 @@ def runner_components(player):
         {"name": "Attack", "length": 1.0},
     ]
     parts = [
-        component("AnimalModel", {"kind": "Dog"}),
+        component("AnimalModel", {"species": "species:Dog", "walkClip": "Walk", "runClip": "Run",
+                                   "attackClip": "Attack"}),
         component("ClipPlayer", {"clips": clips, "playAutomatically": False}),
         component("SoundSource", {"clip": "sound:Bark", "volume": 0.5}),
         component("PathMover", {"speed": 7, "startOnAwake": not player, "loopMode": "loop"}),
@@ -232,7 +234,7 @@ def runner_prefab(prefab, name, player):
 
 
 def look(kind, body, accent, scale):
-    return {"kind": kind, "bodyColor": body, "accentColor": accent, "scale": scale}
+    return {"species": "species:" + kind, "bodyColor": body, "accentColor": accent, "scale": scale}
 
 
 def catalogue():
@@ -247,7 +249,8 @@ def catalogue():
 
     return {
         "prefab": "runners",
-        "resources": [{"kind": "sound", "name": v, "length": n} for v, n in VOICES.items()],
+        "resources": [{"kind": "sound", "name": v, "length": n, "voice": voice}
+                      for v, (n, voice) in VOICES.items()],
         "object": {"name": "Runners", "children": [
             {"name": "Players", "children": models("player_runner")},
             {"name": "Opponents", "children": models("runner")},
@@ -494,15 +497,15 @@ def loading():
             text("Text", "Loading...", rect([0.5, 0.5], [0, 0], [800, 120]), 64)]}
 
 
-SOUNDS = [  # object, clip, length, loops
-    ("GameSound", "RaceMusic", 64.0, True),
-    ("Siren", "Siren", 2.0, False),
-    ("Score", "ScoreTick", 0.05, False),
-    ("Click", "Click", 0.1, False),
-    ("GrillOpen", "GrillOpen", 1.2, False),
-    ("GrillClose", "GrillClose", 1.0, False),
-    ("MissionCompleted", "MissionCompleted", 3.0, False),
-    ("MissionFailed", "MissionFailed", 2.5, False),
+SOUNDS = [  # object, clip, length, loops, the synthesiser's voice
+    ("GameSound", "RaceMusic", 64.0, True, "tuneDrive"),
+    ("Siren", "Siren", 2.0, False, "siren"),
+    ("Score", "ScoreTick", 0.05, False, "tick"),
+    ("Click", "Click", 0.1, False, "click"),
+    ("GrillOpen", "GrillOpen", 1.2, False, "gate"),
+    ("GrillClose", "GrillClose", 1.0, False, "gate"),
+    ("MissionCompleted", "MissionCompleted", 3.0, False, "fanfare"),
+    ("MissionFailed", "MissionFailed", 2.5, False, "letdown"),
 ]
 
 
@@ -510,7 +513,7 @@ def sounds():
     return {"name": "Sounds", "children": [
         {"name": o, "components": [component("SoundSource", dict(
             {"clip": "sound:" + clip}, **({"loop": True, "volume": 0.6} if loops else {})))]}
-        for o, clip, _, loops in SOUNDS]}
+        for o, clip, _, loops, _ in SOUNDS]}
 
 
 def sound_ref(obj):
@@ -617,17 +620,17 @@ def effects():
 
 
 def game_play():
-    resources = [{"kind": "sound", "name": clip, "length": length} for _, clip, length, _ in
-                 SOUNDS]
-    resources += [{"kind": "sprite", "name": p, "size": [128, 128], "color": c}
-                  for p, c in zip(POSITIONS, MEDALS)]
+    resources = [{"kind": "sound", "name": clip, "length": length, "voice": voice}
+                 for _, clip, length, _, voice in SOUNDS]
+    resources += [{"kind": "sprite", "name": p, "size": [128, 128], "color": c, "icon": "badge",
+                   "place": i + 1} for i, (p, c) in enumerate(zip(POSITIONS, MEDALS))]
     # Clear until the first runner is over the line.
     resources.append({"kind": "sprite", "name": "NoPosition", "size": [128, 128],
                       "color": "#00000000"})
     resources.append({"kind": "sky", "name": "RaceDay", "top": "#3d7cc9", "horizon": "#cfe3f1",
                       "bottom": "#5a8f3e"})
     return {"scene": "GamePlay", "resources": resources, "objects": [
-        game_manager(), environment(), track(), dog_box(), cameras(), sounds(),
+        game_manager(), {"prefab": "species"}, environment(), track(), dog_box(), cameras(), sounds(),
         catalogue_instance()] + mode_objects() + [effects(), canvas(), loading()]}
 
 

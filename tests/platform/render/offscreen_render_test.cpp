@@ -9,8 +9,8 @@
 
 #include "platform/core/rotation.h"
 #include "platform/core/runtime.h"
+#include "platform/looks/looks.h"
 #include "platform/platform.h"
-#include "platform/render/looks/looks.h"
 #include "platform/render/offscreen_context.h"
 #include "platform/render/render_error.h"
 #include "platform/render/renderer.h"
@@ -24,7 +24,7 @@ constexpr glm::ivec2 kSize{640, 360};
 
 const char* kScene = R"({"scene": "Paddock",
   "resources": [{"kind": "sky", "name": "Day", "top": "#3070d0", "horizon": "#d0e0f0",
-                 "bottom": "#605040"}],
+                 "bottom": "#605040"}, {"kind": "species", "name": "Dog"}],
   "objects": [
     {"name": "Lighting", "components": [{"type": "SceneLighting", "fields": {"skybox": "sky:Day"}}]},
     {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light"}]},
@@ -34,7 +34,8 @@ const char* kScene = R"({"scene": "Paddock",
       {"type": "MeshShape", "fields": {"primitive": "plane", "size": [40, 1, 40], "color": "#40a040"}}]},
     {"name": "Crate", "position": [0, 1, 0], "components": [
       {"type": "MeshShape", "fields": {"size": [2, 2, 2], "color": "#ff2020"}}]},
-    {"name": "Dog", "position": [2.5, 0, 0], "components": [{"type": "AnimalModel"}]},
+    {"name": "Dog", "position": [2.5, 0, 0], "components": [
+      {"type": "AnimalModel", "fields": {"species": "species:Dog"}}]},
     {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720]}}],
      "children": [
        {"name": "Lap", "components": [{"type": "UiText", "fields": {
@@ -52,7 +53,7 @@ class OffscreenRenderTest : public ::testing::Test {
       GTEST_SKIP() << e.what();
     }
     install_platform(rt);
-    install_render_components(rt);
+    install_looks(rt);
     folder.load(rt, kScene);
     renderer = std::make_unique<Renderer>(rt);
     renderer->draw(kSize);
