@@ -7,6 +7,7 @@
 #include "menu/race_mode.h"
 #include "platform/core/field_codec.h"
 #include "platform/core/runtime.h"
+#include "platform/media/sound_source.h"
 #include "platform/scenes/scene_files.h"
 #include "platform/store/preferences.h"
 #include "platform/ui/ui.h"
@@ -51,6 +52,17 @@ Reading label_text(Runtime& rt, ScriptLine& line) {
   if (const auto* label = object.get_component<WorldText>()) return text(name, label->text);
   throw CommandFailed("no UiText or WorldText on " + script_word(reference));
 }
+// "playing 2.5", "paused 2.5" or "stopped": what a listener hears and where in the clip.
+Reading sound_state(Runtime& rt, ScriptLine& line) {
+  const std::string reference = reference_word(line, "@/Music");
+  const SceneObject& object = object_at(rt, reference);
+  const auto* source = object.get_component<SoundSource>();
+  if (!source) throw CommandFailed("no SoundSource on " + script_word(reference));
+  const std::string state = source->is_playing()  ? "playing " + seconds_text(source->time())
+                            : source->is_paused() ? "paused " + seconds_text(source->time())
+                                                  : "stopped";
+  return text("sound " + script_word(reference), state);
+}
 }  // namespace
 
 void add_printables(ScenarioDriver& d) {
@@ -78,6 +90,8 @@ void add_printables(ScenarioDriver& d) {
                    Kind::Json};
   });
   d.add_printable("text", "text @/PATH", [&rt](ScriptLine& line) { return label_text(rt, line); });
+  d.add_printable("sound", "sound @/PATH",
+                  [&rt](ScriptLine& line) { return sound_state(rt, line); });
   d.add_printable("scene", "scene",
                   [&rt](ScriptLine&) { return text("scene", rt.scenes().active_scene_name()); });
   d.add_printable("time-scale", "time-scale", [&rt](ScriptLine&) {

@@ -13,7 +13,7 @@
 #include "platform/paths/path_mover.h"
 #include "platform/store/preferences.h"
 #include "platform/ui/widgets.h"
-#include "race/scene_helpers.h"
+#include "platform/ui/scene_helpers.h"
 
 namespace trackpaws {
 

@@ -12,7 +12,7 @@
 #include "platform/store/preferences.h"
 #include "platform/ui/widgets.h"
 #include "race/game_manager.h"
-#include "race/scene_helpers.h"
+#include "platform/ui/scene_helpers.h"
 
 namespace trackpaws {
 
