@@ -14,9 +14,11 @@ void musicController::on_activated() {
   play_if_switched_on();
 }
 
+// At creation the source beside it may not be active yet; the activation that follows plays it.
 void musicController::play_if_switched_on() {
   audioSource = get_component<SoundSource>();
-  if (audioSource && music_on(runtime().preferences())) audioSource->play();
+  if (audioSource && audioSource->is_active_and_enabled() && music_on(runtime().preferences()))
+    audioSource->play();
 }
 
 void musicController::MusicPause() {
