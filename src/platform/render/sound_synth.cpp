@@ -1,5 +1,7 @@
 #include "platform/render/sound_synth.h"
 
+#include "platform/render/music_synth.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -146,51 +148,8 @@ Voice notes(std::vector<double> hz, double step, double decay) {
   };
 }
 
-double midi_hz(int note) {
-  return 440.0 * std::pow(2.0, (note - 69) / 12.0);
-}
-
-// A loop of bass, chords, melody and beat that fills `length` seconds in whole bars, so the
-// end runs into the start.
-struct Song {
-  double bpm;
-  std::array<int, 4> chords;  // root notes, one chord a bar
-  bool minor;
-  std::array<int, 8> melody;  // scale steps, one every half beat
-};
-
-Voice music(const Song& song, double length) {
-  const double bar_guess = 4 * 60.0 / song.bpm;
-  const double bars = std::max(1.0, std::round(length / bar_guess));
-  const double beat = length / bars / 4;
-  auto noise = std::make_shared<Noise>();
-  return [song, beat, noise](double t) {
-    const double beats = t / beat;
-    const int bar = static_cast<int>(beats / 4);
-    const double in_beat = std::fmod(beats, 1.0) * beat;
-    const int root = song.chords[static_cast<std::size_t>(bar % 4)];
-    const int third = song.minor ? 3 : 4;
-    double chord = 0;
-    for (int step : {0, third, 7})
-      chord += tone(t, midi_hz(root + 12 + step));
-    const double bass = std::tanh(2 * tone(t, midi_hz(root - 12))) * envelope(in_beat, 0.01, 0.25);
-    const int half = static_cast<int>(beats * 2);
-    const int scale[] = {0, 2, third, 5, 7, 9, 11, 12};
-    const int note = root + 24 + scale[song.melody[static_cast<std::size_t>(half % 8)] % 8];
-    const double melody =
-        tone(t, midi_hz(note)) * envelope(std::fmod(beats * 2, 1.0) * beat / 2, 0.01, 0.12);
-    const double kick =
-        static_cast<int>(beats) % 2 == 0
-            ? envelope(in_beat, 0.002, 0.05) * tone(in_beat, 60 + 80 * std::exp(-in_beat * 30))
-            : 0.0;
-    const double hat = envelope(std::fmod(beats * 2, 1.0) * beat / 2, 0.001, 0.02) * noise->next();
-    return static_cast<float>(0.18 * chord / 3 * envelope(in_beat, 0.02, 0.6) + 0.25 * bass +
-                              0.18 * melody + 0.3 * kick + 0.06 * hat);
-  };
-}
-
-// Effects first, so "MenuClick" clicks; then the music tracks by their usual names.
-Voice voice_for(const std::string& name, double length) {
+// Effects first, so "MenuClick" clicks.
+Voice voice_for(const std::string& name) {
   if (has(name, {"click", "button", "tap"})) return click();
   if (has(name, {"siren", "horn", "alarm"})) return siren();
   if (has(name, {"grill", "gate", "door", "open", "close"})) return gate();
@@ -204,17 +163,12 @@ Voice voice_for(const std::string& name, double length) {
   if (has(name, {"tiger", "lion", "roar", "bear", "cheetah", "growl"})) return roar();
   if (has(name, {"horse", "neigh", "pony", "deer"})) return neigh();
   if (has(name, {"rabbit", "bunny", "pig", "mouse", "squeak"})) return squeak();
-  if (has(name, {"race", "game"}))
-    return music({150, {57, 53, 55, 52}, true, {0, 2, 4, 2, 5, 4, 2, 1}}, length);
-  if (has(name, {"two", "bg2"}))
-    return music({96, {55, 60, 57, 53}, false, {4, 2, 0, 2, 4, 4, 5, 2}}, length);
-  if (has(name, {"music", "menu", "bg", "theme", "loop", "song"}))
-    return music({112, {60, 57, 53, 55}, false, {0, 2, 4, 7, 4, 2, 4, 0}}, length);
   return notes({660, 990}, 0.1, 0.25);
 }
 }  // namespace
 
 SampleBuffer synthesise_clip(std::string_view name, float seconds, int sample_rate) {
+  if (auto music = synthesise_music(name, seconds, sample_rate)) return *std::move(music);
   SampleBuffer buffer;
   buffer.sample_rate = sample_rate;
   if (!(seconds > 0.0f) || sample_rate <= 0) return buffer;
@@ -222,7 +176,7 @@ SampleBuffer synthesise_clip(std::string_view name, float seconds, int sample_ra
   std::string lower(name);
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  const Voice voice = voice_for(lower, length);
+  const Voice voice = voice_for(lower);
   const auto count = static_cast<std::size_t>(std::lround(length * sample_rate));
   buffer.samples.resize(count);
   for (std::size_t i = 0; i < count; ++i)

@@ -41,9 +41,9 @@ TEST(SoundSynth, EveryClipOfTheGameSoundsForExactlyItsLength) {
                {"TigerRoar", 1.5f},
                {"HorseNeigh", 1.2f},
                {"RabbitSqueak", 0.6f},
-               {"MusicOne", 8.0f},
-               {"MusicTwo", 8.0f},
-               {"GameSound", 8.0f},
+               {"MenuTrackOne", 8.0f},
+               {"MenuTrackTwo", 8.0f},
+               {"RaceMusic", 8.0f},
                {"Whatever", 0.5f}};
   for (const auto& clip : clips) {
     const SampleBuffer b = synthesise_clip(clip.name, clip.seconds, 22050);
@@ -69,16 +69,16 @@ TEST(SoundSynth, NamesPickTheirOwnSounds) {
   EXPECT_NEAR(crossings_per_second(siren) / 2, 850.0, 150.0);
   EXPECT_NE(roar.samples, siren.samples);
   // The two menu tracks and the race music are different tunes.
-  const SampleBuffer one = synthesise_clip("MusicOne", 4.0f);
-  const SampleBuffer two = synthesise_clip("MusicTwo", 4.0f);
-  const SampleBuffer race = synthesise_clip("GameSound", 4.0f);
+  const SampleBuffer one = synthesise_clip("MenuTrackOne", 4.0f);
+  const SampleBuffer two = synthesise_clip("MenuTrackTwo", 4.0f);
+  const SampleBuffer race = synthesise_clip("RaceMusic", 4.0f);
   EXPECT_NE(one.samples, two.samples);
   EXPECT_NE(one.samples, race.samples);
 }
 
 TEST(SoundSynth, MusicLoopsEndWhereTheyBegin) {
   // Whole bars: the loop's last beat leads into its first, so the wave has no jump at the seam.
-  const SampleBuffer race = synthesise_clip("GameSound", 6.0f);
+  const SampleBuffer race = synthesise_clip("RaceMusic", 6.0f);
   EXPECT_LT(std::abs(race.samples.back() - race.samples.front()), 0.1f);
 }
 
