@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "print: unknown value \"colour\" (values: active, ads, "
                    "controller-pressed, controllers, enabled, field, fields, "
                    "frame, key-held, key-pressed, logged, mode, platform, position, "
-                   "pref-int, pref-string, scene, screen, text, time, time-scale, "
+                   "pref-int, pref-string, scene, screen, sound, text, time, time-scale, "
                    "touches, unscaled-time)"},
         BrokenCase{"print frame 2",
                    "print: unexpected \"2\" at the end of the line (usage: print frame)"},
@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "controller-connect, controller-disconnect, dt, expect, frames, "
                    "key-down, key-up, load, load-file, mode, platform, pref-int, "
                    "pref-string, press, print, release, screen, seconds, seed, set, "
-                   "tap, touch)"}));
+                   "tap, time-scale, touch)"}));
 
 TEST_F(ScenarioDriverTest, LogLinesPrintAsTheyHappen) {
   EXPECT_EQ(run("load Track\nprint frame\ncall @/Runner:Runner Shout\nprint frame\n"), 0);
