@@ -7,6 +7,8 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/render/synth_noise.h"
+
 namespace trackpaws {
 
 namespace {
@@ -60,20 +62,6 @@ int scale_note(const Recipe& r, int step) {
   const int octave = (step >= 0 ? step : step - 6) / 7;
   return r.key + 12 * octave + scale[static_cast<std::size_t>(step - 7 * octave)];
 }
-
-// A repeatable noise source, so every run sounds the same.
-class Noise {
- public:
-  float next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 17;
-    state_ ^= state_ << 5;
-    return static_cast<float>(state_) / 2147483648.0f - 1.0f;
-  }
-
- private:
-  std::uint32_t state_ = 2463534242u;
-};
 
 // Adds sounds into a buffer as a ring: what would sound past the end sounds at the start.
 class Mix {
@@ -137,13 +125,13 @@ void add_kick(Mix& mix, double start, double gain) {
   });
 }
 
-void add_snare(Mix& mix, double start, double gain, Noise& noise) {
+void add_snare(Mix& mix, double start, double gain, SynthNoise& noise) {
   mix.add(start, 0.2, [=, &noise](double t) {
     return gain * std::exp(-t * 22) * (0.7 * noise.next() + 0.3 * std::sin(kTau * 190 * t));
   });
 }
 
-void add_hat(Mix& mix, double start, double gain, Noise& noise) {
+void add_hat(Mix& mix, double start, double gain, SynthNoise& noise) {
   float last = 0.0f;
   mix.add(start, 0.06, [=, &noise, &last](double t) {
     const float n = noise.next();
@@ -159,7 +147,7 @@ std::vector<float> compose(const Recipe& r, double seconds, int rate) {
   const double beat = seconds / bars / 4;  // the tempo bends a little so the bars fill the track
   const double eighth = beat / 2;
   Mix mix(static_cast<std::size_t>(std::lround(seconds * rate)), rate);
-  Noise noise;
+  SynthNoise noise;
   for (int bar = 0; bar < bars; ++bar) {
     const double bar_start = bar * 4 * beat;
     const int root = r.chords[static_cast<std::size_t>(bar % 4)];

@@ -1,7 +1,5 @@
 #include "platform/render/sound_synth.h"
 
-#include "platform/render/music_synth.h"
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -14,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/music_synth.h"
+#include "platform/render/synth_noise.h"
+
 namespace trackpaws {
 
 namespace {
@@ -24,20 +25,6 @@ bool has(const std::string& name, std::initializer_list<std::string_view> words)
   return std::any_of(words.begin(), words.end(),
                      [&](std::string_view w) { return name.find(w) != std::string::npos; });
 }
-
-// A repeatable noise source, so every run sounds the same.
-class Noise {
- public:
-  float next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 17;
-    state_ ^= state_ << 5;
-    return static_cast<float>(state_) / 2147483648.0f - 1.0f;
-  }
-
- private:
-  std::uint32_t state_ = 2463534242u;
-};
 
 // One sample of a sound at time t seconds.
 using Voice = std::function<float(double t)>;
@@ -58,7 +45,7 @@ double glide(double t, double from, double to, double length) {
 }
 
 Voice click() {
-  auto noise = std::make_shared<Noise>();
+  auto noise = std::make_shared<SynthNoise>();
   return [noise](double t) {
     return static_cast<float>(envelope(t, 0.001, 0.012) *
                               (0.5 * tone(t, 1800) + 0.5 * noise->next()));
@@ -82,7 +69,7 @@ Voice siren() {
 
 // The clank of a metal gate, then its creak.
 Voice gate() {
-  auto noise = std::make_shared<Noise>();
+  auto noise = std::make_shared<SynthNoise>();
   return [noise](double t) {
     const double clank =
         envelope(t, 0.002, 0.08) * (0.5 * tone(t, 310) + 0.3 * tone(t, 467) + 0.3 * noise->next());
@@ -93,7 +80,7 @@ Voice gate() {
 }
 
 Voice bark() {
-  auto noise = std::make_shared<Noise>();
+  auto noise = std::make_shared<SynthNoise>();
   return [noise](double t) {
     const double burst = std::fmod(t, 0.45);
     const double body =
@@ -111,7 +98,7 @@ Voice meow() {
 }
 
 Voice roar() {
-  auto noise = std::make_shared<Noise>();
+  auto noise = std::make_shared<SynthNoise>();
   return [noise](double t) {
     const double shape = t < 1.2 ? std::sin(std::numbers::pi * t / 1.2) : 0.0;
     const double growl =
