@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <ostream>
 
 #include "app/race_start.h"
@@ -88,8 +87,7 @@ int run_window(const Options& options, const WindowOptions& window, std::ostream
     err << "trackpaws: " << e.what() << '\n';
     return 2;
   }
-  Runtime runtime(RuntimeOptions{preferences_file(options, std::getenv("TRACKPAWS_PREFERENCES")),
-                                 options.seed});
+  Runtime runtime(runtime_options(options));
   runtime.log().add_sink([&out](std::string_view line) { out << line << '\n'; });
   install_game(runtime);
   runtime.state<HostServices>().set_desktop_opener(true);
