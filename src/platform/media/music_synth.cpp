@@ -1,4 +1,4 @@
-#include "platform/render/music_synth.h"
+#include "platform/media/music_synth.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/render/synth_noise.h"
+#include "platform/media/synth_noise.h"
 
 namespace trackpaws {
 
@@ -186,13 +186,31 @@ std::vector<float> compose(const Recipe& r, double seconds, int rate) {
   return samples;
 }
 
+struct Track {
+  std::string_view voice;
+  const Recipe* recipe;
+};
+const Track kTracks[] = {
+    {"tuneBright", &kMenuOne}, {"tuneStroll", &kMenuTwo}, {"tuneDrive", &kRace}};
+
 const Recipe* recipe_for(std::string_view voice) {
-  if (voice == "MenuTrackOne") return &kMenuOne;
-  if (voice == "MenuTrackTwo") return &kMenuTwo;
-  if (voice == "RaceMusic") return &kRace;
+  for (const Track& track : kTracks) {
+    if (track.voice == voice) return track.recipe;
+  }
   return nullptr;
 }
 }  // namespace
+
+std::vector<std::string_view> music_voice_names() {
+  std::vector<std::string_view> names;
+  for (const Track& track : kTracks)
+    names.push_back(track.voice);
+  return names;
+}
+
+bool is_music_voice(std::string_view voice) {
+  return recipe_for(voice) != nullptr;
+}
 
 std::optional<SampleBuffer> synthesise_music(std::string_view voice, float seconds,
                                              int sample_rate) {

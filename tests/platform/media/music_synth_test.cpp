@@ -1,4 +1,4 @@
-#include "platform/render/music_synth.h"
+#include "platform/media/music_synth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +27,7 @@ float loudness(const std::vector<float>& s, std::size_t from, std::size_t count)
 }
 
 TEST(MusicSynth, EachTrackFillsItsLengthAndLoopsWithoutASeam) {
-  for (const char* voice : {"MenuTrackOne", "MenuTrackTwo", "RaceMusic"}) {
+  for (const char* voice : {"tuneBright", "tuneStroll", "tuneDrive"}) {
     const auto track = synthesise_music(voice, 32.0f, 22050);
     ASSERT_TRUE(track) << voice;
     const std::vector<float>& s = track->samples;
@@ -42,13 +42,15 @@ TEST(MusicSynth, EachTrackFillsItsLengthAndLoopsWithoutASeam) {
 }
 
 TEST(MusicSynth, TheThreeTracksAreDifferentTunesAndOtherNamesAreNotMusic) {
-  const auto one = synthesise_music("MenuTrackOne", 4.0f);
-  const auto two = synthesise_music("MenuTrackTwo", 4.0f);
-  const auto race = synthesise_music("RaceMusic", 4.0f);
+  const auto one = synthesise_music("tuneBright", 4.0f);
+  const auto two = synthesise_music("tuneStroll", 4.0f);
+  const auto race = synthesise_music("tuneDrive", 4.0f);
   EXPECT_NE(one->samples, two->samples);
   EXPECT_NE(one->samples, race->samples);
-  EXPECT_FALSE(synthesise_music("Click", 4.0f));
-  EXPECT_TRUE(synthesise_music("RaceMusic", 0.0f)->empty());
+  EXPECT_FALSE(synthesise_music("click", 4.0f));
+  EXPECT_TRUE(is_music_voice("tuneDrive"));
+  EXPECT_FALSE(is_music_voice("click"));
+  EXPECT_TRUE(synthesise_music("tuneDrive", 0.0f)->empty());
 }
 
 }  // namespace
