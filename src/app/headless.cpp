@@ -1,13 +1,14 @@
 #include "app/headless.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <ostream>
+#include <sstream>
 
 #include "app/autoplay.h"
 #include "app/demo.h"
 #include "app/scenario_driver.h"
 #include "game.h"
+#include "platform/core/json_text.h"
 #include "platform/core/runtime.h"
 #include "platform/scenes/scene_files.h"
 
@@ -19,12 +20,14 @@ namespace fs = std::filesystem;
 int run_script(ScenarioDriver& driver, const std::string& script, std::istream& standard_input,
                std::ostream& err) {
   if (script == "-") return driver.run(standard_input, "<stdin>");
-  std::ifstream file(script);
-  if (!file) {
-    err << "trackpaws: --script: cannot read " << script << '\n';
+  std::istringstream text;
+  try {
+    text.str(read_text_file(script));
+  } catch (const TextFileError& e) {
+    err << "trackpaws: --script: cannot read " << script << ": " << e.what() << '\n';
     return ScenarioDriver::kBrokenScript;
   }
-  return driver.run(file, script);
+  return driver.run(text, script);
 }
 }  // namespace
 

@@ -45,13 +45,7 @@ constexpr std::array kOptionRules = {
                  if (!(o.tap_rate >= 0.0 && o.tap_rate <= 1000.0))
                    throw ScriptError("expected taps per second from 0 to 1000, got " + v);
                }},
-    OptionRule{"--dt", true,
-               [](Options& o, const std::string& v) {
-                 o.dt = parse_number(v, "a frame time in seconds above 0");
-                 if (!(o.dt > 0.0)) {
-                   throw ScriptError("expected a frame time in seconds above 0, got " + v);
-                 }
-               }},
+    OptionRule{"--dt", true, [](Options& o, const std::string& v) { o.dt = parse_frame_time(v); }},
 };
 
 const OptionRule* find_rule(std::string_view name) {
@@ -105,7 +99,7 @@ std::string usage_text() {
   --preferences FILE  the preferences file (":memory:" keeps them in memory, fresh);
                       else $TRACKPAWS_PREFERENCES, else the player's own file
   --seed N            seed of the random source (default 1)
-  --dt SECONDS        fixed frame time (default 1/60)
+  --dt SECONDS        fixed frame time, from 0.001 up (default 1/60)
   --autoplay          a bot plays one race as on a phone, tapping the right half of
                       the screen, and prints the result in one line
   --mode MODE         QuickRace (default), Tournament or One-To-One

@@ -29,6 +29,22 @@ auto run_entry(const std::string& name, const std::string& usage, Run&& run) {
   }
 }
 
+// Longer lines are no script a person wrote; reading one whole could take all the memory.
+constexpr std::size_t kMaxLineBytes = 1024 * 1024;
+
+// The next line without its end; false at the end of the input.
+bool next_line(std::istream& in, std::string& line) {
+  line.clear();
+  for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+    if (c == '\n') return true;
+    if (line.size() == kMaxLineBytes) {
+      throw LineError("the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
+    }
+    line += static_cast<char>(c);
+  }
+  return !line.empty();
+}
+
 template <class Map>
 std::string names_of(const Map& entries) {
   std::string names;
@@ -70,12 +86,13 @@ int ScenarioDriver::run(std::istream& script, const std::string& script_name) {
   script_folder_ = std::filesystem::path(script_name).parent_path();
   failed_expectations_ = 0;
   std::string text;
-  for (int number = 1; std::getline(script, text); ++number) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos || text[first] == '#') continue;
+  for (int number = 1;; ++number) {
     location_ = script_name + ":" + std::to_string(number);
-    ScriptLine line(text);
     try {
+      if (!next_line(script, text)) break;
+      const auto first = text.find_first_not_of(" \t\r");
+      if (first == std::string::npos || text[first] == '#') continue;
+      ScriptLine line(text);
       run_line(line);
     } catch (const std::exception& e) {
       out_ << location_ << ": " << e.what() << std::endl;

@@ -65,6 +65,16 @@ TEST_F(HeadlessTest, MissingFilesAreReportedWithExitTwo) {
   EXPECT_EQ(run(), 2);
   EXPECT_THAT(err.str(), HasSubstr("trackpaws: --script: cannot read "));
 
+  options.script = folder.string();
+  EXPECT_EQ(run(), 2);
+  EXPECT_THAT(err.str(), HasSubstr("trackpaws: --script: cannot read " + folder.string() +
+                                   ": is a folder, not a file\n"));
+
+  options.script = "/dev/zero";
+  EXPECT_EQ(run(), 2);
+  EXPECT_THAT(err.str(), HasSubstr("trackpaws: --script: cannot read /dev/zero: is not a regular "
+                                   "file (a device, a pipe or a socket)\n"));
+
   options.scenes = folder / "absent";
   EXPECT_EQ(run(), 2);
   EXPECT_THAT(err.str(), HasSubstr("trackpaws: --scenes: no folder at "));

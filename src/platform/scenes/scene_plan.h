@@ -17,6 +17,11 @@
 
 namespace trackpaws::scene_files {
 
+// Bounds of what one scene may hold with its prefabs expanded; the game's own scenes stay far
+// below both.
+inline constexpr int kMaxObjectDepth = 100;
+inline constexpr int kMaxSceneObjects = 100'000;
+
 // A parsed file; the plan points into its JSON, so it lives as long as the plan.
 struct SourceFile {
   std::string shown;  // the path as error messages print it
