@@ -34,14 +34,17 @@ int run_script(ScenarioDriver& driver, const std::string& script, std::istream& 
 int run_headless(const Options& options, std::istream& standard_input, std::ostream& out,
                  std::ostream& err) {
   std::optional<fs::path> folder;
+  RuntimeOptions made;
   try {
     folder = scenes_folder(options);
+    made = runtime_options(options, std::getenv("TRACKPAWS_PREFERENCES"));
   } catch (const OptionError& e) {
     err << "trackpaws: " << e.what() << '\n';
     return ScenarioDriver::kBrokenScript;
   }
-  Runtime runtime(RuntimeOptions{preferences_file(options, std::getenv("TRACKPAWS_PREFERENCES")),
-                                 options.seed});
+  Runtime runtime(std::move(made));
+  runtime.notices().add_sink(
+      [&err](std::string_view notice) { err << "trackpaws: " << notice << std::endl; });
   ScenarioDriver driver(runtime, out, options.dt);
   install_game(runtime);
   if (folder) register_scene_folder(runtime, *folder);

@@ -141,4 +141,21 @@ std::optional<std::filesystem::path> preferences_file(const Options& options,
   return std::filesystem::path(chosen);
 }
 
+RuntimeOptions runtime_options(const Options& options, const char* environment_value) {
+  RuntimeOptions made;
+  made.seed = options.seed;
+  made.preferences_file = preferences_file(options, environment_value);
+  const bool chosen = options.preferences || (environment_value && *environment_value);
+  made.create_preferences_folder = !chosen;
+  if (chosen && made.preferences_file) {
+    const std::filesystem::path folder = made.preferences_file->parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder)) {
+      const std::string source = options.preferences ? "--preferences" : "$TRACKPAWS_PREFERENCES";
+      throw OptionError(source + ": no folder at " + folder.string() +
+                        " (the preferences file's folder must exist)");
+    }
+  }
+  return made;
+}
+
 }  // namespace trackpaws

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/runtime.h"
+
 namespace trackpaws {
 
 // A command line the game cannot run with; the message names the option.
@@ -53,5 +55,9 @@ std::optional<std::filesystem::path> scenes_folder(const Options& options);
 // ($TRACKPAWS_PREFERENCES), else the player's default file; none means in memory.
 std::optional<std::filesystem::path> preferences_file(const Options& options,
                                                       const char* environment_value);
+
+// What a host builds its runtime with: the store above and the seed. Only the default file's
+// folder is made; throws OptionError for a chosen file whose folder does not exist.
+RuntimeOptions runtime_options(const Options& options, const char* environment_value);
 
 }  // namespace trackpaws

@@ -43,15 +43,18 @@ std::string opening_scene(Runtime& runtime, const Options& options, const Window
 int run_window(const Options& options, const WindowOptions& window, std::ostream& out,
                std::ostream& err) {
   std::optional<fs::path> folder;
+  RuntimeOptions made;
   try {
     folder = scenes_folder(options);
+    made = runtime_options(options, std::getenv("TRACKPAWS_PREFERENCES"));
   } catch (const OptionError& e) {
     err << "trackpaws: " << e.what() << '\n';
     return 2;
   }
-  Runtime runtime(RuntimeOptions{preferences_file(options, std::getenv("TRACKPAWS_PREFERENCES")),
-                                 options.seed});
-  runtime.log().add_sink([&out](std::string_view line) { out << line << '\n'; });
+  made.log_sinks.push_back([&out](std::string_view line) { out << line << '\n'; });
+  Runtime runtime(std::move(made));
+  runtime.notices().add_sink(
+      [&err](std::string_view notice) { err << "trackpaws: " << notice << std::endl; });
   install_game(runtime);
   runtime.state<HostServices>().set_desktop_opener(true);
   if (folder) register_scene_folder(runtime, *folder);
