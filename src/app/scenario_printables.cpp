@@ -109,6 +109,9 @@ void add_printables(ScenarioDriver& d) {
       calls.push_back(call.operation + " " + seconds_text(call.time));
     return Reading{"ads", json_text(calls), Kind::Json};
   });
+  d.add_printable("notices", "notices", [&rt](ScriptLine&) {
+    return Reading{"notices", json_text(Json(rt.notices().all())), Kind::Json};
+  });
   d.add_printable("logged", "logged LINE", [&rt](ScriptLine& line) {
     const std::string wanted = line.word("a log line");
     return truth("logged " + in_quotes(wanted), rt.log().contains(wanted));

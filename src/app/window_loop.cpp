@@ -72,6 +72,7 @@ std::unique_ptr<SDL_Window, WindowDeleter> open_window(bool fullscreen) {
 class FrameCounter {
  public:
   void count() { ++frames_; }
+  long frames() const { return frames_; }
   void report(std::ostream& out) const {
     const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - start_) /
                            static_cast<double>(SDL_GetPerformanceFrequency());
@@ -87,9 +88,11 @@ class FrameCounter {
 // The frames of one window, until it closes.
 class WindowLoop {
  public:
-  WindowLoop(Runtime& runtime, SDL_Window* window, const WindowOptions& options, double fixed_dt,
+  WindowLoop(Runtime& runtime, SDL_Window* window, const std::string& scene,
+             const WindowOptions& options, double fixed_dt,
              const std::function<void()>& before_frame)
       : runtime_(runtime),
+        scene_(scene),
         window_(window),
         options_(options),
         fixed_dt_(fixed_dt),
@@ -109,6 +112,11 @@ class WindowLoop {
       last = now;
       if (before_frame_) before_frame_();
       runtime_.frame(options_.screenshot ? fixed_dt_ : std::min(measured, kLongestFrame));
+      if (counter.frames() == 0 && runtime_.scenes().active_scene_name() != scene_) {
+        err << "trackpaws: the game can't start: scene \"" << scene_
+            << "\" did not load (the log says why)\n";
+        return 2;
+      }
       devices_.after_frame();
       renderer_.draw(pixels_, &pointer_);
       counter.count();
@@ -148,6 +156,7 @@ class WindowLoop {
   }
 
   Runtime& runtime_;
+  const std::string& scene_;  // the scene the window opens with, which must load
   SDL_Window* window_;
   const WindowOptions& options_;
   double fixed_dt_;
@@ -184,7 +193,7 @@ int run_window_loop(Runtime& runtime, const std::string& scene, const WindowOpti
   OpenAlOutput audio(runtime);
   runtime.scenes().load(scene);
   try {
-    WindowLoop loop(runtime, sdl_window.get(), window, fixed_dt, before_frame);
+    WindowLoop loop(runtime, sdl_window.get(), scene, window, fixed_dt, before_frame);
     return loop.run(out, err);
   } catch (const RenderError& e) {
     err << "trackpaws: " << e.what() << '\n';

@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace trackpaws {
 namespace {
@@ -78,6 +79,28 @@ TEST_F(HeadlessTest, MissingFilesAreReportedWithExitTwo) {
   options.scenes = folder / "absent";
   EXPECT_EQ(run(), 2);
   EXPECT_THAT(err.str(), HasSubstr("trackpaws: --scenes: no folder at "));
+}
+
+// A store that can't be used is said once on standard error, and the script sees the same
+// notice the window shows; the run goes on from memory.
+TEST_F(HeadlessTest, AStoreThatCantBeUsedIsToldAndTheRunGoesOn) {
+  options.script = "-";
+  options.preferences = folder.string();
+  const std::string notice = "Progress is not being saved: preferences file \"" + folder.string() +
+                             "\" could not be opened (it is a folder). This session plays from "
+                             "memory.";
+  EXPECT_EQ(run("pref-int Cash 50\nexpect pref-int Cash 50\nprint notices\n"), 0) << out.str();
+  EXPECT_EQ(err.str(), "trackpaws: " + notice + "\n");
+  EXPECT_EQ(out.str(), "notices = " + nlohmann::json::array({notice}).dump() + "\n");
+}
+
+TEST_F(HeadlessTest, ANamedPreferencesFileNeedsItsFolder) {
+  options.script = "-";
+  options.preferences = (folder / "nowhere" / "preferences.db").string();
+  EXPECT_EQ(run("print frame\n"), 2);
+  EXPECT_EQ(err.str(), "trackpaws: --preferences: no folder at " + (folder / "nowhere").string() +
+                           " (the preferences file's folder must exist)\n");
+  EXPECT_FALSE(fs::exists(folder / "nowhere"));
 }
 
 }  // namespace
