@@ -1,6 +1,5 @@
 #include "app/headless.h"
 
-#include <cstdlib>
 #include <ostream>
 #include <sstream>
 
@@ -37,7 +36,7 @@ int run_headless(const Options& options, std::istream& standard_input, std::ostr
   RuntimeOptions made;
   try {
     folder = scenes_folder(options);
-    made = runtime_options(options, std::getenv("TRACKPAWS_PREFERENCES"));
+    made = runtime_options(options);
   } catch (const OptionError& e) {
     err << "trackpaws: " << e.what() << '\n';
     return ScenarioDriver::kBrokenScript;

@@ -1,8 +1,13 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <iterator>
 
 #include "app/script_line.h"
+#include "menu/race_mode.h"
+#include "platform/core/runtime.h"
 #include "platform/store/preferences.h"
 
 namespace trackpaws {
@@ -28,8 +33,10 @@ constexpr std::array kOptionRules = {
     OptionRule{"--autoplay", false, [](Options& o, const std::string&) { o.autoplay = true; }},
     OptionRule{"--mode", true,
                [](Options& o, const std::string& v) {
-                 if (v != "QuickRace" && v != "Tournament" && v != "One-To-One")
-                   throw ScriptError("expected QuickRace, Tournament or One-To-One, got " + v);
+                 if (std::ranges::find(race_modes::All, v) == std::end(race_modes::All))
+                   throw ScriptError("expected " + std::string(race_modes::QuickRace) + ", " +
+                                     std::string(race_modes::Tournament) + " or " +
+                                     std::string(race_modes::OneToOne) + ", got " + v);
                  o.race.mode = v;
                }},
     OptionRule{"--level", true,
@@ -141,7 +148,8 @@ std::optional<std::filesystem::path> preferences_file(const Options& options,
   return std::filesystem::path(chosen);
 }
 
-RuntimeOptions runtime_options(const Options& options, const char* environment_value) {
+RuntimeOptions runtime_options(const Options& options) {
+  const char* environment_value = std::getenv("TRACKPAWS_PREFERENCES");
   RuntimeOptions made;
   made.seed = options.seed;
   made.preferences_file = preferences_file(options, environment_value);

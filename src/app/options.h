@@ -8,9 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/runtime.h"
+#include "menu/race_mode.h"
 
 namespace trackpaws {
+
+struct RuntimeOptions;
 
 // A command line the game cannot run with; the message names the option.
 class OptionError : public std::runtime_error {
@@ -23,10 +25,10 @@ inline constexpr std::string_view kInMemoryPreferences = ":memory:";
 
 // The race a run goes straight into, with what the menu would have stored for it.
 struct RaceChoice {
-  std::string mode = "QuickRace";
+  std::string mode{race_modes::QuickRace};
   int level = 1;  // quick-race level or tournament level, as the mode reads it
   std::string runner = "Husky";
-  std::string opponent = "Husky";  // for "One-To-One"
+  std::string opponent = "Husky";  // for One-To-One
 };
 
 struct Options {
@@ -56,8 +58,9 @@ std::optional<std::filesystem::path> scenes_folder(const Options& options);
 std::optional<std::filesystem::path> preferences_file(const Options& options,
                                                       const char* environment_value);
 
-// What a host builds its runtime with: the store above and the seed. Only the default file's
-// folder is made; throws OptionError for a chosen file whose folder does not exist.
-RuntimeOptions runtime_options(const Options& options, const char* environment_value);
+// What the window and the headless game both build their Runtime from: the preferences file
+// above, with $TRACKPAWS_PREFERENCES as this process has it, and the seed. Only the default
+// file's folder is made; throws OptionError for a chosen file whose folder does not exist.
+RuntimeOptions runtime_options(const Options& options);
 
 }  // namespace trackpaws

@@ -1,10 +1,13 @@
 #include "app/scenario_driver.h"
 
+#include <cmath>
 #include <istream>
+#include <optional>
 #include <ostream>
 
 #include "app/scenario_commands.h"
 #include "app/script_references.h"
+#include "platform/core/json_text.h"
 #include "platform/core/runtime.h"
 
 namespace trackpaws {
@@ -65,6 +68,7 @@ ScenarioDriver::ScenarioDriver(Runtime& runtime, std::ostream& out, double dt)
   add_game_commands(*this);
   add_input_commands(*this);
   add_printables(*this);
+  add_component_printables(*this);
 }
 
 ScenarioDriver::~ScenarioDriver() = default;
@@ -149,20 +153,76 @@ std::string expected_text(Reading::Kind kind, ScriptLine& line) {
   line.expect_end();
   return kind == Reading::Kind::Text ? in_quotes(word) : word;
 }
+
+// "~TOL" before the expected value of a number (or of JSON holding numbers) lets the numbers
+// differ by up to TOL; nothing when the expected value follows at once.
+std::optional<double> tolerance(Reading::Kind kind, ScriptLine& line) {
+  if (kind == Reading::Kind::Text) return std::nullopt;
+  ScriptLine ahead = line;
+  const std::optional<std::string> word = ahead.optional_word();
+  if (!word || !word->starts_with('~')) return std::nullopt;
+  const double within = parse_number(word->substr(1), "a tolerance such as ~0.01");
+  if (!(within >= 0.0)) throw ScriptError("expected a tolerance from 0 up, got " + *word);
+  line = ahead;
+  return within;
+}
+
+// Equal but for numbers, which may differ by `within`; lists and objects item by item.
+bool near(const Json& actual, const Json& expected, double within) {
+  if (actual.is_number() && expected.is_number()) {
+    return std::abs(actual.get<double>() - expected.get<double>()) <= within;
+  }
+  if (actual.type() != expected.type() || actual.size() != expected.size()) return false;
+  if (actual.is_array()) {
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+      if (!near(actual[i], expected[i], within)) return false;
+    }
+    return true;
+  }
+  if (actual.is_object()) {
+    for (const auto& [key, value] : expected.items()) {
+      if (!actual.contains(key) || !near(actual[key], value, within)) return false;
+    }
+    return true;
+  }
+  return actual == expected;
+}
+
+// `text` as JSON within the readers' bounds, or nothing.
+std::optional<Json> as_json(std::string_view text) {
+  try {
+    return parse_json_text(text, JsonComments::kRefused);
+  } catch (const JsonTextError&) {
+    return std::nullopt;
+  }
+}
+
+bool holds(const std::string& actual, const std::string& expected, std::optional<double> within) {
+  if (!within) return actual == expected;
+  const std::optional<Json> a = as_json(actual);
+  const std::optional<Json> e = as_json(expected);
+  return a && e ? near(*a, *e, *within) : actual == expected;
+}
 }  // namespace
 
 void ScenarioDriver::expect(ScriptLine& line) {
   const Entry<Printable>& entry = printable(line, "expect");
   Reading actual;
   std::string expected;
+  std::optional<double> within;
   run_entry("expect", "expect " + entry.usage + " VALUE", [&] {
     actual = entry.run(line);
+    within = tolerance(actual.kind, line);
     expected = expected_text(actual.kind, line);
+    if (within && !as_json(expected)) {
+      throw ScriptError("expected a number after the tolerance, got " + preview_text(expected));
+    }
   });
-  if (expected == actual.value) return;
+  if (holds(actual.value, expected, within)) return;
   ++failed_expectations_;
-  out_ << location_ << ": expected " << actual.name << " to be " << expected << ", got "
-       << actual.value << '\n';
+  out_ << location_ << ": expected " << actual.name << " to be " << expected
+       << (within ? " (within " + number_text(*within) + ")" : "") << ", got " << actual.value
+       << '\n';
 }
 
 }  // namespace trackpaws

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <ostream>
 
 #include "app/race_start.h"
@@ -46,7 +45,7 @@ int run_window(const Options& options, const WindowOptions& window, std::ostream
   RuntimeOptions made;
   try {
     folder = scenes_folder(options);
-    made = runtime_options(options, std::getenv("TRACKPAWS_PREFERENCES"));
+    made = runtime_options(options);
   } catch (const OptionError& e) {
     err << "trackpaws: " << e.what() << '\n';
     return 2;
