@@ -117,6 +117,13 @@ TEST_F(HeadlessTest, AStoreThatCantBeUsedIsToldAndTheRunGoesOn) {
   EXPECT_EQ(out.str(), "notices = " + nlohmann::json::array({notice}).dump() + "\n");
 }
 
+// The race is the one scene autoplay needs: without it the run stops at once with status 2.
+TEST_F(HeadlessTest, AutoplayWithoutTheRaceSceneStopsWithStatusTwo) {
+  options.autoplay = true;
+  EXPECT_EQ(run(), 2);
+  EXPECT_THAT(out.str(), HasSubstr("race: scene \"GamePlay\" did not load (the log says why)\n"));
+}
+
 TEST_F(HeadlessTest, ANamedPreferencesFileNeedsItsFolder) {
   options.script = "-";
   options.preferences = (folder / "nowhere" / "preferences.db").string();
