@@ -562,16 +562,19 @@ TEST_F(PreferencesFileTest, ReadOnlyFileIsLeftUntouchedAndTheGameGoesOn) {
   struct Case {
     std::string name;
     fs::perms folder_permissions;
-    std::string expected_ending;
-    int coins_after_write;
+    std::vector<std::string> expected_endings;  // of the log's lines, with the file before each
   };
   const std::string readonly = "attempt to write a readonly database";
   const Case cases[] = {
-      {"ReadOnlyFile", fs::perms::owner_all, "\" (" + readonly + ")", 5},
+      // The refused write is kept, tried again at closing and reported once more there.
+      {"ReadOnlyFile",
+       fs::perms::owner_all,
+       {"\" (" + readonly + ")", "\" before closing (" + readonly + "): \"Coins\""}},
       // SQLite cannot read a WAL database without writing beside it, so memory takes over.
-      {"ReadOnlyFileAndFolder", fs::perms::owner_read | fs::perms::owner_exec,
-       "\" could not be opened (" + readonly + "); keeping preferences in memory for this session",
-       6},
+      {"ReadOnlyFileAndFolder",
+       fs::perms::owner_read | fs::perms::owner_exec,
+       {"\" could not be opened (" + readonly +
+        "); keeping preferences in memory for this session"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -584,11 +587,13 @@ TEST_F(PreferencesFileTest, ReadOnlyFileIsLeftUntouchedAndTheGameGoesOn) {
     {
       Preferences preferences(file, log_);
       preferences.set_int("Coins", 6);
-      EXPECT_EQ(preferences.get_int("Coins"), c.coins_after_write);
+      EXPECT_EQ(preferences.get_int("Coins"), 6);
     }
     fs::permissions(folder, fs::perms::owner_all);
-    ASSERT_THAT(log_.lines(), SizeIs(1));
-    EXPECT_THAT(log_.lines()[0], EndsWith(file.string() + c.expected_ending));
+    ASSERT_THAT(log_.lines(), SizeIs(c.expected_endings.size()));
+    for (std::size_t i = 0; i < c.expected_endings.size(); ++i) {
+      EXPECT_THAT(log_.lines()[i], EndsWith(file.string() + c.expected_endings[i]));
+    }
     EXPECT_EQ(Preferences(file, log_).get_int("Coins"), 5);
   }
 }
