@@ -322,7 +322,15 @@ ComponentPlan PlanReader::read_component(const Json& j, const ObjectPlan& o, con
   if (const Json* enabled = member(j, "enabled")) {
     c.enabled = read_key<bool>(*enabled, "enabled", ctx.file, component_where);
   }
-  if (const Json* fields = member(j, "fields")) {
+  const Json* fields = member(j, "fields");
+  // Each instance of a prefab copies its components: a small file can ask for a great many.
+  plan_->component_values += 1 + (fields && fields->is_object() ? fields->size() : 0);
+  if (plan_->component_values > kMaxSceneComponentValues) {
+    fail(ctx.file.shown, component_where,
+         "the scene has more than " + std::to_string(kMaxSceneComponentValues) +
+             " components and field values");
+  }
+  if (fields) {
     if (!fields->is_object()) {
       fail(ctx.file.shown, component_where + ", key \"fields\"",
            "expected {\"field\": value, ...}, got " + preview_json(*fields));

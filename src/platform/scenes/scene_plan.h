@@ -21,6 +21,7 @@ namespace trackpaws::scene_files {
 // below both.
 inline constexpr int kMaxObjectDepth = 100;
 inline constexpr int kMaxSceneObjects = 100'000;
+inline constexpr std::size_t kMaxSceneComponentValues = 2'000'000;
 
 // A parsed file; the plan points into its JSON, so it lives as long as the plan.
 struct SourceFile {
@@ -73,6 +74,7 @@ struct ScenePlan {
   std::vector<ResourcePlan> resources;
   std::vector<ObjectPlan> objects;  // top-level entries, in file order
   int object_count = 0;
+  std::size_t component_values = 0;  // components and their field values, prefabs expanded
 };
 
 // Reads and parses a JSON file with comments; throws SceneError naming the file, and the line

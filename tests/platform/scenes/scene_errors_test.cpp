@@ -269,6 +269,23 @@ std::vector<BadScene> hostile_scenes() {
        "{dir}/bad.json: object \"" + repeated("/C", 28) +
            "/...\": objects nest deeper than 100 levels (through \"children\", \"parent\" or "
            "prefabs)"},
+      {"PrefabComponentsBeyondTheBound",
+       {{"prefabs/heavy.json",
+         R"({"prefab": "heavy", "object": {"name": "H", "components": [)" +
+             repeated(R"({"type": "Probe", "fields": {"count": 1, "speed": 2}}, )", 999) +
+             R"({"type": "Probe"}]}})"},
+        {"bad.json", bad_scene(R"({"name": "Heavies", "children": [)" +
+                               [] {
+                                 std::string heavies;
+                                 for (int i = 0; i < 700; ++i)
+                                   heavies += std::string(i ? ", " : "") +
+                                              R"({"prefab": "heavy", "name": "H)" +
+                                              std::to_string(i) + "\"}";
+                                 return heavies;
+                               }() +
+                               "]}")}},
+       "{dir}/prefabs/heavy.json: object \"/Heavies/H667\", component \"Probe\": the scene has "
+       "more than 2000000 components and field values"},
       {"PrefabsExpandingBeyondTheObjectBound", branching_prefabs(6),
        "{dir}/prefabs/p1.json: object \"/P/N9\": the scene has more than 100000 "
        "objects"},
