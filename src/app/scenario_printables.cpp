@@ -135,6 +135,9 @@ void add_printables(ScenarioDriver& d) {
       calls.push_back(call.operation + " " + seconds_text(call.time));
     return Reading{"ads", json_text(calls), Kind::Json};
   });
+  d.add_printable("notices", "notices", [&rt](ScriptLine&) {
+    return Reading{"notices", json_text(Json(rt.notices().all())), Kind::Json};
+  });
   d.add_printable("ad-calls", "ad-calls", [&rt](ScriptLine&) {
     // The same calls, each with the frame it was made in beside its game time.
     Json calls = Json::array();
