@@ -1,5 +1,10 @@
 #include <cmath>
+// GCC 12 warns of uninitialised state inside its own <regex> when optimising lightly, as the
+// sanitizer build does; the warning is about the library's code, not this file's.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 
 #include "ads/ad_calls.h"
 #include "app/scenario_commands.h"
