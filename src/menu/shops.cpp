@@ -3,6 +3,7 @@
 #include "menu/animal_selection.h"
 #include "menu/set_level_objetive.h"
 #include "menu/shop.h"
+#include "menu/turntable.h"
 #include "platform/core/runtime.h"
 #include "platform/core/type_builder.h"
 #include "platform/media/sound_source.h"
@@ -116,6 +117,7 @@ void install_shops(Runtime& runtime) {
       .field("totalKillText", &L::totalKillText)
       .handler("BtnLevelSelection", &L::BtnLevelSelection)
       .handler("SetObjective", &L::SetObjective);
+  registry.add<Turntable>("Turntable").field("degreesPerSecond", &Turntable::degreesPerSecond);
 }
 
 }  // namespace trackpaws
