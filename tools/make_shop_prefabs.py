@@ -195,7 +195,9 @@ def shop_panel(prefab, panel, kind, models, owner, what, extra_fields, extra_chi
                size=56),
         button("Next", ">", me, "BtnController", rect((0.93, 0.55), (90, 90)), GREY, "Next",
                size=56),
-        button("Buy", "Buy", me, "BtnController", rect(buy_row, (300, 84)), GREEN, "Buy"),
+        # The first item is owned whenever a shop opens, so the panel starts in the owned look.
+        button("Buy", "Buy", me, "BtnController", rect(buy_row, (300, 84)), GREEN, "Buy",
+               active=False),
         button("Equip", "Equip", me, "BtnController", rect(buy_row, (300, 84)), BLUE, "Equipe"),
         image("Equipped", rect(buy_row, (300, 84)), "#38a169", [text("Label", "Equipped", FULL)],
               active=False),
@@ -226,8 +228,11 @@ def shop_panel(prefab, panel, kind, models, owner, what, extra_fields, extra_chi
 
 def lock():
     """A padlock over an opponent not yet owned."""
-    shackle = image("Shackle", rect((0.5, 0.78), (110, 110)), "#a0aec0",
-                    [image("Hole", rect((0.5, 0.4), (66, 90)), "#00000000")])
+    steel = "#a0aec0"
+    shackle = image("Shackle", rect((0.5, 0.78), (110, 110)), "#00000000", [
+        image("Left", rect((0.1, 0.4), (22, 100)), steel),
+        image("Right", rect((0.9, 0.4), (22, 100)), steel),
+        image("Top", rect((0.5, 0.9), (110, 22)), steel)])
     body = image("Body", rect((0.5, 0.36), (170, 130)), GOLD,
                  [image("Keyhole", rect((0.5, 0.55), (26, 46)), "#2d3748")])
     return image("Lock", rect((0.66, 0.5), (200, 260)), "#00000000",
