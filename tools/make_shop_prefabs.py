@@ -5,12 +5,13 @@ their camera and loading screen. The catalogue below is the one place where runn
 the models copy their looks from the race's runner catalogue (scenes/prefabs/runners.json), so a runner looks the
 same in the shop as on the track.
 
-    tools/make_shop_prefabs.py
+    tools/make_shop_prefabs.py [--out SCENES_FOLDER]
 
 `shops` is instanced at the root of the menu scene under its own name, "Shops": the panels refer
 to each other by paths that start there.
 """
 
+import argparse
 import json
 import re
 from pathlib import Path
@@ -356,6 +357,7 @@ def shops():
                                          "AnimalSelctionPanel": canvas_ref("Carousel"),
                                          "animalLoading": overlay_ref("Carousel")}}}})
     return {"prefab": "shops", "object": {"name": "Shops", "children": [
+        {"prefab": "species"},
         {"name": "ShopCamera", "active": False, "position": [-1.1, 1.6, -4.2],
          "rotation": [17, 0, 0],
          "components": [component("Camera", {"fieldOfView": 45, "depth": 5})]},
@@ -367,16 +369,16 @@ def shops():
                      [overlays(), loading_screen()]}]}}
 
 
-def write(name, doc):
-    (PREFABS / (name + ".json")).write_text(HEADER + dumps(doc) + "\n")
-
-
 def main():
-    write("runner_shop", runner_shop())
-    write("opponent_shop", opponent_shop())
-    write("runner_carousel", carousel())
-    write("level_objective", level_objective())
-    write("shops", shops())
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", type=Path, default=SCENES,
+                        help="the scenes folder to write prefabs/ into (default: the game's)")
+    out = parser.parse_args().out / "prefabs"
+    out.mkdir(parents=True, exist_ok=True)
+    prefabs = {"runner_shop": runner_shop, "opponent_shop": opponent_shop,
+               "runner_carousel": carousel, "level_objective": level_objective, "shops": shops}
+    for name, build in prefabs.items():
+        (out / (name + ".json")).write_text(HEADER + dumps(build()) + "\n")
 
 
 if __name__ == "__main__":
