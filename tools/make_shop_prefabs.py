@@ -358,9 +358,13 @@ def shops():
                                          "animalLoading": overlay_ref("Carousel")}}}})
     return {"prefab": "shops", "object": {"name": "Shops", "children": [
         {"prefab": "species"},
+        # The deck the shop models stand on; the menu shows it on the way to the shops.
+        {"name": "Stage", "active": False, "children": [
+            {"name": "Deck", "position": [-0.6, -0.11, 0.6], "components": [
+                component("MeshShape", {"primitive": "plane", "size": [7, 0, 5],
+                                        "color": "#8a6d45"})]}]},
         {"name": "ShopCamera", "active": False, "position": [-1.1, 1.6, -4.2],
-         "rotation": [17, 0, 0],
-         "components": [component("Camera", {"fieldOfView": 45, "depth": 5})]},
+         "rotation": [17, 0, 0], "components": [component("Camera", {"fieldOfView": 45})]},
         {"name": "Canvas",
          "components": [component("Canvas", {"referenceResolution": [1280, 720]})],
          "children": [{"prefab": "runner_carousel", "name": "Carousel",
