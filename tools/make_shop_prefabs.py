@@ -8,7 +8,8 @@ same in the shop as on the track.
     tools/make_shop_prefabs.py [--out SCENES_FOLDER]
 
 `shops` is instanced at the root of the menu scene under its own name, "Shops": the panels refer
-to each other by paths that start there.
+to each other by paths that start there. The scene places the species and fills in the
+carousel's references to the menu (race-mode panel, starting box, menu animals).
 """
 
 import argparse
@@ -282,7 +283,8 @@ def overlay_ref(panel):
 
 def overlays():
     panels = [panel for panel, _, _ in KINDS] + ["OpponentShop", "Carousel"]
-    return {"name": "Overlays", "children": [{"name": p, "active": False} for p in panels]}
+    return {"name": "Overlays", "children": [{"prefab": "loading_overlay", "name": p}
+                                             for p in panels]}
 
 
 def canvas_ref(panel):
@@ -357,7 +359,6 @@ def shops():
                                          "AnimalSelctionPanel": canvas_ref("Carousel"),
                                          "animalLoading": overlay_ref("Carousel")}}}})
     return {"prefab": "shops", "object": {"name": "Shops", "children": [
-        {"prefab": "species"},
         # The deck the shop models stand on; the menu shows it on the way to the shops.
         {"name": "Stage", "active": False, "children": [
             {"name": "Deck", "position": [-0.6, -0.11, 0.6], "components": [
