@@ -1,5 +1,6 @@
 #include "game.h"
 
+#include "ads/ad_manager.h"
 #include "platform/core/runtime.h"
 #include "platform/platform.h"
 #include "race/race.h"
@@ -11,6 +12,7 @@ void install_game(Runtime& runtime) {
   install_platform(runtime);
   install_race(runtime);
   install_racers(runtime);
+  install_ads(runtime);
 }
 
 }  // namespace trackpaws

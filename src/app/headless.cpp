@@ -39,10 +39,11 @@ int run_headless(const Options& options, std::istream& standard_input, std::ostr
   }
   Runtime runtime(RuntimeOptions{preferences_file(options, std::getenv("TRACKPAWS_PREFERENCES")),
                                  options.seed});
-  ScenarioDriver driver(runtime, out, options.dt);
   install_game(runtime);
   if (folder) register_scene_folder(runtime, *folder);
+  // The bot's run says its result in one line; the game's log shows under scripts only.
   if (options.autoplay) return run_autoplay(runtime, options, out);
+  ScenarioDriver driver(runtime, out, options.dt);
   if (options.script) return run_script(driver, *options.script, standard_input, err);
   return run_demo(driver, folder);
 }

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "ads/ad_calls.h"
+#include "ads/ad_manager.h"
 #include "app/scenario_commands.h"
 #include "app/scenario_driver.h"
 #include "app/script_references.h"

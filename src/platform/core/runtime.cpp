@@ -13,6 +13,7 @@ Runtime::Runtime(RuntimeOptions options)
                        : std::make_unique<Preferences>(log_)),
       routines_(clock_),
       calls_(clock_, log_),
+      ad_service_([this](std::function<void()> action) { post(std::move(action)); }, options.seed),
       scenes_(*this) {}
 
 Runtime::~Runtime() {
@@ -42,6 +43,7 @@ void Runtime::frame(double dt) {
   scenes_.tick();
   routines_.resume_due();
   calls_.run_due();
+  ad_service_.catch_up(clock_.unscaled_time);
   run_posted();
 }
 
