@@ -5,6 +5,7 @@
 #include "platform/core/runtime.h"
 #include "platform/core/type_builder.h"
 #include "platform/store/preferences.h"
+#include "platform/ui/number_text.h"
 #include "platform/ui/widgets.h"
 #include "progress/preference_keys.h"
 
@@ -112,7 +113,7 @@ void AdManager::on_start() {
   if (!isAdsRemoved(runtime())) InitializeAds();
   float period = bannerRefreshRate;
   if (!(period > 0.0f)) {
-    log(runtime(), "bannerRefreshRate " + std::to_string(bannerRefreshRate) +
+    log(runtime(), "bannerRefreshRate " + trackpaws::number_text(bannerRefreshRate) +
                        " is not above 0: the banner refreshes every " +
                        std::to_string(static_cast<int>(kSoundRefreshSeconds)) + " seconds");
     period = kSoundRefreshSeconds;

@@ -40,6 +40,8 @@ int run_headless(const Options& options, std::istream& standard_input, std::ostr
   Runtime runtime(RuntimeOptions{preferences_file(options, std::getenv("TRACKPAWS_PREFERENCES")),
                                  options.seed});
   install_game(runtime);
+  for (const AdSetting& setting : options.ad_network)
+    runtime.ad_service().apply(setting, true);
   if (folder) register_scene_folder(runtime, *folder);
   // The bot's run says its result in one line; the game's log shows under scripts only.
   if (options.autoplay) return run_autoplay(runtime, options, out);

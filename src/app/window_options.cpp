@@ -29,6 +29,7 @@ constexpr std::array kWindowOptions = {
                    throw ScriptError("expected seconds of game time, 0 or more, got " + v);
                }},
     WindowFlag{"--race", false, [](WindowOptions& o, const std::string&) { o.race = true; }},
+    WindowFlag{"--scene", true, [](WindowOptions& o, const std::string& v) { o.scene = v; }},
 };
 
 const WindowFlag* find_flag(std::string_view name) {
@@ -43,11 +44,13 @@ void check_together(const WindowOptions& o, std::span<const std::string_view> ar
     return a.substr(0, a.find('=')) == "--after";
   });
   if (after_given && !o.screenshot) throw OptionError("--after needs --screenshot FILE");
+  if (o.scene && o.race)
+    throw OptionError("--scene and --race each choose the opening scene: give one");
 }
 }  // namespace
 
 bool WindowOptions::any() const {
-  return fullscreen || touch || fps || screenshot || race;
+  return fullscreen || touch || fps || screenshot || race || scene;
 }
 
 SplitArguments split_window_options(std::span<const std::string_view> args) {
@@ -89,6 +92,8 @@ Usage: trackpaws [window options] [options above but --headless and --script]
   --touch             run as on a phone: taps on the right half drive the runner
   --race              start straight into a race, skipping the menus: the race of
                       --mode, --level, --runner and --opponent
+  --scene NAME        open the scene NAME instead of "loading" (e.g. DemoCalling,
+                      the ads' test panel)
   --screenshot FILE   save a PNG of the window, then quit
   --after SECONDS     with --screenshot: after this much game time (default 0)
   --fps               print the frames per second when the window closes

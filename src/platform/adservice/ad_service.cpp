@@ -114,15 +114,19 @@ bool AdService::close_presentation() {
   return true;
 }
 
-void AdService::click(BannerView& banner) {
-  if (!banner.visible()) return;
-  auto ad = banner.shared_from_this();
-  schedule(0.0, [ad] {
-    if (ad->state_ != Ad::State::Destroyed && ad->on_opening) ad->on_opening();
-  });
-  schedule(behaviour(banner.kind()).length, [ad] {
-    if (ad->state_ != Ad::State::Destroyed && ad->on_closed) ad->on_closed();
-  });
+bool AdService::click(AdKind kind) {
+  for (const auto& weak : banners_) {
+    const std::shared_ptr<Ad> ad = weak.lock();
+    if (!ad || ad->kind() != kind || !static_cast<const BannerView&>(*ad).visible()) continue;
+    schedule(0.0, [ad] {
+      if (ad->state_ != Ad::State::Destroyed && ad->on_opening) ad->on_opening();
+    });
+    schedule(behaviour(kind).length, [ad] {
+      if (ad->state_ != Ad::State::Destroyed && ad->on_closed) ad->on_closed();
+    });
+    return true;
+  }
+  return false;
 }
 
 void AdService::catch_up(double now) {

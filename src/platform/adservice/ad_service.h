@@ -72,8 +72,9 @@ class AdService {
   // The player closes the full-screen ad, if it lets them yet; a rewarded one closed before its
   // end grants nothing. False when there was nothing to close.
   bool close_presentation();
-  // The player taps a banner: it opens its page, and the player comes back a moment later.
-  void click(BannerView& banner);
+  // The player taps the banner of that kind on screen: it opens its page, and the player comes
+  // back `length` seconds later. False when no such banner shows.
+  bool click(AdKind kind);
 
   // Every load asked for, in order, with its request (tests check the extras).
   struct Load {
