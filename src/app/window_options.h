@@ -18,6 +18,13 @@ struct WindowOptions {
   bool race = false;                 // straight into the race of --mode, --level and --runner
   bool fps = false;                  // print the frame rate when the window closes
   std::optional<std::string> scene;  // open this scene instead of "loading"
+  // Clicks made for the player at moments of game time, in window units from the top-left
+  // corner: for screenshots of what a click opens.
+  struct Tap {
+    int x = 0, y = 0;
+    double after = 0.0;
+  };
+  std::vector<Tap> taps;
 
   bool any() const;
 };
