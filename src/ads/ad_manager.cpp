@@ -95,7 +95,7 @@ void AdManager::on_created() {
   object().set_survives_scene_changes(true);
   if (state.instance) {
     // A scene loaded again brings a second manager: the first keeps working, this one goes.
-    object().set_active(false);
+    object().destroy();
     return;
   }
   state.instance = this;

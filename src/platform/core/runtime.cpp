@@ -45,6 +45,7 @@ void Runtime::frame(double dt) {
   calls_.run_due();
   ad_service_.catch_up(clock_.unscaled_time);
   run_posted();
+  scenes_.remove_destroyed();
 }
 
 void Runtime::post(std::function<void()> action) {

@@ -43,7 +43,7 @@ class Runtime {
 
   // Runs one frame of `dt` real seconds: scene swap, input snapshot, first-frame
   // initialisation, physics, frame ticks, routines and calls by name, the ad network catching
-  // up, posted actions.
+  // up, posted actions, and the removal of the objects destroyed during the frame.
   void frame(double dt);
 
   const FrameClock& clock() const { return clock_; }
