@@ -33,6 +33,10 @@ void record(Runtime& runtime, const char* operation) {
   layer(runtime).calls.push_back({operation, runtime.frame_count(), runtime.time()});
 }
 
+std::string at(int index) {
+  return std::to_string(index);
+}
+
 // The index of the first unit that qualifies, or -1.
 template <class Units, class Qualifies>
 int first(const Units& units, Qualifies qualifies) {
@@ -52,28 +56,59 @@ void build_units(Runtime& runtime, const std::vector<std::string>& ids,
     unit->SetAdvertisementIDTo(ids[i]);
     load(*unit);
     units.push_back(std::move(unit));
-    if (logged) log(runtime, logged + std::to_string(i));
+    if (logged) log(runtime, logged + at(static_cast<int>(i)));
   }
 }
 
-// Hides the first shown unit, if any. The game's hide calls and the shows that hide first share it;
-// only the former are recorded.
-void hide_banner(Runtime& runtime) {
+// Shows the first unit that `qualifies` with `show` and returns its index, or says that none is
+// loaded and returns -1.
+template <class Unit, class Qualifies, class Show>
+int show_first(Runtime& runtime, std::vector<std::unique_ptr<Unit>>& units, Qualifies qualifies,
+               Show show, const char* none_loaded) {
+  const int i = first(units, qualifies);
+  if (i < 0) {
+    log(runtime, none_loaded);
+  } else {
+    show(*units[static_cast<std::size_t>(i)]);
+  }
+  return i;
+}
+
+// Hides the first unit that shows, if any, and says so. The game's hide calls and the shows that
+// hide first share it; only the former are recorded.
+template <class Unit, class Shows, class Hide>
+void hide_first(Runtime& runtime, std::vector<std::unique_ptr<Unit>>& units, Shows shows, Hide hide,
+                const char* hiding) {
   if (AdManager::isAdsRemoved(runtime)) return;
-  auto& units = layer(runtime).arrayOfBanners;
-  const int i = first(units, [](const BannerObject& u) { return u.IsShowing(); });
+  const int i = first(units, shows);
   if (i < 0) return;
-  units[static_cast<std::size_t>(i)]->Hide();
-  log(runtime, "Hiding Banner Ad at " + std::to_string(i));
+  hide(*units[static_cast<std::size_t>(i)]);
+  log(runtime, hiding + at(i));
+}
+
+// Whether a unit of the full-screen kind is loaded, saying which ("interstial", "Rewarded").
+template <class Unit>
+bool available(Runtime& runtime, const std::vector<std::unique_ptr<Unit>>& units,
+               const char* kind) {
+  if (AdManager::isAdsRemoved(runtime)) return false;
+  const int i = first(units, [](const Unit& u) { return u.IsLoaded(); });
+  if (i < 0) return false;
+  log(runtime, std::string(" Loaded Status of ") + kind + " Ad at " + at(i) + " is " +
+                   trackpaws::log_text(units[static_cast<std::size_t>(i)]->IsLoaded()));
+  return true;
+}
+
+void hide_banner(Runtime& runtime) {
+  hide_first(
+      runtime, layer(runtime).arrayOfBanners, [](const BannerObject& u) { return u.IsShowing(); },
+      [](BannerObject& u) { u.Hide(); }, "Hiding Banner Ad at ");
 }
 
 void hide_medium_banner(Runtime& runtime) {
-  if (AdManager::isAdsRemoved(runtime)) return;
-  auto& units = layer(runtime).arrayOfMediumBanners;
-  const int i = first(units, [](const MediumBannerObject& u) { return u.IsMediumBannerShowing(); });
-  if (i < 0) return;
-  units[static_cast<std::size_t>(i)]->HideMediumBanner();
-  log(runtime, "Hiding Medium Banner Ad at " + std::to_string(i));
+  hide_first(
+      runtime, layer(runtime).arrayOfMediumBanners,
+      [](const MediumBannerObject& u) { return u.IsMediumBannerShowing(); },
+      [](MediumBannerObject& u) { u.HideMediumBanner(); }, "Hiding Medium Banner Ad at ");
 }
 
 void replace_all(std::vector<std::string>& ids, const char* with) {
@@ -205,11 +240,10 @@ void AdManager::AllowAds() {
 void AdManager::ShowBanner(Runtime& runtime, BannerAdPosition /*position*/) {
   if (isAdsRemoved(runtime)) return;
   hide_banner(runtime);
-  auto& units = layer(runtime).arrayOfBanners;
-  const int i = first(units, [](const BannerObject& u) { return u.IsLoaded(); });
-  if (i < 0) return log(runtime, "Not A single Banner Ad Loaded Yet!");
-  units[static_cast<std::size_t>(i)]->Show();
-  log(runtime, "Showing Banner Ad at " + std::to_string(i));
+  const int i = show_first(
+      runtime, layer(runtime).arrayOfBanners, [](const BannerObject& u) { return u.IsLoaded(); },
+      [](BannerObject& u) { u.Show(); }, "Not A single Banner Ad Loaded Yet!");
+  if (i >= 0) log(runtime, "Showing Banner Ad at " + at(i));
 }
 
 void AdManager::ShowSmartBanner(Runtime& runtime) {
@@ -241,11 +275,12 @@ void AdManager::ShowMediumBanner(Runtime& runtime) {
 void AdManager::ShowMediumBanner(Runtime& runtime, MediumBannerAdPosition position) {
   if (isAdsRemoved(runtime)) return;
   hide_medium_banner(runtime);
-  auto& units = layer(runtime).arrayOfMediumBanners;
-  const int i = first(units, [](const MediumBannerObject& u) { return u.IsMediumBannerLoaded(); });
-  if (i < 0) return log(runtime, "Not A single Medium Banner Ad Loaded Yet!");
-  units[static_cast<std::size_t>(i)]->ShowMediumBanner(position);
-  log(runtime, "Showing Medium Banner Ad at " + std::to_string(i));
+  const int i = show_first(
+      runtime, layer(runtime).arrayOfMediumBanners,
+      [](const MediumBannerObject& u) { return u.IsMediumBannerLoaded(); },
+      [position](MediumBannerObject& u) { u.ShowMediumBanner(position); },
+      "Not A single Medium Banner Ad Loaded Yet!");
+  if (i >= 0) log(runtime, "Showing Medium Banner Ad at " + at(i));
 }
 
 void AdManager::HideMediumBanner(Runtime& runtime) {
@@ -258,51 +293,43 @@ void AdManager::HideMediumBanner(Runtime& runtime) {
 void AdManager::ShowInterstitial(Runtime& runtime) {
   record(runtime, "ShowInterstitial");
   if (isAdsRemoved(runtime)) return;
-  auto& units = layer(runtime).arrayOfInititials;
-  const int i = first(units, [](const InterstitialObject& u) { return u.IsLoaded(); });
-  if (i < 0) return log(runtime, "Not A single Interstitial Ad Loaded Yet!");
-  units[static_cast<std::size_t>(i)]->Show();
+  const int i = show_first(
+      runtime, layer(runtime).arrayOfInititials,
+      [](const InterstitialObject& u) { return u.IsLoaded(); },
+      [](InterstitialObject& u) { u.Show(); }, "Not A single Interstitial Ad Loaded Yet!");
+  if (i < 0) return;
   RequestInterstitialAds(runtime);
-  log(runtime, "Showing interstial Ad of " + std::to_string(i));
+  log(runtime, "Showing interstial Ad of " + at(i));
 }
 
 bool AdManager::isInterstitialAvailable(Runtime& runtime) {
-  if (isAdsRemoved(runtime)) return false;
-  auto& units = layer(runtime).arrayOfInititials;
-  const int i = first(units, [](const InterstitialObject& u) { return u.IsLoaded(); });
-  if (i < 0) return false;
-  log(runtime, " Loaded Status of interstial Ad at " + std::to_string(i) + " is " +
-                   trackpaws::log_text(units[static_cast<std::size_t>(i)]->IsLoaded()));
-  return true;
+  return available(runtime, layer(runtime).arrayOfInititials, "interstial");
 }
 
 void AdManager::ShowRewardBasedVideo(Runtime& runtime, CompletionAction action) {
   if (isAdsRemoved(runtime)) return;
-  auto& units = layer(runtime).arrayOfRewardedVideo;
-  const int i = first(units, [](const RewardedVideoObject& u) { return u.IsLoaded(); });
-  if (i < 0) return log(runtime, "Not A single rewarded video Ad Loaded Yet!");
-  units[static_cast<std::size_t>(i)]->Show(std::move(action));
+  const int i = show_first(
+      runtime, layer(runtime).arrayOfRewardedVideo,
+      [](const RewardedVideoObject& u) { return u.IsLoaded(); },
+      [&action](RewardedVideoObject& u) { u.Show(std::move(action)); },
+      "Not A single rewarded video Ad Loaded Yet!");
+  if (i < 0) return;
   RequestRewardBasedVideoAds(runtime);
-  log(runtime, "Showing Rewarded Ad of " + std::to_string(i));
+  log(runtime, "Showing Rewarded Ad of " + at(i));
 }
 
 bool AdManager::isRewardedVideoAvailable(Runtime& runtime) {
-  if (isAdsRemoved(runtime)) return false;
-  auto& units = layer(runtime).arrayOfRewardedVideo;
-  const int i = first(units, [](const RewardedVideoObject& u) { return u.IsLoaded(); });
-  if (i < 0) return false;
-  log(runtime, " Loaded Status of Rewarded Ad at " + std::to_string(i) + " is " +
-                   trackpaws::log_text(units[static_cast<std::size_t>(i)]->IsLoaded()));
-  return true;
+  return available(runtime, layer(runtime).arrayOfRewardedVideo, "Rewarded");
 }
 
 void AdManager::ShowRewardedInterstitial(Runtime& runtime, CompletionAction action) {
   if (isAdsRemoved(runtime)) return;
-  auto& units = layer(runtime).arrayOfRewardedInterstitial;
-  const int i = first(units, [](const RewardedInterstitialObject& u) { return u.IsLoaded(); });
-  if (i < 0) return log(runtime, "Not A single Interstitial Ad Loaded Yet!");
-  units[static_cast<std::size_t>(i)]->Show(std::move(action));
-  RequestRewardedInterstitialAds(runtime);
+  const int i = show_first(
+      runtime, layer(runtime).arrayOfRewardedInterstitial,
+      [](const RewardedInterstitialObject& u) { return u.IsLoaded(); },
+      [&action](RewardedInterstitialObject& u) { u.Show(std::move(action)); },
+      "Not A single Interstitial Ad Loaded Yet!");
+  if (i >= 0) RequestRewardedInterstitialAds(runtime);
 }
 
 bool AdManager::isRewardedInterstitialAvailable(Runtime& runtime) {
