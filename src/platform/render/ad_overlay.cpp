@@ -36,7 +36,7 @@ float layout_scale(glm::vec2 screen) {
 ScreenRect banner_rect(const BannerView& view, glm::vec2 screen, float scale) {
   const AdSize size = view.size();
   const float w = size.width > 0 ? static_cast<float>(size.width) * scale : screen.x;
-  const float h = static_cast<float>(size.height) * scale * 1.25f;
+  const float h = static_cast<float>(size.height) * scale;
   switch (view.position()) {
     case AdPosition::Top:
       return {{0.0f, screen.y - h}, {screen.x, screen.y}};
