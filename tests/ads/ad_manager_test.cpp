@@ -177,6 +177,20 @@ TEST_F(ManagerTest, ARefreshPeriodNotAboveZeroIsRefusedAndTheBannerRefreshesEver
   EXPECT_EQ(count("Refreshing Banner Ad"), 3);  // at 1 s, 31 s and 61 s
 }
 
+TEST_F(ManagerTest, TheSettingsSwitchRemovesAndAllowsAdsAndShowsWhatIsStored) {
+  rt.preferences().set_int(keys::RemoveAds, 1);
+  load();
+  UiToggle& toggle =
+      *rt.scenes().current()->object_at("/Shop/RemoveAds")->get_component<UiToggle>();
+  EXPECT_TRUE(toggle.isOn);
+  ASSERT_TRUE(toggle.click());
+  EXPECT_EQ(rt.preferences().get_int(keys::RemoveAds, 0), 0);
+  AdManager::ShowMediumBanner(rt);
+  EXPECT_EQ(count("Not A single Medium Banner Ad Loaded Yet!"), 1);  // ads allowed again
+  ASSERT_TRUE(toggle.click());
+  EXPECT_EQ(rt.preferences().get_int(keys::RemoveAds, 0), 1);
+}
+
 // The shops' "watch a video" as the player meets it: the button asks for a rewarded ad and the
 // reward adds 1000 to "Cash" and shows the balance, once per reward earned, inside a frame on
 // the main thread, while the network raised the reward on its own.
