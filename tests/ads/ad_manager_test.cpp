@@ -32,6 +32,25 @@ TEST_F(ManagerTest, InitialisationBuildsOneUnitPerIdentifierOnTheMainThreadAndSa
   EXPECT_TRUE(AdManager::isInterstitialAvailable(rt));
 }
 
+TEST_F(ManagerTest, BeforeAnyManagerEveryCallReturnsAtOnceShowsNothingAndDropsTheReward) {
+  int rewards = 0;
+  AdManager::ShowInterstitial(rt);
+  AdManager::ShowMediumBanner(rt);
+  AdManager::HideMediumBanner(rt);
+  AdManager::ShowSmartBanner(rt);
+  AdManager::HideBanner(rt);
+  AdManager::CheckRewardedAds(rt, [&] { ++rewards; });
+  EXPECT_THAT(rt.log().lines(), ElementsAre("Not A single Interstitial Ad Loaded Yet!",
+                                            "Not A single Medium Banner Ad Loaded Yet!",
+                                            "Not A single Banner Ad Loaded Yet!"));
+  ASSERT_EQ(AdManager::calls(rt).size(), 6u);
+  EXPECT_EQ(AdManager::calls(rt).back().operation, "CheckRewardedAds");
+  seconds(30.0);
+  EXPECT_EQ(rewards, 0);
+  EXPECT_THAT(rt.ad_service().visible_banners(), IsEmpty());
+  EXPECT_FALSE(rt.ad_service().presentation());
+}
+
 TEST_F(ManagerTest, TheFirstLoadedInterstitialIsShownAndOneNewUnitPerIdentifierAppended) {
   load();
   auto& units = layer().arrayOfInititials;
