@@ -9,6 +9,12 @@ constexpr double kInitializationSeconds = 0.5;
 constexpr int kNoFill = 3;
 constexpr int kNotReady = 1;
 
+// When the simulated user closes a full-screen ad: at its end, or as soon as it lets them.
+double user_closes_after(const AdBehaviour& b, bool rewarded) {
+  if (b.user == UserChoice::Watch) return rewarded ? b.length : std::max(b.length, b.close_button);
+  return rewarded ? b.close_early : b.close_button;
+}
+
 // The heap's order: the soonest first, and what was asked first among equals.
 bool later(const auto& a, const auto& b) {
   return a.due != b.due ? a.due > b.due : a.order > b.order;
@@ -199,12 +205,8 @@ void AdService::present(const std::shared_ptr<FullScreenAd>& ad,
         if (shown_->earned) shown_->earned(reward);
       });
     }
-    const double closes =
-        b.user == UserChoice::Watch        ? std::max(b.length, rewarded ? 0.0 : b.close_button)
-        : b.user == UserChoice::CloseEarly ? (rewarded ? b.close_early : b.close_button)
-                                           : -1.0;
-    if (closes < 0.0) return;  // the player closes it
-    schedule(closes, [this, ad] {
+    if (b.user == UserChoice::Player) return;  // the player closes it
+    schedule(user_closes_after(b, rewarded), [this, ad] {
       if (shown_ && shown_->ad == ad) end_presentation();
     });
   });
