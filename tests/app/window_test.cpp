@@ -36,6 +36,14 @@ TEST(WindowOptions, TakesTheWindowsOptionsAndLeavesTheRest) {
   EXPECT_EQ(s.window.after, 35.0);
   EXPECT_THAT(s.rest, ElementsAre("--seed", "7", "--mode", "Tournament"));
   EXPECT_FALSE(split({"--headless"}).window.any());
+
+  const SplitArguments ads =
+      split({"--scene", "DemoCalling", "--tap", "440,380@3", "--tap=5,6@0.5"});
+  EXPECT_EQ(ads.window.scene, "DemoCalling");
+  ASSERT_EQ(ads.window.taps.size(), 2u);
+  EXPECT_EQ(ads.window.taps[0].x, 440);
+  EXPECT_EQ(ads.window.taps[0].y, 380);
+  EXPECT_EQ(ads.window.taps[1].after, 0.5);
 }
 
 TEST(WindowOptions, BadOptionsNameWhatIsWrong) {
@@ -50,6 +58,10 @@ TEST(WindowOptions, BadOptionsNameWhatIsWrong) {
        "--after: expected seconds of game time, 0 or more, got -1"},
       {{"--screenshot", "a.png", "--after", "soon"}, "--after: expected seconds of game time"},
       {{"--after", "5"}, "--after needs --screenshot FILE"},
+      {{"--scene", "DemoCalling", "--race"}, "--scene and --race each choose the opening scene"},
+      {{"--tap", "440@3"}, "--tap: expected X,Y@SECONDS, got 440@3"},
+      {{"--tap", "-4,3@1"}, "--tap: expected X,Y@SECONDS from 0 up, got -4,3@1"},
+      {{"--tap", "4,3@later"}, "--tap: expected seconds of game time, 0 or more"},
   };
   for (const auto& c : cases) {
     try {
