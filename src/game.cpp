@@ -3,6 +3,7 @@
 #include "audio/audio.h"
 #include "menu/menu.h"
 #include "menu/shops.h"
+#include "ads/ad_manager.h"
 #include "platform/core/runtime.h"
 #include "platform/platform.h"
 #include "progress/progress.h"
@@ -19,6 +20,7 @@ void install_game(Runtime& runtime) {
   install_audio(runtime);
   install_menu(runtime);
   install_shops(runtime);
+  install_ads(runtime);
 }
 
 }  // namespace trackpaws

@@ -46,6 +46,8 @@ int run_headless(const Options& options, std::istream& standard_input, std::ostr
       [&err](std::string_view notice) { err << "trackpaws: " << notice << std::endl; });
   ScenarioDriver driver(runtime, out, options.dt);
   install_game(runtime);
+  for (const AdSetting& setting : options.ad_network)
+    runtime.ad_service().apply(setting, true);
   if (folder) register_scene_folder(runtime, *folder);
   if (options.autoplay) return run_autoplay(runtime, options, out);
   if (options.script) return run_script(driver, *options.script, standard_input, err);

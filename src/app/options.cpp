@@ -115,6 +115,14 @@ std::string usage_text() {
   --opponent NAME     the one-to-one opponent (default Husky)
   --tap-rate HZ       the bot's taps per second (default 5; 0 never taps)
   --scenes DIR        folder of scene files (default: the game's scenes)
+  --ad-network KIND:key=value,...
+                      how the simulated ad network answers one kind of ad (banner,
+                      medium-banner, interstitial, rewarded, rewarded-interstitial,
+                      or all), over the scenes' own settings; may be given again.
+                      Keys: latency, fill, failure, show-failure, user (watch,
+                      close-early, player), length, close-button, close-early,
+                      reward (yes, no), reward-type, reward-amount.
+                      e.g. --ad-network interstitial:fill=0.5,latency=2
   --help              this text
 
 Exit status: 0 ran (every expectation held), 1 an expectation failed,
