@@ -52,6 +52,15 @@ constexpr std::array kOptionRules = {
                  if (!(o.tap_rate >= 0.0 && o.tap_rate <= 1000.0))
                    throw ScriptError("expected taps per second from 0 to 1000, got " + v);
                }},
+    OptionRule{"--ad-network", true,
+               [](Options& o, const std::string& v) {
+                 try {
+                   for (AdSetting& setting : parse_ad_settings(v))
+                     o.ad_network.push_back(std::move(setting));
+                 } catch (const AdSettingError& e) {
+                   throw ScriptError(e.what());
+                 }
+               }},
     OptionRule{"--dt", true, [](Options& o, const std::string& v) { o.dt = parse_frame_time(v); }},
 };
 
