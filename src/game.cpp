@@ -1,9 +1,9 @@
 #include "game.h"
 
+#include "ads/ad_manager.h"
 #include "audio/audio.h"
 #include "menu/menu.h"
 #include "menu/shops.h"
-#include "ads/ad_manager.h"
 #include "platform/core/runtime.h"
 #include "platform/platform.h"
 #include "progress/progress.h"
