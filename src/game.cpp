@@ -2,8 +2,10 @@
 
 #include "platform/core/runtime.h"
 #include "platform/platform.h"
+#include "race/level_setup.h"
 #include "race/race.h"
 #include "racers/racers.h"
+#include "racers/ride_and_props.h"
 
 namespace trackpaws {
 
@@ -11,6 +13,8 @@ void install_game(Runtime& runtime) {
   install_platform(runtime);
   install_race(runtime);
   install_racers(runtime);
+  install_level_setup(runtime);
+  install_ride_and_props(runtime);
 }
 
 }  // namespace trackpaws

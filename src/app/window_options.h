@@ -14,9 +14,10 @@ struct WindowOptions {
   bool fullscreen = false;
   bool touch = false;  // as on a phone: the Android platform kind, taps drive the runner
   std::optional<std::filesystem::path> screenshot;
-  double after = 0.0;  // seconds of game time before the screenshot
-  bool race = false;   // straight into the race of --mode, --level and --runner
-  bool fps = false;    // print the frame rate when the window closes
+  double after = 0.0;   // seconds of game time before the screenshot
+  bool race = false;    // straight into the race of --mode, --level and --runner
+  bool fps = false;     // print the frame rate when the window closes
+  bool gizmos = false;  // the debug view: the scene's gizmo marks drawn over the world
 
   bool any() const;
 };

@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"print colour",
                    "print: unknown value \"colour\" (values: active, ads, "
                    "controller-pressed, controllers, enabled, field, fields, "
-                   "frame, key-held, key-pressed, logged, mode, platform, position, "
+                   "frame, key-held, key-pressed, lighting, logged, mode, platform, position, "
                    "pref-int, pref-string, scene, screen, text, time, time-scale, "
                    "touches, unscaled-time)"},
         BrokenCase{"print frame 2",
