@@ -105,6 +105,8 @@ void SceneManager::replace_current(const std::string& name,
     for (SceneObject* o : leaving)
       current_->move_tree(*o, *survivors_);
     current_->shut_down();
+    // A survivor may have been handed one of the old scene's objects while it ran.
+    survivors_->forget(current_->everything());
     current_.reset();
   }
   current_ = std::move(next);
@@ -119,6 +121,23 @@ void SceneManager::run_pending_starts() {
 void SceneManager::tick() {
   survivors_->tick();
   if (current_) current_->tick();
+}
+
+void SceneManager::remove_destroyed() {
+  auto requested = [this] {
+    return survivors_->has_destroy_requests() || (current_ && current_->has_destroy_requests());
+  };
+  while (requested()) {
+    Removal removal;
+    std::vector<std::unique_ptr<SceneObject>> leaving;
+    survivors_->take_destroyed(removal, leaving);
+    if (current_) current_->take_destroyed(removal, leaving);
+    survivors_->forget(removal);
+    if (current_) current_->forget(removal);
+    // Children first, as a scene's own objects go when it unloads.
+    while (!leaving.empty())
+      leaving.pop_back();
+  }
 }
 
 void SceneManager::unload_all() {

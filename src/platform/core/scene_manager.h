@@ -69,6 +69,9 @@ class SceneManager {
   void apply_pending();
   void run_pending_starts();
   void tick();
+  // Takes out every object whose destruction was asked for, in the current scene and among the
+  // survivors, after the references to it in both have been set to none.
+  void remove_destroyed();
   void unload_all();
 
  private:
