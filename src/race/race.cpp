@@ -8,8 +8,6 @@
 #include "platform/ui/widgets.h"
 #include "race/check_trigger.h"
 #include "race/game_manager.h"
-#include "race/runner_release.h"
-#include "racers/dog_controller.h"
 
 namespace trackpaws {
 
@@ -116,17 +114,6 @@ void add_game_manager(Registry& registry) {
       .routine("MissionFailed", &G::MissionFailed);
 }
 
-void add_runner_release(Runtime& runtime) {
-  runtime.state<PathMoverExtensions>().add<RunnerRelease>();
-  auto release = [](PathMover& m) -> RunnerRelease& { return m.extension<RunnerRelease>(); };
-  runtime.registry()
-      .extend<PathMover>()
-      .field("Manager", [release](PathMover& m) -> gameManager*& { return release(m).Manager; })
-      .field("playerController",
-             [release](PathMover& m) -> DogController*& { return release(m).playerController; })
-      .field("isStart", [release](PathMover& m) -> bool& { return release(m).isStart; });
-}
-
 }  // namespace
 
 void install_race(Runtime& runtime) {
@@ -145,7 +132,6 @@ void install_race(Runtime& runtime) {
       .field("Counter", &FinishTrigger::Counter)
       .field("Manager", &FinishTrigger::Manager)
       .field("playerReached", &FinishTrigger::playerReached);
-  add_runner_release(runtime);
 }
 
 }  // namespace trackpaws

@@ -187,8 +187,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   }
 };
 
-// {"target": "@/GameManager:gameManager", "handler": "RaceMode", "arg": "QuickRace"}; the
-// handler must exist on the target's type and take an argument of the written kind.
+// {"target": "@/Panel:Counter", "handler": "Add", "arg": 2}; the handler must exist on the
+// target's type and take an argument of the written kind.
 template <>
 struct FieldCodec<HandlerBinding> {
   static Json write(const HandlerBinding& b);
