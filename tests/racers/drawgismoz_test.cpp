@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "game.h"
-#include "platform/render/looks/looks.h"
 #include "platform/render/offscreen_fixture.h"
 #include "platform/ui/scene_text.h"
 #include "platform/view/gizmos.h"

@@ -1,15 +1,13 @@
-#include "platform/render/sound_synth.h"
+#include "platform/media/sound_synth.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <numbers>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace trackpaws {
@@ -17,11 +15,6 @@ namespace trackpaws {
 namespace {
 constexpr double kTau = 2.0 * std::numbers::pi;
 constexpr float kLongestClip = 180.0f;  // seconds; longer clips would only cost memory
-
-bool has(const std::string& name, std::initializer_list<std::string_view> words) {
-  return std::any_of(words.begin(), words.end(),
-                     [&](std::string_view w) { return name.find(w) != std::string::npos; });
-}
 
 // A repeatable noise source, so every run sounds the same.
 class Noise {
@@ -189,45 +182,102 @@ Voice music(const Song& song, double length) {
   };
 }
 
-// Effects first, so "MenuClick" clicks; then the music tracks by their usual names.
-Voice voice_for(const std::string& name, double length) {
-  if (has(name, {"click", "button", "tap"})) return click();
-  if (has(name, {"siren", "horn", "alarm"})) return siren();
-  if (has(name, {"grill", "gate", "door", "open", "close"})) return gate();
-  if (has(name, {"count", "beep", "ready"})) return beep(880);
-  if (has(name, {"score", "tick", "coin", "cash"})) return beep(1568);
-  if (has(name, {"complete", "win", "success", "victory"}))
-    return notes({523, 659, 784, 1047}, 0.12, 0.35);
-  if (has(name, {"fail", "lose", "lost", "over"})) return notes({392, 330, 262, 196}, 0.18, 0.4);
-  if (has(name, {"dog", "bark", "husky", "wolf", "fox", "puppy"})) return bark();
-  if (has(name, {"cat", "meow", "kitten"})) return meow();
-  if (has(name, {"tiger", "lion", "roar", "bear", "cheetah", "growl"})) return roar();
-  if (has(name, {"horse", "neigh", "pony", "deer"})) return neigh();
-  if (has(name, {"rabbit", "bunny", "pig", "mouse", "squeak"})) return squeak();
-  if (has(name, {"race", "game"}))
-    return music({150, {57, 53, 55, 52}, true, {0, 2, 4, 2, 5, 4, 2, 1}}, length);
-  if (has(name, {"two", "bg2"}))
-    return music({96, {55, 60, 57, 53}, false, {4, 2, 0, 2, 4, 4, 5, 2}}, length);
-  if (has(name, {"music", "menu", "bg", "theme", "loop", "song"}))
-    return music({112, {60, 57, 53, 55}, false, {0, 2, 4, 7, 4, 2, 4, 0}}, length);
-  return notes({660, 990}, 0.1, 0.25);
+Voice chirp() {
+  return [](double t) {
+    const double burst = std::fmod(t, 0.16);
+    const double shape = envelope(burst, 0.004, 0.03) * (t < 0.32 ? 1.0 : 0.0);
+    return static_cast<float>(0.5 * shape * glide(burst, 1900, 2600, 0.05));
+  };
+}
+
+// A soft thud, as of a hind foot on the ground.
+Voice thump() {
+  return [](double t) {
+    return static_cast<float>(envelope(t, 0.003, 0.06) * 0.8 * glide(t, 140, 60, 0.1));
+  };
+}
+
+// One recipe a voice name: what a sound resource's "voice" asks for. A new voice is one line.
+struct Recipe {
+  std::string_view voice;
+  Voice (*make)(double length);
+};
+
+constexpr Recipe kRecipes[] = {
+    {"chime",
+     [](double) {
+       return notes({660, 990}, 0.1, 0.25);
+     }},
+    {"click", [](double) { return click(); }},
+    {"siren", [](double) { return siren(); }},
+    {"gate", [](double) { return gate(); }},
+    {"countdown", [](double) { return beep(880); }},
+    {"tick", [](double) { return beep(1568); }},
+    {"fanfare",
+     [](double) {
+       return notes({523, 659, 784, 1047}, 0.12, 0.35);
+     }},
+    {"letdown",
+     [](double) {
+       return notes({392, 330, 262, 196}, 0.18, 0.4);
+     }},
+    {"bark", [](double) { return bark(); }},
+    {"meow", [](double) { return meow(); }},
+    {"roar", [](double) { return roar(); }},
+    {"neigh", [](double) { return neigh(); }},
+    {"squeak", [](double) { return squeak(); }},
+    {"chirp", [](double) { return chirp(); }},
+    {"thump", [](double) { return thump(); }},
+    {"tuneDrive",
+     [](double length) {
+       return music({150, {57, 53, 55, 52}, true, {0, 2, 4, 2, 5, 4, 2, 1}}, length);
+     }},
+    {"tuneStroll",
+     [](double length) {
+       return music({96, {55, 60, 57, 53}, false, {4, 2, 0, 2, 4, 4, 5, 2}}, length);
+     }},
+    {"tuneBright",
+     [](double length) {
+       return music({112, {60, 57, 53, 55}, false, {0, 2, 4, 7, 4, 2, 4, 0}}, length);
+     }},
+};
+
+const Recipe* recipe_for(std::string_view voice) {
+  for (const Recipe& recipe : kRecipes) {
+    if (recipe.voice == voice) return &recipe;
+  }
+  return nullptr;
 }
 }  // namespace
 
-SampleBuffer synthesise_clip(std::string_view name, float seconds, int sample_rate) {
+std::vector<std::string_view> voice_names() {
+  std::vector<std::string_view> names;
+  for (const Recipe& recipe : kRecipes)
+    names.push_back(recipe.voice);
+  return names;
+}
+
+bool is_voice(std::string_view voice) {
+  return recipe_for(voice) != nullptr;
+}
+
+SampleBuffer synthesise_clip(std::string_view voice, float seconds, int sample_rate) {
   SampleBuffer buffer;
   buffer.sample_rate = sample_rate;
-  if (!(seconds > 0.0f) || sample_rate <= 0) return buffer;
+  const Recipe* recipe = recipe_for(voice);
+  if (!recipe || !(seconds > 0.0f) || sample_rate <= 0) return buffer;
   const double length = std::min(seconds, kLongestClip);
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  const Voice voice = voice_for(lower, length);
+  const Voice sound = recipe->make(length);
   const auto count = static_cast<std::size_t>(std::lround(length * sample_rate));
   buffer.samples.resize(count);
   for (std::size_t i = 0; i < count; ++i)
-    buffer.samples[i] = std::clamp(voice(static_cast<double>(i) / sample_rate), -1.0f, 1.0f);
+    buffer.samples[i] = std::clamp(sound(static_cast<double>(i) / sample_rate), -1.0f, 1.0f);
   return buffer;
+}
+
+SampleBuffer clip_sound(const SoundClip& clip, int sample_rate) {
+  return clip.samples.empty() ? synthesise_clip(clip.voice, clip.length, sample_rate)
+                              : clip.samples;
 }
 
 }  // namespace trackpaws
