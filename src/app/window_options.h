@@ -18,6 +18,13 @@ struct WindowOptions {
   bool race = false;    // straight into the race of --mode, --level and --runner
   bool fps = false;     // print the frame rate when the window closes
   bool gizmos = false;  // the debug view: the scene's gizmo marks drawn over the world
+  // Buttons and toggles to press, each once its seconds of game time have passed (pictures of
+  // the menus need a player's taps).
+  struct Press {
+    double at = 0.0;
+    std::string reference;  // "@/Canvas/MainMenu/Play/Face"
+  };
+  std::vector<Press> presses;
 
   bool any() const;
 };

@@ -6,9 +6,9 @@
 #include "platform/core/runtime.h"
 #include "platform/core/type_builder.h"
 #include "platform/store/preferences.h"
+#include "platform/ui/scene_helpers.h"
 #include "platform/view/lighting.h"
 #include "progress/preference_keys.h"
-#include "race/scene_helpers.h"
 
 namespace trackpaws {
 

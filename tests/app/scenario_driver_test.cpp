@@ -263,8 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "controller-pressed, controllers, enabled, field, fields, "
                    "frame, key-held, key-pressed, lighting, logged, logged-match, mode, "
                    "movement, paused, platform, playing, position, pref-int, pref-string, "
-                   "scene, screen, speed, started-clip, text, time, time-scale, touches, "
-                   "unscaled-time)"},
+                   "scene, screen, sound-time, speed, started-clip, text, time, time-scale, "
+                   "touches, unscaled-time)"},
         BrokenCase{"print frame 2",
                    "print: unexpected \"2\" at the end of the line (usage: print frame)"},
         BrokenCase{"expect frame",
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "controller-connect, controller-disconnect, dt, expect, frames, "
                    "key-down, key-up, load, load-file, mode, override, platform, pref-int, "
                    "pref-string, press, print, release, screen, seconds, seed, set, "
-                   "tap, touch)"}));
+                   "tap, time-scale, touch)"}));
 
 TEST_F(ScenarioDriverTest, LogLinesPrintAsTheyHappen) {
   EXPECT_EQ(run("load Track\nprint frame\ncall @/Runner:Runner Shout\nprint frame\n"), 0);
