@@ -2,6 +2,7 @@
 
 #include "audio/audio.h"
 #include "menu/menu.h"
+#include "menu/shops.h"
 #include "platform/core/runtime.h"
 #include "platform/platform.h"
 #include "progress/progress.h"
@@ -21,6 +22,7 @@ void install_game(Runtime& runtime) {
   install_progress(runtime);
   install_audio(runtime);
   install_menu(runtime);
+  install_shops(runtime);
 }
 
 }  // namespace trackpaws
