@@ -3,6 +3,7 @@
 #include "platform/core/runtime.h"
 #include "platform/paths/path_mover.h"
 #include "platform/store/preferences.h"
+#include "platform/ui/scene_helpers.h"
 #include "platform/ui/widgets.h"
 #include "progress/preference_keys.h"
 
@@ -34,7 +35,7 @@ void RiderSwitches::CyclingSwitch() {
 
 void PracticeRideEnd::on_tick() {
   if (!Ride || !Ride->is_complete()) return;
-  if (EndPanel) EndPanel->set_active(true);
+  set_active(EndPanel, true);
   set_enabled(false);
 }
 
