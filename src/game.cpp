@@ -7,8 +7,10 @@
 #include "platform/core/runtime.h"
 #include "platform/platform.h"
 #include "progress/progress.h"
+#include "race/level_setup.h"
 #include "race/race.h"
 #include "racers/racers.h"
+#include "racers/ride_and_props.h"
 
 namespace trackpaws {
 
@@ -16,6 +18,8 @@ void install_game(Runtime& runtime) {
   install_platform(runtime);
   install_race(runtime);
   install_racers(runtime);
+  install_level_setup(runtime);
+  install_ride_and_props(runtime);
   install_progress(runtime);
   install_audio(runtime);
   install_menu(runtime);

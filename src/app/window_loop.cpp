@@ -16,6 +16,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/screenshot.h"
 #include "platform/render/ui_pointer.h"
+#include "platform/view/gizmos.h"
 
 namespace trackpaws {
 
@@ -228,6 +229,7 @@ int run_window_loop(Runtime& runtime, const std::string& scene, const WindowOpti
   }
   SDL_GL_SetSwapInterval(window.screenshot || window.fps ? 0 : 1);
   if (window.touch) runtime.input().set_platform(PlatformKind::Android);
+  runtime.state<DebugView>().gizmos = window.gizmos;
   OpenAlOutput audio(runtime);
   runtime.scenes().load(scene);
   try {

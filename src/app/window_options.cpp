@@ -35,6 +35,7 @@ constexpr std::array kWindowOptions = {
                [](WindowOptions& o, const std::string&) { o.fullscreen = true; }},
     WindowFlag{"--touch", false, [](WindowOptions& o, const std::string&) { o.touch = true; }},
     WindowFlag{"--fps", false, [](WindowOptions& o, const std::string&) { o.fps = true; }},
+    WindowFlag{"--gizmos", false, [](WindowOptions& o, const std::string&) { o.gizmos = true; }},
     WindowFlag{"--screenshot", true,
                [](WindowOptions& o, const std::string& v) { o.screenshot = v; }},
     WindowFlag{"--after", true,
@@ -76,8 +77,8 @@ void check_together(const WindowOptions& o, std::span<const std::string_view> ar
 }  // namespace
 
 bool WindowOptions::any() const {
-  return fullscreen || touch || fps || screenshot || race || scene || !presses.empty() ||
-         !taps.empty();
+  return fullscreen || touch || fps || gizmos || screenshot || race || scene ||
+         !presses.empty() || !taps.empty();
 }
 
 SplitArguments split_window_options(std::span<const std::string_view> args) {
@@ -126,6 +127,7 @@ Usage: trackpaws [window options] [options above but --headless and --script]
   --screenshot FILE   save a PNG of the window, then quit
   --after SECONDS     with --screenshot: after this much game time (default 0)
   --fps               print the frames per second when the window closes
+  --gizmos            debug view: draw the scene's gizmo marks (red spheres)
   --press SECONDS:@/PATH   press that button or toggle after this much game time, as
                       a tap would (repeatable; pictures of the menus)
   --race --autoplay   watch the bot play the race (with --tap-rate)

@@ -17,6 +17,7 @@ struct WindowOptions {
   double after = 0.0;                // seconds of game time before the screenshot
   bool race = false;                 // straight into the race of --mode, --level and --runner
   bool fps = false;                  // print the frame rate when the window closes
+  bool gizmos = false;               // the debug view: the scene's gizmo marks drawn over the world
   std::optional<std::string> scene;  // open this scene instead of "loading"
   // Clicks made for the player at moments of game time, in window units from the top-left
   // corner: for screenshots of what a click opens.

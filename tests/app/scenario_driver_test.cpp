@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"print colour",
                    "print: unknown value \"colour\" (values: active, ad-calls, ad-screen, ads, "
                    "controller-pressed, controllers, enabled, field, fields, "
-                   "frame, key-held, key-pressed, logged, logged-match, mode, movement, "
+                   "frame, key-held, key-pressed, lighting, logged, logged-match, mode, movement, "
                    "notices, paused, platform, playing, position, pref-int, pref-string, "
                    "scene, screen, sound-time, speed, started-clip, text, time, time-scale, "
                    "touches, "

@@ -10,6 +10,7 @@
 #include "platform/looks/looks.h"
 #include "platform/render/animal_body.h"
 #include "platform/view/camera.h"
+#include "platform/view/gizmos.h"
 #include "platform/view/lighting.h"
 
 namespace trackpaws {
@@ -178,6 +179,16 @@ void WorldRenderer::collect(Runtime& runtime) {
       add(&meshes_.primitive(part.primitive, part.capsule_height), root * part.transform,
           part.color);
     }
+  }
+  if (!runtime.state<DebugView>().gizmos) return;
+  std::vector<GizmoSphere> spheres;
+  for (const GizmoComponent* gizmo : scenes.find_components<GizmoComponent>()) {
+    if (gizmo->is_active_and_enabled()) gizmo->draw_gizmos(spheres);
+  }
+  for (const GizmoSphere& sphere : spheres) {
+    const glm::mat4 at = glm::translate(glm::mat4(1.0f), sphere.center);
+    add(&meshes_.primitive(Primitive::Sphere, 1.0f),
+        glm::scale(at, glm::vec3(2.0f * sphere.radius)), sphere.color);
   }
 }
 
