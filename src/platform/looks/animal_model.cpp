@@ -144,6 +144,12 @@ AnimalPose AnimalModel::pose() const {
   return pose;
 }
 
+float AnimalModel::height() const {
+  if (!species) return 0.0f;
+  const AnimalSpecies& s = *species;
+  return scale * (s.legLength + s.body.y * 0.8f + s.neckLength * 0.8f + s.head * 1.3f);
+}
+
 void AnimalModel::on_created() {
   const std::string where = "AnimalModel on \"" + object().path() + "\": ";
   if (!species) runtime().log().write(where + "no species; nothing is drawn");

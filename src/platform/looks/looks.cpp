@@ -43,6 +43,8 @@ void install_looks(Runtime& runtime) {
       .field("species", &AnimalModel::species)
       .field("bodyColor", &AnimalModel::bodyColor)
       .field("accentColor", &AnimalModel::accentColor)
+      .field("jacketColor", &AnimalModel::jacketColor)
+      .field("markerColor", &AnimalModel::markerColor)
       .field("scale", &AnimalModel::scale)
       .field("walkClip", &AnimalModel::walkClip)
       .field("runClip", &AnimalModel::runClip)

@@ -173,8 +173,8 @@ void WorldRenderer::collect(Runtime& runtime) {
   for (const AnimalModel* animal : scenes.find_components<AnimalModel>()) {
     if (!animal->is_active_and_enabled() || !animal->species) continue;
     const glm::mat4 root = glm::scale(animal->object().world_matrix(), glm::vec3(animal->scale));
-    for (const ModelPart& part :
-         animal_parts(*animal->species, animal->pose(), animal->bodyColor, animal->accentColor)) {
+    for (const ModelPart& part : animal_parts(*animal->species, animal->pose(), animal->bodyColor,
+                                              animal->accentColor, animal->jacketColor)) {
       add(&meshes_.primitive(part.primitive, part.capsule_height), root * part.transform,
           part.color);
     }
