@@ -290,8 +290,8 @@ def cameras():
     return {"name": "Cameras", "children": [
         cam("Intro", intro_eye, look_angles(intro_eye, box), active=True, flight=intro_flight(intro_eye, box)),
         # High enough to pass over the box's roof as the runner leaves it.
-        cam("Follow", [BOX_X - 4, 3.0, -RAIL],
-            follow={"distance": 4, "height": 3.0, "smoothing": 0.12}),
+        cam("Follow", [BOX_X - 5.5, 2.6, -RAIL],
+            follow={"distance": 5.5, "height": 2.6, "smoothing": 0.12}),
         cam("Start", start_eye, look_angles(start_eye, box)),
         cam("HighFollow", [BOX_X - 12, 10, -RAIL],
             follow={"distance": 12, "height": 10, "smoothing": 0.3}),

@@ -8,6 +8,7 @@
 #include "platform/ui/widgets.h"
 #include "race/check_trigger.h"
 #include "race/game_manager.h"
+#include "race/race_display.h"
 #include "race/runner_release.h"
 #include "racers/dog_controller.h"
 
@@ -146,6 +147,7 @@ void install_race(Runtime& runtime) {
       .field("Manager", &FinishTrigger::Manager)
       .field("playerReached", &FinishTrigger::playerReached);
   add_runner_release(runtime);
+  install_race_display(runtime);
 }
 
 }  // namespace trackpaws
