@@ -34,20 +34,31 @@ std::string ordinal(int place) {
                                     : "th";
   return std::to_string(place) + suffix;
 }
+
+// The player's place and the field's size this frame; place 0 until the runners are off.
+struct Standing {
+  int place = 0;
+  int runners = 0;
+};
+
+Standing standing(const Component& from) {
+  const SceneObject* player = from.runtime().scenes().find_with_tag("Player");
+  const PathMover* own = player ? player->get_component<PathMover>() : nullptr;
+  if (!own || !own->has_movement()) return {};
+  Standing now{1, 0};
+  for (const checkTrigger* runner : from.object().scene().find_components<checkTrigger>()) {
+    const PathMover* mover = runner->object().get_component<PathMover>();
+    if (!mover || !runner->is_active_and_enabled()) continue;
+    ++now.runners;
+    if (mover != own && laps_run(*mover) > laps_run(*own)) ++now.place;
+  }
+  return now;
+}
 }  // namespace
 
 void LivePosition::on_tick() {
-  const SceneObject* player = runtime().scenes().find_with_tag("Player");
-  const PathMover* own = player ? player->get_component<PathMover>() : nullptr;
-  if (!own || !own->has_movement()) return show(label, "-");
-  int runners = 0, ahead = 0;
-  for (const checkTrigger* runner : object().scene().find_components<checkTrigger>()) {
-    const PathMover* mover = runner->object().get_component<PathMover>();
-    if (!mover || !runner->is_active_and_enabled()) continue;
-    ++runners;
-    if (mover != own && laps_run(*mover) > laps_run(*own)) ++ahead;
-  }
-  show(label, std::to_string(ahead + 1) + " / " + std::to_string(runners));
+  const Standing now = standing(*this);
+  show(label, now.place ? std::to_string(now.place) + " / " + std::to_string(now.runners) : "-");
 }
 
 void StageLabel::on_activated() {
@@ -64,7 +75,10 @@ void StageLabel::on_activated() {
 
 void ResultsSummary::on_tick() {
   if (!Manager) return;
-  const int position = Manager->PositionCounter;
+  // The finish line's place once the player has crossed it; a quick race can end on its last
+  // lap before that, and then the runners' standing when they stopped is the place.
+  const int position =
+      Manager->PositionCounter >= 1 ? Manager->PositionCounter : standing(*this).place;
   show(place, position >= 1 ? ordinal(position) : "-");
   show(earned, "+" + std::to_string(Manager->Cash));
   show(balance, std::to_string(runtime().preferences().get_int(keys::Cash, 0)));
