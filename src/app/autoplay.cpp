@@ -8,6 +8,7 @@
 #include "app/tap_bot.h"
 #include "platform/core/runtime.h"
 #include "platform/store/preferences.h"
+#include "progress/preference_keys.h"
 #include "race/check_trigger.h"
 #include "race/game_manager.h"
 
@@ -16,10 +17,6 @@ namespace trackpaws {
 namespace {
 
 constexpr double kGiveUpAfter = 3600.0;  // seconds of game time
-
-bool decided(const gameManager& race) {
-  return race.isMissionCompleted || race.gameOver;
-}
 
 // Where the player stands: its place across the line, or behind those already over it.
 int player_place(Runtime& runtime, const gameManager& race) {
@@ -38,29 +35,38 @@ std::string summary(Runtime& runtime, const Options& options, const gameManager&
          " position=" + std::to_string(player_place(runtime, race)) +
          " laps=" + std::to_string(race.totalLaps) + "/" + std::to_string(race.TargetLaps) +
          " time-used=" + used + " cash=" + std::to_string(cash_before) + "->" +
-         std::to_string(runtime.preferences().get_int("Cash", 0));
+         std::to_string(runtime.preferences().get_int(keys::Cash, 0));
 }
 
 }  // namespace
 
-int run_autoplay(Runtime& runtime, const Options& options, std::ostream& out) {
+AutoplayRace::AutoplayRace(Runtime& runtime, const Options& options)
+    : runtime_(runtime), options_(options) {
   prepare_race(runtime, options.race);
-  const int cash_before = runtime.preferences().get_int("Cash", 0);
+  cash_before_ = runtime.preferences().get_int(keys::Cash, 0);
   runtime.scenes().load("GamePlay");
+}
+
+std::optional<std::string> AutoplayRace::outcome() {
+  // The race scene stays for the whole run: found once, not searched for every frame.
+  if (!race_) race_ = find_game_manager(runtime_);
+  if (!race_ || !race_->race_decided()) return std::nullopt;
+  return summary(runtime_, options_, *race_, cash_before_);
+}
+
+int run_autoplay(Runtime& runtime, const Options& options, std::ostream& out) {
+  AutoplayRace race(runtime, options);
   TapBot bot(runtime, options.tap_rate);
-  gameManager* race = nullptr;
   for (double played = 0.0; played < kGiveUpAfter; played += options.dt) {
     bot.before_frame();
     runtime.frame(options.dt);
-    // The race scene stays for the whole run: found once, not searched for every frame.
-    if (!race) race = find_game_manager(runtime);
-    if (race && decided(*race)) {
-      out << summary(runtime, options, *race, cash_before) << '\n';
+    if (const auto line = race.outcome()) {
+      out << *line << '\n';
       return 0;
     }
   }
   out << "race: not decided after " << kGiveUpAfter << " s of play"
-      << (race ? "" : " (\"GamePlay\" has no race controller)") << '\n';
+      << (race.has_controller() ? "" : " (\"GamePlay\" has no race controller)") << '\n';
   return 1;
 }
 

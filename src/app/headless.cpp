@@ -1,6 +1,5 @@
 #include "app/headless.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <ostream>
 
@@ -37,8 +36,7 @@ int run_headless(const Options& options, std::istream& standard_input, std::ostr
     err << "trackpaws: " << e.what() << '\n';
     return ScenarioDriver::kBrokenScript;
   }
-  Runtime runtime(RuntimeOptions{preferences_file(options, std::getenv("TRACKPAWS_PREFERENCES")),
-                                 options.seed});
+  Runtime runtime(runtime_options(options));
   ScenarioDriver driver(runtime, out, options.dt);
   install_game(runtime);
   if (folder) register_scene_folder(runtime, *folder);

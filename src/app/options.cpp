@@ -1,8 +1,13 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <iterator>
 
 #include "app/script_line.h"
+#include "menu/race_mode.h"
+#include "platform/core/runtime.h"
 #include "platform/store/preferences.h"
 
 namespace trackpaws {
@@ -28,8 +33,10 @@ constexpr std::array kOptionRules = {
     OptionRule{"--autoplay", false, [](Options& o, const std::string&) { o.autoplay = true; }},
     OptionRule{"--mode", true,
                [](Options& o, const std::string& v) {
-                 if (v != "QuickRace" && v != "Tournament" && v != "One-To-One")
-                   throw ScriptError("expected QuickRace, Tournament or One-To-One, got " + v);
+                 if (std::ranges::find(race_modes::All, v) == std::end(race_modes::All))
+                   throw ScriptError("expected " + std::string(race_modes::QuickRace) + ", " +
+                                     std::string(race_modes::Tournament) + " or " +
+                                     std::string(race_modes::OneToOne) + ", got " + v);
                  o.race.mode = v;
                }},
     OptionRule{"--level", true,
@@ -145,6 +152,11 @@ std::optional<std::filesystem::path> preferences_file(const Options& options,
   }
   if (chosen == kInMemoryPreferences) return std::nullopt;
   return std::filesystem::path(chosen);
+}
+
+RuntimeOptions runtime_options(const Options& options) {
+  return RuntimeOptions{preferences_file(options, std::getenv("TRACKPAWS_PREFERENCES")),
+                        options.seed};
 }
 
 }  // namespace trackpaws

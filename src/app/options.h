@@ -8,7 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "menu/race_mode.h"
+
 namespace trackpaws {
+
+struct RuntimeOptions;
 
 // A command line the game cannot run with; the message names the option.
 class OptionError : public std::runtime_error {
@@ -21,10 +25,10 @@ inline constexpr std::string_view kInMemoryPreferences = ":memory:";
 
 // The race a run goes straight into, with what the menu would have stored for it.
 struct RaceChoice {
-  std::string mode = "QuickRace";
+  std::string mode{race_modes::QuickRace};
   int level = 1;  // quick-race level or tournament level, as the mode reads it
   std::string runner = "Husky";
-  std::string opponent = "Husky";  // for "One-To-One"
+  std::string opponent = "Husky";  // for One-To-One
 };
 
 struct Options {
@@ -53,5 +57,9 @@ std::optional<std::filesystem::path> scenes_folder(const Options& options);
 // ($TRACKPAWS_PREFERENCES), else the player's default file; none means in memory.
 std::optional<std::filesystem::path> preferences_file(const Options& options,
                                                       const char* environment_value);
+
+// What the window and the headless game both build their Runtime from: the preferences file
+// above, with $TRACKPAWS_PREFERENCES as this process has it, and the seed.
+RuntimeOptions runtime_options(const Options& options);
 
 }  // namespace trackpaws

@@ -11,10 +11,10 @@ void prepare_race(Runtime& runtime, const RaceChoice& race) {
   Preferences& prefs = runtime.preferences();
   write_first_play_defaults(prefs);
   runtime.state<RaceModeState>().raceMode = race.mode;
-  prefs.set_string("Race Mode", race.mode);
-  prefs.set_int(race.mode == "Tournament" ? "Level" : "Level Number", race.level);
-  prefs.set_string("EquipedItem", race.runner);
-  prefs.set_string("EquipedOpponent", race.opponent);
+  prefs.set_string(keys::RaceMode, race.mode);
+  prefs.set_int(race.mode == race_modes::Tournament ? keys::Level : keys::LevelNumber, race.level);
+  prefs.set_string(keys::EquipedItem, race.runner);
+  prefs.set_string(keys::EquipedOpponent, race.opponent);
 }
 
 }  // namespace trackpaws

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <regex>
 
 #include "ads/ad_calls.h"
 #include "app/scenario_commands.h"
@@ -41,6 +42,21 @@ Reading field(Runtime& rt, ScriptLine& line) {
   if (!found) throw CommandFailed(component.type_name() + " has no field " + in_quotes(name));
   return {"field " + script_word(reference) + " " + script_word(name),
           json_text(found->get(component)), Kind::Json};
+}
+
+// Whether some line of the log so far matches the ECMAScript regular expression, anywhere in it.
+bool any_line_matches(Runtime& rt, const std::string& pattern) {
+  std::regex wanted;
+  try {
+    wanted = std::regex(pattern);
+  } catch (const std::regex_error& e) {
+    throw ScriptError("expected a regular expression, got " + in_quotes(pattern) + " (" + e.what() +
+                      ")");
+  }
+  for (const std::string& logged : rt.log().lines()) {
+    if (std::regex_search(logged, wanted)) return true;
+  }
+  return false;
 }
 
 Reading label_text(Runtime& rt, ScriptLine& line) {
@@ -109,9 +125,21 @@ void add_printables(ScenarioDriver& d) {
       calls.push_back(call.operation + " " + seconds_text(call.time));
     return Reading{"ads", json_text(calls), Kind::Json};
   });
+  d.add_printable("ad-calls", "ad-calls", [&rt](ScriptLine&) {
+    // The same calls, each with the frame it was made in beside its game time.
+    Json calls = Json::array();
+    for (const Velmor::AdCall& call : Velmor::AdManager::calls(rt))
+      calls.push_back(call.operation + " " + seconds_text(call.time) + " frame " +
+                      std::to_string(call.frame));
+    return Reading{"ad-calls", json_text(calls), Kind::Json};
+  });
   d.add_printable("logged", "logged LINE", [&rt](ScriptLine& line) {
     const std::string wanted = line.word("a log line");
     return truth("logged " + in_quotes(wanted), rt.log().contains(wanted));
+  });
+  d.add_printable("logged-match", "logged-match REGEX", [&rt](ScriptLine& line) {
+    const std::string pattern = line.word("a regular expression");
+    return truth("logged-match " + in_quotes(pattern), any_line_matches(rt, pattern));
   });
 }
 

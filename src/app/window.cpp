@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <ostream>
 
 #include "app/race_start.h"
@@ -49,8 +48,7 @@ int run_window(const Options& options, const WindowOptions& window, std::ostream
     err << "trackpaws: " << e.what() << '\n';
     return 2;
   }
-  Runtime runtime(RuntimeOptions{preferences_file(options, std::getenv("TRACKPAWS_PREFERENCES")),
-                                 options.seed});
+  Runtime runtime(runtime_options(options));
   runtime.log().add_sink([&out](std::string_view line) { out << line << '\n'; });
   install_game(runtime);
   runtime.state<HostServices>().set_desktop_opener(true);

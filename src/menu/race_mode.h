@@ -10,6 +10,7 @@ namespace race_modes {
 inline constexpr std::string_view QuickRace = "QuickRace";
 inline constexpr std::string_view Tournament = "Tournament";
 inline constexpr std::string_view OneToOne = "One-To-One";
+inline constexpr std::string_view All[] = {QuickRace, Tournament, OneToOne};
 }  // namespace race_modes
 
 // menuController's class-level race mode: chosen in the menu, read by the race, kept for the

@@ -13,6 +13,7 @@
 #include "platform/paths/path_mover.h"
 #include "platform/store/preferences.h"
 #include "platform/ui/widgets.h"
+#include "progress/preference_keys.h"
 #include "race/scene_helpers.h"
 
 namespace trackpaws {
@@ -57,12 +58,26 @@ const std::string& gameManager::race_mode() const {
   return runtime().state<RaceModeState>().raceMode;
 }
 
-bool gameManager::sound_on() const {
-  return runtime().preferences().get_int("Sound", 0) == 1;
+bool gameManager::race_decided() const {
+  return isMissionCompleted || gameOver || timeOver;
+}
+
+bool gameManager::outcome_open() const {
+  return !race_decided() && !isPause;
+}
+
+// The runner control reads the won flag meant for it, levelCompleted, which the won routine
+// sets with isMissionCompleted.
+bool gameManager::takes_runner_input() const {
+  return gameStart && !isPause && !levelCompleted && !gameOver && !timeOver;
+}
+
+bool gameManager::may_pause() const {
+  return gameStart && !race_decided();
 }
 
 void gameManager::play_effect(SoundSource* sound) const {
-  if (sound && sound_on()) sound->play();
+  if (sound && sound_on(runtime().preferences())) sound->play();
 }
 
 void gameManager::on_activated() {
@@ -86,7 +101,7 @@ void gameManager::on_start() {
   set_active(hintPanel, false);
   set_active(RaceCompleted, false);
   set_active(TournamentWin, false);
-  if (runtime().preferences().get_int("Music", 0) == 1 && GameSound) GameSound->play();
+  if (music_on(runtime().preferences()) && GameSound) GameSound->play();
   start_routine(Counter());
   start_routine(OpenAndCloseGrill());
   activeSplines = object().scene().find_components<PathMover>();
@@ -99,14 +114,14 @@ void gameManager::show_effects(bool shown) {
 
 void gameManager::set_up_mode() {
   const std::string& mode = race_mode();
-  if (mode == "QuickRace") {
+  if (mode == race_modes::QuickRace) {
     set_active(QuickRace, true);
     opponentCounter = 5;
     CheckTargets();
-  } else if (mode == "Tournament") {
+  } else if (mode == race_modes::Tournament) {
     set_active(Tournament, true);
     CheckTournamentTargets();
-  } else if (mode == "One-To-One") {
+  } else if (mode == race_modes::OneToOne) {
     ActiveOnetoOneRace();
     CheckSelectedOpponent();
   }
@@ -114,7 +129,7 @@ void gameManager::set_up_mode() {
 
 void gameManager::CheckSelectedAnimal() {
   for (SceneObject* animal : playerAnimals) {
-    if (animal && runtime().preferences().get_string("EquipedItem") == animal->name())
+    if (animal && runtime().preferences().get_string(keys::EquipedItem) == animal->name())
       animal->set_active(true);
   }
 }
@@ -122,7 +137,7 @@ void gameManager::CheckSelectedAnimal() {
 // A stored level outside the tables keeps the scene's values, so the race still runs.
 void gameManager::CheckTargets() {
   totaltime = gameTime = quickRaceGameTime;
-  const int level = runtime().preferences().get_int("Level Number", 0);
+  const int level = runtime().preferences().get_int(keys::LevelNumber, 0);
   if (int* laps = level_entry(gameLaps, level)) {
     TargetLaps = *laps;
   } else {
@@ -134,7 +149,7 @@ void gameManager::CheckTargets() {
 }
 
 void gameManager::CheckTournamentTargets() {
-  const int level = runtime().preferences().get_int("Level", 0);
+  const int level = runtime().preferences().get_int(keys::Level, 0);
   if (level >= 1 && level <= static_cast<int>(std::size(kTournamentTable))) {
     opponentCounter = kTournamentTable[level - 1].opponents;
     minPosition = kTournamentTable[level - 1].min_position;
@@ -166,7 +181,7 @@ void gameManager::CheckSelectedOpponent() {
   const std::size_t count = std::min(playerAnimals.size(), opponentAnimals.size());
   for (std::size_t i = 0; i < count; ++i) {
     if (playerAnimals[i] &&
-        runtime().preferences().get_string("EquipedOpponent") == playerAnimals[i]->name())
+        runtime().preferences().get_string(keys::EquipedOpponent) == playerAnimals[i]->name())
       set_active(opponentAnimals[i], true);
   }
 }
@@ -198,12 +213,8 @@ void gameManager::tick_clock() {
   set_text(Timer, clock_text(minutes, seconds, miliseconds));
 }
 
-bool gameManager::race_has_ended() const {
-  return isMissionCompleted || gameOver || timeOver || isPause;
-}
-
 void gameManager::check_time_over() {
-  if (!(gameTime < 0.0f) || race_has_ended()) return;
+  if (!(gameTime < 0.0f) || !outcome_open()) return;
   DisableAllMovements();
   set_active(TimeOverPanel, true);
   play_effect(MissionFailedSound);
@@ -227,7 +238,7 @@ void gameManager::check_back_key() {
 }
 
 void gameManager::Pause() {
-  if (!gameStart || isMissionCompleted || gameOver || timeOver) return;
+  if (!may_pause()) return;
   start_routine(GamePause());
 }
 
@@ -270,10 +281,10 @@ void gameManager::Next() {
   runtime().set_time_scale(1.0f);
   Preferences& prefs = runtime().preferences();
   const std::string& mode = race_mode();
-  if (mode == "Tournament") {
-    prefs.set_int("Level", saturating_add(prefs.get_int("Level", 0), 1));
-  } else if (mode == "QuickRace") {
-    prefs.set_int("Level Number", saturating_add(prefs.get_int("Level Number", 0), 1));
+  if (mode == race_modes::Tournament) {
+    prefs.set_int(keys::Level, saturating_add(prefs.get_int(keys::Level, 0), 1));
+  } else if (mode == race_modes::QuickRace) {
+    prefs.set_int(keys::LevelNumber, saturating_add(prefs.get_int(keys::LevelNumber, 0), 1));
   }
   set_active(MissionCompletePanel, false);
   load_through_overlay();

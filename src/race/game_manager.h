@@ -150,6 +150,16 @@ class gameManager : public Component {
   // The race mode chosen in the menu, as this race reads it.
   const std::string& race_mode() const;
 
+  // The race phase as the flags above carry it, for the components that ask.
+  // Won or lost; a race is decided once and stays so.
+  bool race_decided() const;
+  // A win, a loss or the time over may still be entered: undecided and not paused.
+  bool outcome_open() const;
+  // Taps drive the player's runner: started, not paused, neither won nor lost.
+  bool takes_runner_input() const;
+  // The pause button acts: started and undecided. The back key asks only "not paused".
+  bool may_pause() const;
+
  protected:
   void on_activated() override;
   void on_start() override;
@@ -163,8 +173,6 @@ class gameManager : public Component {
   void check_time_over();
   void check_completion();
   void check_back_key();
-  bool race_has_ended() const;
-  bool sound_on() const;
   void play_effect(SoundSource* sound) const;
   void load_through_overlay();
   void to_start_view();

@@ -9,8 +9,6 @@
 #include "race/check_trigger.h"
 #include "race/game_manager.h"
 #include "race/race_display.h"
-#include "race/runner_release.h"
-#include "racers/dog_controller.h"
 
 namespace trackpaws {
 
@@ -117,17 +115,6 @@ void add_game_manager(Registry& registry) {
       .routine("MissionFailed", &G::MissionFailed);
 }
 
-void add_runner_release(Runtime& runtime) {
-  runtime.state<PathMoverExtensions>().add<RunnerRelease>();
-  auto release = [](PathMover& m) -> RunnerRelease& { return m.extension<RunnerRelease>(); };
-  runtime.registry()
-      .extend<PathMover>()
-      .field("Manager", [release](PathMover& m) -> gameManager*& { return release(m).Manager; })
-      .field("playerController",
-             [release](PathMover& m) -> DogController*& { return release(m).playerController; })
-      .field("isStart", [release](PathMover& m) -> bool& { return release(m).isStart; });
-}
-
 }  // namespace
 
 void install_race(Runtime& runtime) {
@@ -146,7 +133,6 @@ void install_race(Runtime& runtime) {
       .field("Counter", &FinishTrigger::Counter)
       .field("Manager", &FinishTrigger::Manager)
       .field("playerReached", &FinishTrigger::playerReached);
-  add_runner_release(runtime);
   install_race_display(runtime);
 }
 

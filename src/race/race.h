@@ -4,8 +4,7 @@ namespace trackpaws {
 
 class Runtime;
 
-// Registers the race's component types (gameManager, UIController, checkTrigger, FinishTrigger)
-// and the runner release every PathMover carries.
+// Registers the race's component types (gameManager, UIController, checkTrigger, FinishTrigger).
 void install_race(Runtime& runtime);
 
 }  // namespace trackpaws

@@ -6,11 +6,13 @@
 #include <string>
 
 #include "ads/ad_calls.h"
+#include "menu/race_mode.h"
 #include "platform/core/runtime.h"
 #include "platform/core/saturating.h"
 #include "platform/media/sound_source.h"
 #include "platform/store/preferences.h"
 #include "platform/ui/widgets.h"
+#include "progress/preference_keys.h"
 #include "race/game_manager.h"
 #include "race/scene_helpers.h"
 
@@ -46,7 +48,7 @@ void gameManager::playerPosition(int posCounter) {
     const auto index = std::min(static_cast<std::size_t>(posCounter), PlayerPosition.size()) - 1;
     Position->sprite = PlayerPosition[index];
   }
-  if (race_mode() == "Tournament" && !gameOver && PositionCounter > minPosition) {
+  if (race_mode() == race_modes::Tournament && !gameOver && PositionCounter > minPosition) {
     set_active(TimeOverPanel, true);
     set_active(GameUI, false);
     Velmor::AdManager::ShowMediumBanner(runtime());
@@ -62,18 +64,19 @@ void gameManager::CalculateScore(int counter) {
 }
 
 void gameManager::LevelCompleted() {
-  if (!race_has_ended()) start_routine(MissionCompleted());
+  if (outcome_open()) start_routine(MissionCompleted());
 }
 
 void gameManager::LevelFailed() {
-  if (!race_has_ended()) start_routine(MissionFailed());
+  if (outcome_open()) start_routine(MissionFailed());
 }
 
 void gameManager::check_completion() {
-  if (race_has_ended() || totalLaps != TargetLaps) return;
+  if (!outcome_open() || totalLaps != TargetLaps) return;
   const std::string& mode = race_mode();
   const bool placed = PositionCounter >= 1 && PositionCounter <= minPosition;
-  if (mode == "QuickRace" || ((mode == "Tournament" || mode == "One-To-One") && placed))
+  if (mode == race_modes::QuickRace ||
+      ((mode == race_modes::Tournament || mode == race_modes::OneToOne) && placed))
     start_routine(MissionCompleted());
 }
 
@@ -90,25 +93,26 @@ Routine gameManager::MissionCompleted() {
   invoke("ShowInterstitialAd", 0.4);
   Preferences& prefs = runtime().preferences();
   const std::string& mode = race_mode();
-  if (mode == "Tournament") {
-    const int level = prefs.get_int("Level", 0);
-    const int open = prefs.get_int("Level Completed", 0);
-    if (level < open && level == open - 1) prefs.set_int("Level Completed", open + 1);
+  if (mode == race_modes::Tournament) {
+    const int level = prefs.get_int(keys::Level, 0);
+    const int open = prefs.get_int(keys::LevelCompleted, 0);
+    if (level < open && level == open - 1) prefs.set_int(keys::LevelCompleted, open + 1);
   }
   runtime().set_time_scale(0.4f);
   levelCompleted = true;
   set_active(GameUI, false);
 
-  const bool series_done = mode == "QuickRace" && prefs.get_int("Level Number", 0) == 6;
+  const bool series_done =
+      mode == race_modes::QuickRace && prefs.get_int(keys::LevelNumber, 0) == 6;
   const bool tournament_done =
-      !series_done && mode == "Tournament" && prefs.get_int("Level", 0) == 5;
+      !series_done && mode == race_modes::Tournament && prefs.get_int(keys::Level, 0) == 5;
   set_active(series_done       ? RaceCompleted
              : tournament_done ? TournamentWin
                                : MissionCompletePanel,
              true);
   if (tournament_done) {  // the tournament starts over from its first level
-    prefs.set_int("Level", 1);
-    prefs.set_int("Level Completed", 2);
+    prefs.set_int(keys::Level, 1);
+    prefs.set_int(keys::LevelCompleted, 2);
   }
   show_effects(true);
   if (series_done || tournament_done) co_return;  // the last levels pay no cash
@@ -136,7 +140,7 @@ void gameManager::CalculateCash() {
   TimeScore = whole_tenths(static_cast<double>(totaltime) - gameTime);
   Cash = saturating_add(TimeScore, 500);
   Preferences& prefs = runtime().preferences();
-  prefs.set_int("Cash", saturating_add(prefs.get_int("Cash", 0), Cash));
+  prefs.set_int(keys::Cash, saturating_add(prefs.get_int(keys::Cash, 0), Cash));
 }
 
 Routine gameManager::MissionFailed() {

@@ -41,7 +41,7 @@ void DogController::on_start() {
 
 void DogController::on_tick() {
   if (!move || !move->is_active()) return;
-  if (!input_present() || !race_takes_input()) return;
+  if (!input_present() || !Manager || !Manager->takes_runner_input()) return;
   accept_input();
 }
 
@@ -52,11 +52,6 @@ bool DogController::input_present() {
   const float half_width = static_cast<float>(input.screen_width() / 2);
   return input.key_held(Key::UpArrow) ||
          (input.touch_count() >= 1 && touch.position.x > half_width);
-}
-
-bool DogController::race_takes_input() const {
-  return Manager && Manager->gameStart && !Manager->timeOver && !Manager->levelCompleted &&
-         !Manager->gameOver && !Manager->isPause;
 }
 
 void DogController::accept_input() {

@@ -38,7 +38,6 @@ class DogController : public Component {
 
   Routine SlowDown();
   bool input_present();
-  bool race_takes_input() const;
   void accept_input();
   void follow_speed_with_sound();
 

@@ -10,7 +10,7 @@
 #include "platform/media/clip_player.h"
 #include "platform/media/sound_source.h"
 #include "platform/paths/facing.h"
-#include "platform/store/preferences.h"
+#include "progress/preference_keys.h"
 #include "race/game_manager.h"
 #include "racers/dog_controller.h"
 
@@ -84,7 +84,7 @@ Routine moveToPoint::PlayAnimalAnimations() {
   const bool in_race_box = Manager && !Manager->isSkipped;
   if (!in_race_box && runtime().scenes().active_scene_name() != "MainMenu") co_return;
   play_attack_loop();
-  if (!sound_on()) co_return;
+  if (!sound_on(runtime().preferences())) co_return;
   if (in_race_box) {
     playSounds();
   } else {
@@ -119,10 +119,6 @@ Routine moveToPoint::playMenuAnimalSounds() {
   if (aSource) aSource->play();
   co_await wait_seconds(kSoundGap);
   playMenuSounds();
-}
-
-bool moveToPoint::sound_on() const {
-  return runtime().preferences().get_int("Sound", 0) == 1;
 }
 
 bool moveToPoint::loading_screen_shows() const {

@@ -45,7 +45,6 @@ class moveToPoint : public Component {
   void arrive();
   void walk_towards(const SceneObject& point);
   void play_attack_loop();
-  bool sound_on() const;
   bool loading_screen_shows() const;
 
   SceneObject* ThisTransform = nullptr;

@@ -4,11 +4,28 @@
 #include "platform/core/type_builder.h"
 #include "platform/media/clip_player.h"
 #include "platform/media/sound_source.h"
+#include "platform/paths/path_mover.h"
 #include "race/game_manager.h"
 #include "racers/dog_controller.h"
 #include "racers/move_to_point.h"
+#include "racers/runner_release.h"
 
 namespace trackpaws {
+
+namespace {
+
+void add_runner_release(Runtime& runtime) {
+  runtime.state<PathMoverExtensions>().add<RunnerRelease>();
+  auto release = [](PathMover& m) -> RunnerRelease& { return m.extension<RunnerRelease>(); };
+  runtime.registry()
+      .extend<PathMover>()
+      .field("Manager", [release](PathMover& m) -> gameManager*& { return release(m).Manager; })
+      .field("playerController",
+             [release](PathMover& m) -> DogController*& { return release(m).playerController; })
+      .field("isStart", [release](PathMover& m) -> bool& { return release(m).isStart; });
+}
+
+}  // namespace
 
 void install_racers(Runtime& runtime) {
   Registry& registry = runtime.registry();
@@ -41,6 +58,7 @@ void install_racers(Runtime& runtime) {
       .routine("PlayAnimalAnimations", &M::PlayAnimalAnimations)
       .routine("playAnimalSounds", &M::playAnimalSounds)
       .routine("playMenuAnimalSounds", &M::playMenuAnimalSounds);
+  add_runner_release(runtime);
 }
 
 }  // namespace trackpaws

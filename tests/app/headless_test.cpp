@@ -1,10 +1,13 @@
 #include "app/headless.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -58,6 +61,26 @@ TEST_F(HeadlessTest, InMemoryPreferencesStartEmptyEachRun) {
 TEST_F(HeadlessTest, WithoutAScriptPlaysTheFirstSceneForAFewSeconds) {
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(out.str(), "scene = \"Tiny\"\nframe = 181\ntime = 3.016667\n");
+}
+
+TEST_F(HeadlessTest, WithoutTheOptionTheEnvironmentSaysWhereTheProgressIsKept) {
+  const char* before = std::getenv("TRACKPAWS_PREFERENCES");
+  const std::optional<std::string> saved =
+      before ? std::optional<std::string>(before) : std::nullopt;
+  struct Case {
+    std::string environment;
+    const char* cash_next_run;
+  };
+  const Case cases[] = {{(folder / "from_environment.db").string(), "50"}, {":memory:", "0"}};
+  options.preferences.reset();
+  options.script = "-";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.environment);
+    setenv("TRACKPAWS_PREFERENCES", c.environment.c_str(), 1);
+    EXPECT_EQ(run("pref-int Cash 50\n"), 0);
+    EXPECT_EQ(run(std::string("expect pref-int Cash ") + c.cash_next_run + "\n"), 0) << out.str();
+  }
+  saved ? setenv("TRACKPAWS_PREFERENCES", saved->c_str(), 1) : unsetenv("TRACKPAWS_PREFERENCES");
 }
 
 TEST_F(HeadlessTest, MissingFilesAreReportedWithExitTwo) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -45,10 +46,22 @@ class ReferenceResolver {
   virtual Resource& resource(std::string_view kind, std::string_view name) = 0;
 };
 
+// The objects and components one destruction takes away. Reference fields naming any of them
+// are set to none before they go, so no field is ever left pointing at a freed object.
+struct Removal {
+  std::unordered_set<const SceneObject*> objects;
+  std::unordered_set<const Component*> components;
+
+  bool has(const SceneObject* object) const { return objects.contains(object); }
+  bool has(const Component* component) const { return components.contains(component); }
+};
+
 struct Field {
   std::string name;
   std::function<Json(const Component&)> get;
   std::function<void(Component&, const Json&, ReferenceResolver&)> set;
+  // Only for fields that hold references: sets those into `removal` to none.
+  std::function<void(Component&, const Removal&)> forget;
 };
 
 // What the engine knows of one component type: the name scene files use, how to make one, and

@@ -31,6 +31,12 @@ struct EnumNames;
 template <class T, class = void>
 struct FieldCodec;
 
+// Field types that can name objects or components, and so must let go of them when those go.
+template <class M>
+concept HoldsReferences = requires(M& value, const Removal& removal) {
+  FieldCodec<M>::forget(value, removal);
+};
+
 namespace detail {
 [[noreturn]] void expected(std::string_view what, const Json& got);
 // Floats are written by their shortest round-trip text, so dumps read 0.3 and not 0.30000001.
@@ -117,6 +123,9 @@ template <>
 struct FieldCodec<SceneObject*> {
   static Json write(const SceneObject* o) { return o ? Json("@" + o->path()) : Json(nullptr); }
   static void read(SceneObject*& o, const Json& j, ReferenceResolver& resolver);
+  static void forget(SceneObject*& o, const Removal& removal) {
+    if (removal.has(o)) o = nullptr;
+  }
 };
 
 template <class T>
@@ -135,6 +144,9 @@ struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     if (type.empty()) detail::expected("a component reference such as \"@/Path:Type\"", j);
     c = dynamic_cast<T*>(&resolver.component(path, type));
     if (!c) detail::expected("a component of the field's type", j);
+  }
+  static void forget(T*& c, const Removal& removal) {
+    if (removal.has(static_cast<const Component*>(c))) c = nullptr;
   }
 };
 
@@ -175,12 +187,16 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   }
 };
 
-// {"target": "@/GameManager:gameManager", "handler": "RaceMode", "arg": "QuickRace"}; the
-// handler must exist on the target's type and take an argument of the written kind.
+// {"target": "@/Panel:Counter", "handler": "Add", "arg": 2}; the handler must exist on the
+// target's type and take an argument of the written kind.
 template <>
 struct FieldCodec<HandlerBinding> {
   static Json write(const HandlerBinding& b);
   static void read(HandlerBinding& b, const Json& j, ReferenceResolver& resolver);
+  // A binding whose target goes keeps its handler name and calls nothing.
+  static void forget(HandlerBinding& b, const Removal& removal) {
+    if (removal.has(b.target)) b.target = nullptr;
+  }
 };
 
 template <class T>
@@ -202,6 +218,11 @@ struct FieldCodec<std::vector<T>> {
       }
     }
     items = std::move(result);
+  }
+  // Items naming what goes read none; the list keeps its length, so indices keep their meaning.
+  static void forget(std::vector<T>& items, const Removal& removal) requires HoldsReferences<T> {
+    for (T& item : items)
+      FieldCodec<T>::forget(item, removal);
   }
 };
 

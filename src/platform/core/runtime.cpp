@@ -43,6 +43,7 @@ void Runtime::frame(double dt) {
   routines_.resume_due();
   calls_.run_due();
   run_posted();
+  scenes_.remove_destroyed();
 }
 
 void Runtime::post(std::function<void()> action) {

@@ -41,7 +41,8 @@ class Runtime {
   ~Runtime();
 
   // Runs one frame of `dt` real seconds: scene swap, input snapshot, first-frame
-  // initialisation, physics, frame ticks, routines and calls by name, posted actions.
+  // initialisation, physics, frame ticks, routines and calls by name, posted actions, and the
+  // removal of the objects destroyed during the frame.
   void frame(double dt);
 
   const FrameClock& clock() const { return clock_; }

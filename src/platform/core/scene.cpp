@@ -1,6 +1,7 @@
 #include "platform/core/scene.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/core/component.h"
@@ -76,7 +77,7 @@ void Scene::run_pending_starts() {
     start_needed_ = false;
     for (std::size_t i = 0; i < components_.size(); ++i) {
       Component& c = *components_[i];
-      if (c.active_ && !c.started_) c.run_start();
+      if (c.active_ && !c.started_ && !c.object_->destroy_requested_) c.run_start();
     }
   }
 }
@@ -84,7 +85,7 @@ void Scene::run_pending_starts() {
 void Scene::tick() {
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component& c = *components_[i];
-    if (c.active_ && c.started_) c.run_tick();
+    if (c.active_ && c.started_ && !c.object_->destroy_requested_) c.run_tick();
   }
 }
 
@@ -104,11 +105,75 @@ void Scene::move_tree(SceneObject& root, Scene& other) {
     o->scene_ = &other;
     for (const auto& c : o->components_)
       other.components_.push_back(c.get());
+    if (o->destroy_requested_) other.destroy_requested_ = true;
     other.objects_.push_back(std::move(o));
   }
   std::erase(objects_, nullptr);
   std::erase_if(components_, [&](const Component* c) { return tree.count(&c->object()) > 0; });
   other.start_needed_ = true;
+}
+
+}  // namespace trackpaws
+
+namespace trackpaws {
+
+namespace {
+bool below_requested(const SceneObject& object) {
+  for (const SceneObject* above = object.parent(); above; above = above->parent()) {
+    if (above->destroy_requested()) return true;
+  }
+  return false;
+}
+
+void add_to(Removal& removal, const SceneObject& object) {
+  removal.objects.insert(&object);
+  for (const auto& c : object.components())
+    removal.components.insert(c.get());
+}
+}  // namespace
+
+void Scene::take_destroyed(Removal& removal, std::vector<std::unique_ptr<SceneObject>>& leaving) {
+  destroy_requested_ = false;
+  std::vector<SceneObject*> roots;
+  for (const auto& o : objects_) {
+    if (o->destroy_requested_ && !below_requested(*o)) roots.push_back(o.get());
+  }
+  // Every deactivation hook runs while the whole scene is still there to look at.
+  for (SceneObject* root : roots)
+    root->set_active(false);
+  std::vector<const SceneObject*> order;  // parents before children
+  for (SceneObject* root : roots) {
+    if (removal.has(root)) continue;  // a hook put it under another root
+    if (root->parent_) std::erase(root->parent_->children_, root);
+    root->visit_subtree(true, [&](const SceneObject& o) {
+      if (removal.has(&o)) return;
+      add_to(removal, o);
+      order.push_back(&o);
+    });
+  }
+  std::erase_if(components_, [&](const Component* c) { return removal.has(c); });
+  std::unordered_map<const SceneObject*, std::unique_ptr<SceneObject>*> owners;
+  for (auto& o : objects_)
+    owners.emplace(o.get(), &o);
+  for (const SceneObject* o : order)
+    leaving.push_back(std::move(*owners.at(o)));
+  std::erase(objects_, nullptr);
+}
+
+void Scene::forget(const Removal& removal) const {
+  for (Component* c : components_) {
+    if (!c->type()) continue;
+    for (const Field& field : c->type()->fields()) {
+      if (field.forget) field.forget(*c, removal);
+    }
+  }
+}
+
+Removal Scene::everything() const {
+  Removal all;
+  for (const auto& o : objects_)
+    add_to(all, *o);
+  return all;
 }
 
 }  // namespace trackpaws

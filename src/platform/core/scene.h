@@ -8,6 +8,7 @@
 namespace trackpaws {
 
 class Component;
+struct Removal;
 class Runtime;
 class SceneObject;
 
@@ -45,6 +46,16 @@ class Scene {
   // Moves the root `object` and its subtree into `other`.
   void move_tree(SceneObject& root, Scene& other);
   void note_start_needed() { start_needed_ = true; }
+  void note_destroy_requested() { destroy_requested_ = true; }
+  bool has_destroy_requests() const { return destroy_requested_; }
+  // Deactivates the objects asked to go, with everything below them, then moves them out of the
+  // scene into `leaving`, parents before children, and lists them and their components in
+  // `removal`. Hooks may ask for more; those wait for the next call.
+  void take_destroyed(Removal& removal, std::vector<std::unique_ptr<SceneObject>>& leaving);
+  // Sets every reference field of this scene's components that names one of `removal` to none.
+  void forget(const Removal& removal) const;
+  // Every object and component of the scene, as a removal of all of it.
+  Removal everything() const;
   void register_component(Component& component) { components_.push_back(&component); }
 
  private:
@@ -52,6 +63,7 @@ class Scene {
   std::string name_;
   bool started_ = false;
   bool start_needed_ = false;
+  bool destroy_requested_ = false;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;  // in scene order, for the start and tick passes
 };

@@ -58,6 +58,10 @@ void SceneManager::load(std::string_view name) {
   pending_ = Pending{std::string(name), {}, 0};
 }
 
+void SceneManager::adjust_next_load(std::string name, std::function<void(Scene&)> adjust) {
+  adjustments_.emplace(std::move(name), std::move(adjust));
+}
+
 void SceneManager::load_async(std::string_view name) {
   const SceneSource* src = source(name);
   if (!src) {
@@ -90,8 +94,15 @@ void SceneManager::apply_pending() {
 void SceneManager::replace_current(const std::string& name,
                                    const std::shared_future<std::any>& prepared) {
   auto next = std::make_unique<Scene>(runtime_, name);
+  const auto [first, last] = adjustments_.equal_range(name);
+  std::vector<std::function<void(Scene&)>> adjustments;
+  for (auto it = first; it != last; ++it)
+    adjustments.push_back(std::move(it->second));
+  adjustments_.erase(first, last);
   try {
     source(name)->build(*next, prepared.get());
+    for (const auto& adjust : adjustments)
+      adjust(*next);
   } catch (const std::exception& e) {
     runtime_.log().write("Scene \"" + name + "\" failed to load, staying in \"" +
                          active_scene_name() + "\": " + e.what());
@@ -105,6 +116,8 @@ void SceneManager::replace_current(const std::string& name,
     for (SceneObject* o : leaving)
       current_->move_tree(*o, *survivors_);
     current_->shut_down();
+    // A survivor may have been handed one of the old scene's objects while it ran.
+    survivors_->forget(current_->everything());
     current_.reset();
   }
   current_ = std::move(next);
@@ -119,6 +132,23 @@ void SceneManager::run_pending_starts() {
 void SceneManager::tick() {
   survivors_->tick();
   if (current_) current_->tick();
+}
+
+void SceneManager::remove_destroyed() {
+  auto requested = [this] {
+    return survivors_->has_destroy_requests() || (current_ && current_->has_destroy_requests());
+  };
+  while (requested()) {
+    Removal removal;
+    std::vector<std::unique_ptr<SceneObject>> leaving;
+    survivors_->take_destroyed(removal, leaving);
+    if (current_) current_->take_destroyed(removal, leaving);
+    survivors_->forget(removal);
+    if (current_) current_->forget(removal);
+    // Children first, as a scene's own objects go when it unloads.
+    while (!leaving.empty())
+      leaving.pop_back();
+  }
 }
 
 void SceneManager::unload_all() {

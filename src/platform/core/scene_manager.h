@@ -51,6 +51,9 @@ class SceneManager {
   // more frames, then swaps it in at the start of the next one.
   void load_async(std::string_view name);
   bool is_loading() const { return pending_.has_value(); }
+  // Runs `adjust` once, on the next load of the scene `name`: after its objects are made and
+  // their fields read, before any of their hooks. A SceneError from it fails that load.
+  void adjust_next_load(std::string name, std::function<void(Scene&)> adjust);
   int async_load_frames = 2;
 
   Scene* current() const { return current_.get(); }
@@ -69,6 +72,9 @@ class SceneManager {
   void apply_pending();
   void run_pending_starts();
   void tick();
+  // Takes out every object whose destruction was asked for, in the current scene and among the
+  // survivors, after the references to it in both have been set to none.
+  void remove_destroyed();
   void unload_all();
 
  private:
@@ -86,6 +92,7 @@ class SceneManager {
   std::unique_ptr<Scene> survivors_;
   std::unique_ptr<Scene> current_;
   std::optional<Pending> pending_;
+  std::multimap<std::string, std::function<void(Scene&)>, std::less<>> adjustments_;
 };
 
 template <class T>

@@ -56,6 +56,13 @@ SceneObject* SceneObject::find_child(std::string_view path) const {
   return at == this ? nullptr : const_cast<SceneObject*>(at);
 }
 
+void SceneObject::destroy() {
+  destroy_requested_ = true;
+  scene_->note_destroy_requested();
+  for (SceneObject* child : children_)
+    child->destroy();
+}
+
 void SceneObject::set_survives_scene_changes(bool survives) {
   SceneObject* root = this;
   while (root->parent_)

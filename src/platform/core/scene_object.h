@@ -47,6 +47,13 @@ class SceneObject {
   Scene& scene() const { return *scene_; }
   Runtime& runtime() const;
 
+  // Takes this object and everything below it out of the scene at the end of the frame: their
+  // components are deactivated and then destroyed, their routines and calls by name end, and
+  // every reference field that named one of them reads none. Until then the object stays where
+  // it is, but its components get no more first-frame initialisation or frame ticks.
+  void destroy();
+  bool destroy_requested() const { return destroy_requested_; }
+
   // Marks the whole tree this object belongs to as surviving scene changes.
   void set_survives_scene_changes(bool survives);
   bool survives_scene_changes() const;
@@ -100,6 +107,7 @@ class SceneObject {
   bool active_self_ = true;
   bool active_in_hierarchy_ = true;
   bool survives_ = false;
+  bool destroy_requested_ = false;
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;

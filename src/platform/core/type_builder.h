@@ -19,28 +19,27 @@ class TypeBuilder {
   template <class M, class C>
   TypeBuilder& field(std::string name, M C::*member) {
     static_assert(std::is_base_of_v<C, T>);
-    type_.add_field({std::move(name),
-                     [member](const Component& c) {
-                       return FieldCodec<M>::write(static_cast<const T&>(c).*member);
-                     },
-                     [member](Component& c, const Json& j, ReferenceResolver& r) {
-                       FieldCodec<M>::read(static_cast<T&>(c).*member, j, r);
-                     }});
-    return *this;
+    return field(std::move(name), [member](T& t) -> M& { return t.*member; });
   }
 
   // A field kept somewhere other than a member, reached through `access(T&) -> M&`.
   template <class Access>
   TypeBuilder& field(std::string name, Access access) {
     using M = std::remove_reference_t<decltype(access(std::declval<T&>()))>;
-    type_.add_field({std::move(name),
-                     [access](const Component& c) {
-                       return FieldCodec<M>::write(
-                           access(const_cast<T&>(static_cast<const T&>(c))));
-                     },
-                     [access](Component& c, const Json& j, ReferenceResolver& r) {
-                       FieldCodec<M>::read(access(static_cast<T&>(c)), j, r);
-                     }});
+    Field made{std::move(name),
+               [access](const Component& c) {
+                 return FieldCodec<M>::write(access(const_cast<T&>(static_cast<const T&>(c))));
+               },
+               [access](Component& c, const Json& j, ReferenceResolver& r) {
+                 FieldCodec<M>::read(access(static_cast<T&>(c)), j, r);
+               },
+               {}};
+    if constexpr (HoldsReferences<M>) {
+      made.forget = [access](Component& c, const Removal& removal) {
+        FieldCodec<M>::forget(access(static_cast<T&>(c)), removal);
+      };
+    }
+    type_.add_field(std::move(made));
     return *this;
   }
 

@@ -44,7 +44,7 @@ struct PathMovement {
 };
 
 // State and per-frame step that another module adds to every PathMover, with no platform code
-// knowing that module: the race's runner fields, say.
+// knowing that module: a game's own fields on every mover, say.
 class PathMoverExtension {
  public:
   virtual ~PathMoverExtension();
@@ -56,7 +56,7 @@ class PathMoverExtension {
 };
 
 // The extensions every PathMover of a runtime carries, in the order they were added:
-//   runtime.state<PathMoverExtensions>().add<RunnerRelease>();
+//   runtime.state<PathMoverExtensions>().add<MyExtension>();
 // Add them while installing, before scenes are loaded.
 class PathMoverExtensions {
  public:

@@ -7,20 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include "offscreen_fixture.h"
 #include "platform/core/rotation.h"
-#include "platform/core/runtime.h"
 #include "platform/looks/looks.h"
 #include "platform/platform.h"
-#include "platform/render/offscreen_context.h"
-#include "platform/render/render_error.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/scene_text.h"
 #include "platform/ui/widgets.h"
 
 namespace trackpaws {
 namespace {
-
-constexpr glm::ivec2 kSize{640, 360};
 
 const char* kScene = R"({"scene": "Paddock",
   "resources": [{"kind": "sky", "name": "Day", "top": "#3070d0", "horizon": "#d0e0f0",
@@ -44,20 +40,16 @@ const char* kScene = R"({"scene": "Paddock",
           "size": [400, 80]}}]}]}
   ]})";
 
-class OffscreenRenderTest : public ::testing::Test {
+class OffscreenRenderTest : public render_test::OffscreenFixture {
  protected:
   void SetUp() override {
-    try {
-      context = std::make_unique<OffscreenContext>(kSize);
-    } catch (const RenderError& e) {
-      GTEST_SKIP() << e.what();
-    }
+    OffscreenFixture::SetUp();
+    if (IsSkipped()) return;
     install_platform(rt);
     install_looks(rt);
     folder.load(rt, kScene);
     renderer = std::make_unique<Renderer>(rt);
-    renderer->draw(kSize);
-    picture = context->read();
+    picture = draw();
   }
 
   glm::ivec3 pixel(int x, int y) const {
@@ -79,10 +71,7 @@ class OffscreenRenderTest : public ::testing::Test {
     return {inside, outside};
   }
 
-  Runtime rt;
   SceneTextFolder folder;
-  std::unique_ptr<OffscreenContext> context;
-  std::unique_ptr<Renderer> renderer;
   Picture picture;
 };
 
@@ -113,8 +102,7 @@ TEST_F(OffscreenRenderTest, TheLabelIsDrawnInsideItsRectangle) {
 
 TEST_F(OffscreenRenderTest, TheWorldFollowsTheActiveCameraUnderTheUi) {
   rt.scenes().current()->object_at("/Camera")->local_rotation = rotation_from_euler({-60, 0, 0});
-  renderer->draw(kSize);
-  picture = context->read();
+  picture = draw();
   // Looking up: sky fills the middle where the crate was, and the label stays where it was.
   const glm::ivec3 middle = pixel(kSize.x / 2, kSize.y / 2);
   EXPECT_GT(middle.b, middle.r);

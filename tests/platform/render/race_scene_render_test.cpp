@@ -8,10 +8,7 @@
 
 #include "game.h"
 #include "menu/race_mode.h"
-#include "platform/core/runtime.h"
-#include "platform/render/offscreen_context.h"
-#include "platform/render/render_error.h"
-#include "platform/render/renderer.h"
+#include "offscreen_fixture.h"
 #include "platform/scenes/scene_files.h"
 #include "platform/ui/widgets.h"
 #include "race/game_manager.h"
@@ -19,19 +16,14 @@
 namespace trackpaws {
 namespace {
 
-constexpr glm::ivec2 kSize{640, 360};
-
-class RaceSceneRenderTest : public ::testing::Test {
+class RaceSceneRenderTest : public render_test::OffscreenFixture {
  protected:
   void SetUp() override {
-    try {
-      context = std::make_unique<OffscreenContext>(kSize);
-    } catch (const RenderError& e) {
-      GTEST_SKIP() << e.what();
-    }
+    OffscreenFixture::SetUp();
+    if (IsSkipped()) return;
     install_game(rt);
     register_scene_folder(rt, TRACKPAWS_SCENES_DIR);
-    rt.state<RaceModeState>().raceMode = "QuickRace";
+    rt.state<RaceModeState>().raceMode = race_modes::QuickRace;
     rt.scenes().load("GamePlay");
     // Skip the intro once the button shows; the race runs 3.5 s later.
     for (int frame = 0; frame < 60 * 13; ++frame) {
@@ -42,17 +34,9 @@ class RaceSceneRenderTest : public ::testing::Test {
     renderer = std::make_unique<Renderer>(rt);
   }
 
-  Picture draw() {
-    renderer->draw(kSize);
-    return context->read();
-  }
   UiText& laps() {
     return *rt.scenes().current()->object_at("/Canvas/GameUI/Laps")->get_component<UiText>();
   }
-
-  Runtime rt;
-  std::unique_ptr<OffscreenContext> context;
-  std::unique_ptr<Renderer> renderer;
 };
 
 TEST_F(RaceSceneRenderTest, ThePictureIsARaceAndTheLapLabelSitsInItsRectangle) {

@@ -1,8 +1,9 @@
-#include "race/runner_release.h"
+#include "racers/runner_release.h"
 
 #include "platform/core/runtime.h"
 #include "platform/media/clip_player.h"
 #include "platform/store/preferences.h"
+#include "progress/preference_keys.h"
 #include "race/game_manager.h"
 #include "racers/dog_controller.h"
 
@@ -21,7 +22,7 @@ bool RunnerRelease::on_start(PathMover& mover) {
   if (SceneObject* player = mover.object().scene().find_with_tag("Player"))
     playerController = player->get_component<DogController>();
   if (playerController) {
-    const bool tiger = rt.preferences().get_string("EquipedItem") == "WhiteTiger";
+    const bool tiger = rt.preferences().get_string(keys::EquipedItem) == "WhiteTiger";
     mover.speed = playerController->topSpeed - (tiger ? 10.0f : 8.0f);
   }
   isStart = false;
