@@ -29,7 +29,8 @@ struct AnimalPose {
 // origin and facing its forward, `scale` times its natural size. Its legs, head and tail move
 // with the clips its object's ClipPlayer plays: the clips named by `walkClip`, `runClip` and
 // `attackClip` (eager, as in a starting box) take those gaits, any other clip is an idle breath;
-// each at its clip's playback speed, blended by the clips' weights.
+// blended by the clips' weights. While a PathMover carries the animal its strides follow the
+// distance covered, so the feet don't slide; otherwise they follow each clip's playback speed.
 class AnimalModel : public Component {
  public:
   AnimalSpecies* species = nullptr;
