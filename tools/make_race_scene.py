@@ -349,8 +349,13 @@ def rails():
     parts = []
     for side, offset in (("Inner", -width / 2 - 0.1), ("Outer", width / 2 + 0.1)):
         points = oval(radius + offset, lambda x: -(radius + offset), -STRAIGHT / 2)
-        for i in range(0, len(points), 3):
-            a, b = points[i], points[(i + 3) % len(points)]
+        # A post every 3 units or so, at points of the curve, so the rails follow the turns.
+        posts = [points[0]]
+        for p in points[1:]:
+            if math.hypot(p[0] - posts[-1][0], p[2] - posts[-1][2]) >= 3.0:
+                posts.append(p)
+        for i, a in enumerate(posts):
+            b = posts[(i + 1) % len(posts)]
             if side == "Outer" and a[2] < 0 and abs(a[0] - BOX_X) < 3:
                 continue  # the box stands across the outer rail
             mid = [(a[0] + b[0]) / 2, 0.9, (a[2] + b[2]) / 2]
