@@ -180,6 +180,15 @@ void WorldRenderer::collect(Runtime& runtime) {
     if (ribbon->is_active_and_enabled())
       add(meshes_.ribbon(*ribbon), glm::mat4(1.0f), {1, 1, 1, 1});
   }
+  for (const ParticleBurst* burst : scenes.find_components<ParticleBurst>()) {
+    if (!burst->is_active_and_enabled()) continue;
+    for (const ParticleBurst::Flake& flake : burst->flakes(runtime.time())) {
+      const glm::mat4 at = glm::rotate(glm::translate(glm::mat4(1.0f), flake.position), flake.spin,
+                                       glm::normalize(glm::vec3(1.0f, 0.6f, 0.3f)));
+      add(&meshes_.primitive(Primitive::Box, 1.0f),
+          glm::scale(at, glm::vec3(burst->flakeSize, burst->flakeSize * 0.6f, 0.01f)), flake.color);
+    }
+  }
   // A soft shadow under each animal, the sun being high: a dark disc on the ground.
   const Color shadow{0.0f, 0.0f, 0.0f, 0.35f};
   for (const AnimalModel* animal : scenes.find_components<AnimalModel>()) {

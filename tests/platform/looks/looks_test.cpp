@@ -244,6 +244,31 @@ TEST_F(LooksTest, OnAPathTheStridesFollowTheGroundCovered) {
   EXPECT_GT(at_four, 10);
 }
 
+TEST_F(LooksTest, FlakesFallInsideTheirBoxInTheirColoursAndBadValuesAreReplaced) {
+  load(R"({"name": "Confetti", "position": [10, 5, 0], "components": [
+      {"type": "ParticleBurst", "fields": {"count": 30, "area": [4, 2, 4], "fallSpeed": 2,
+                                           "colors": ["#ff0000", "#0000ff"]}}]},
+    {"name": "Odd", "components": [
+      {"type": "ParticleBurst", "fields": {"count": -3, "flakeSize": 0, "colors": []}}]})");
+  const auto& burst = component<ParticleBurst>("/Confetti");
+  const auto now = burst.flakes(1.0), later = burst.flakes(1.02);
+  ASSERT_EQ(now.size(), 30u);
+  int fell = 0;
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    const glm::vec3 offset = now[i].position - glm::vec3(10, 5, 0);
+    EXPECT_LE(std::abs(offset.x), 2.3f);
+    EXPECT_LE(std::abs(offset.y), 1.0f);
+    EXPECT_LE(std::abs(offset.z), 2.0f);
+    fell += later[i].position.y < now[i].position.y;
+  }
+  EXPECT_GT(fell, 25) << "the flakes don't fall";
+  EXPECT_EQ(now[0].color, (Color{1, 0, 0, 1}));
+  EXPECT_EQ(now[1].color, (Color{0, 0, 1, 1}));
+  EXPECT_TRUE(logged(R"(ParticleBurst on "/Odd": count -3 is below 0; using 0)"));
+  EXPECT_TRUE(logged(R"(ParticleBurst on "/Odd": flakeSize 0 is not a number above 0)"));
+  EXPECT_TRUE(logged(R"(ParticleBurst on "/Odd": no colors; the flakes are white)"));
+}
+
 TEST_F(LooksTest, SpeciesThatCantBeBuiltNameTheKey) {
   const struct {
     const char* species;
