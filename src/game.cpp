@@ -1,5 +1,6 @@
 #include "game.h"
 
+#include "ads/ad_manager.h"
 #include "audio/audio.h"
 #include "menu/menu.h"
 #include "menu/shops.h"
@@ -19,6 +20,7 @@ void install_game(Runtime& runtime) {
   install_audio(runtime);
   install_menu(runtime);
   install_shops(runtime);
+  install_ads(runtime);
 }
 
 }  // namespace trackpaws

@@ -6,7 +6,7 @@
 #include <regex>
 #pragma GCC diagnostic pop
 
-#include "ads/ad_calls.h"
+#include "ads/ad_manager.h"
 #include "app/scenario_commands.h"
 #include "app/scenario_driver.h"
 #include "app/script_references.h"

@@ -100,6 +100,7 @@ class WindowLoop {
         options_(options),
         fixed_dt_(fixed_dt),
         before_frame_(before_frame),
+        taps_(options.taps),
         renderer_(runtime),
         pointer_(runtime),
         devices_(runtime, pointer_) {}
@@ -112,7 +113,11 @@ class WindowLoop {
         runtime_, pacer,
         {.poll = [this] { return poll_events(); },
          .clock = [this] { return clock(); },
-         .before_step = before_frame_,
+         .before_step =
+             [this] {
+               if (before_frame_) before_frame_();
+               click_due_taps();
+             },
          .after_step =
              [this] {
                devices_.after_frame();
@@ -164,6 +169,22 @@ class WindowLoop {
     return true;
   }
 
+  // The taps asked for on the command line reach the game as the mouse's would.
+  void click_due_taps() {
+    for (WindowOptions::Tap& tap : taps_) {
+      if (tap.after < 0.0 || runtime_.clock().unscaled_time < tap.after) continue;
+      tap.after = -1.0;
+      for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = tap.x;
+        event.button.y = tap.y;
+        devices_.handle(event);
+      }
+    }
+  }
+
   int save_screenshot(std::ostream& err) {
     try {
       write_png(*options_.screenshot, read_pixels(pixels_));
@@ -181,6 +202,7 @@ class WindowLoop {
   const WindowOptions& options_;
   double fixed_dt_;
   std::function<void()> before_frame_;
+  std::vector<WindowOptions::Tap> taps_;  // a tap done is marked by a negative time
   Renderer renderer_;
   UiPointer pointer_;
   DeviceInput devices_;

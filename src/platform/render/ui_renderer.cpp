@@ -100,18 +100,26 @@ UiRenderer::~UiRenderer() {
   glDeleteVertexArrays(1, &vertex_array_);
 }
 
-void UiRenderer::draw(Runtime& runtime, glm::ivec2 size, const UiPointer* pointer) {
-  const glm::vec2 screen(size);
+void UiRenderer::begin(glm::ivec2 size) {
   glViewport(0, 0, size.x, size.y);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   program_.use();
-  program_.set(program_.uniform("u_screen"), screen);
+  program_.set(program_.uniform("u_screen"), glm::vec2(size));
   program_.set(program_.uniform("u_texture"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vertex_array_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+}
 
+void UiRenderer::end() {
+  flush();
+  glDisable(GL_BLEND);
+}
+
+void UiRenderer::draw(Runtime& runtime, glm::ivec2 size, const UiPointer* pointer) {
+  const glm::vec2 screen(size);
+  begin(size);
   draw_world_texts(runtime, screen);
   for (const WorldMarker& marker : world_markers(runtime, screen))
     quad(marker.rect, rgba(marker.color), marker_.get());
@@ -128,8 +136,7 @@ void UiRenderer::draw(Runtime& runtime, glm::ivec2 size, const UiPointer* pointe
     draw_widget(item, look, canvas_scale(object, screen));
   }
   draw_notices(runtime.notices(), screen);
-  flush();
-  glDisable(GL_BLEND);
+  end();
 }
 
 // The player's notices over everything, at the top of the screen: the latest few, each wrapped

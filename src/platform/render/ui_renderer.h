@@ -34,6 +34,14 @@ class UiRenderer {
   // `pointer`, when given, says which widget is held down.
   void draw(Runtime& runtime, glm::ivec2 size, const UiPointer* pointer);
 
+  // What draws over the widgets (the ads) paints with these, between begin and end.
+  void begin(glm::ivec2 size);
+  void end();
+  void text(const std::string& text, float pixel_size, const ScreenRect& rect, int alignment,
+            glm::vec4 color);
+  // A rectangle with corners rounded to `radius` pixels.
+  void rounded(const ScreenRect& rect, glm::vec4 color, float radius);
+
  private:
   struct Vertex {
     glm::vec2 position;
@@ -45,10 +53,6 @@ class UiRenderer {
   void draw_widget(const ShownWidget& shown, const Look& look, float scale);
   void draw_world_texts(Runtime& runtime, glm::vec2 screen);
   void draw_notices(const PlayerNotices& notices, glm::vec2 screen);
-  void text(const std::string& text, float pixel_size, const ScreenRect& rect, int alignment,
-            glm::vec4 color);
-  // A rectangle with corners rounded to `radius` pixels.
-  void rounded(const ScreenRect& rect, glm::vec4 color, float radius);
   void quad(const ScreenRect& rect, glm::vec4 color, const GlTexture* texture = nullptr,
             bool alpha_only = false, glm::vec2 uv_min = {0, 0}, glm::vec2 uv_max = {1, 1});
   void flush();
