@@ -64,8 +64,13 @@ std::unique_ptr<SDL_Window, WindowDeleter> open_window(bool fullscreen) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                        (fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
+  // Full screen opens at the desktop's size: without a window manager to resize it, a window
+  // opened smaller keeps drawing into its first size's corner.
+  glm::ivec2 size{kWidth, kHeight};
+  SDL_DisplayMode desktop;
+  if (fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) size = {desktop.w, desktop.h};
   return std::unique_ptr<SDL_Window, WindowDeleter>(SDL_CreateWindow(
-      "Trackpaws", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, flags));
+      "Trackpaws", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags));
 }
 
 // Frames per second over the whole run, for --fps.

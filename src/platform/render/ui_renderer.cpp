@@ -7,6 +7,7 @@
 #include "platform/render/font.h"
 #include "platform/render/sprite_art.h"
 #include "platform/render/ui_pointer.h"
+#include "platform/render/world_markers.h"
 #include "platform/ui/widgets.h"
 #include "platform/view/camera.h"
 
@@ -91,6 +92,7 @@ UiRenderer::UiRenderer(Font* font) : font_(font), program_("UI", kUiVertex, kUiF
   const std::uint8_t white[4] = {255, 255, 255, 255};
   white_ = std::make_unique<GlTexture>(1, 1, 4, white);
   disc_ = texture_of(round_picture(64, 1.0f));
+  marker_ = texture_of(marker_picture(64));
 }
 
 UiRenderer::~UiRenderer() {
@@ -119,6 +121,8 @@ void UiRenderer::draw(Runtime& runtime, glm::ivec2 size, const UiPointer* pointe
   const glm::vec2 screen(size);
   begin(size);
   draw_world_texts(runtime, screen);
+  for (const WorldMarker& marker : world_markers(runtime, screen))
+    quad(marker.rect, rgba(marker.color), marker_.get());
   const std::vector<ShownWidget> shown = shown_widgets(runtime, screen);
   const UiElement* held = pointer ? pointer->pressed(shown) : nullptr;
   for (const ShownWidget& item : shown) {

@@ -22,7 +22,7 @@ struct FontAtlas;
 
 // Draws every shown widget over the world, in pixels from the bottom-left corner: images from
 // their sprites (or flat colour), texts, buttons with pressed and disabled looks, toggles and
-// sliders, and world texts at their place on the screen.
+// sliders, and world texts and animals' markers at their place on the screen.
 class UiRenderer {
  public:
   // `font` may be null: texts are then not drawn.
@@ -66,7 +66,7 @@ class UiRenderer {
   std::vector<Vertex> vertices_;
   const GlTexture* batch_texture_ = nullptr;
   bool batch_alpha_only_ = false;
-  std::unique_ptr<GlTexture> white_, disc_;
+  std::unique_ptr<GlTexture> white_, disc_, marker_;
   std::map<const SpriteImage*, std::unique_ptr<GlTexture>> sprites_;
   std::map<const FontAtlas*, std::unique_ptr<GlTexture>> atlases_;
 };
