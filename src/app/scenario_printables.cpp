@@ -1,5 +1,10 @@
 #include <cmath>
+// GCC 12 warns of uninitialised state inside its own <regex> when optimising lightly, as the
+// sanitizer build does; the warning is about the library's code, not this file's.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 
 #include "ads/ad_calls.h"
 #include "app/scenario_commands.h"
@@ -134,6 +139,9 @@ void add_printables(ScenarioDriver& d) {
     for (const Velmor::AdCall& call : Velmor::AdManager::calls(rt))
       calls.push_back(call.operation + " " + seconds_text(call.time));
     return Reading{"ads", json_text(calls), Kind::Json};
+  });
+  d.add_printable("notices", "notices", [&rt](ScriptLine&) {
+    return Reading{"notices", json_text(Json(rt.notices().all())), Kind::Json};
   });
   d.add_printable("ad-calls", "ad-calls", [&rt](ScriptLine&) {
     // The same calls, each with the frame it was made in beside its game time.

@@ -81,14 +81,18 @@ class TimedPresses {
 int run_window(const Options& options, const WindowOptions& window, std::ostream& out,
                std::ostream& err) {
   std::optional<fs::path> folder;
+  RuntimeOptions made;
   try {
     folder = scenes_folder(options);
+    made = runtime_options(options);
   } catch (const OptionError& e) {
     err << "trackpaws: " << e.what() << '\n';
     return 2;
   }
-  Runtime runtime(runtime_options(options));
-  runtime.log().add_sink([&out](std::string_view line) { out << line << '\n'; });
+  made.log_sinks.push_back([&out](std::string_view line) { out << line << '\n'; });
+  Runtime runtime(std::move(made));
+  runtime.notices().add_sink(
+      [&err](std::string_view notice) { err << "trackpaws: " << notice << std::endl; });
   install_game(runtime);
   runtime.state<HostServices>().set_desktop_opener(true);
   if (folder) register_scene_folder(runtime, *folder);

@@ -173,6 +173,45 @@ TEST_F(WindowTest, PressesTapTheirButtonsWhenTheirTimeComesAndSayWhatTheyMissed)
   EXPECT_THAT(err.str(), HasSubstr("--press: no button or toggle on @/Camera"));
 }
 
+// The scene the window opens with is one the game needs: if it does not load, the game says
+// so and stops, rather than showing an empty window.
+TEST_F(WindowTest, AnOpeningSceneThatDoesNotLoadStopsTheGameWithStatusTwo) {
+  environment.set("SDL_VIDEODRIVER", "offscreen");
+  std::ofstream(dir_ / "paddock.json", std::ios::trunc)
+      << R"({"scene": "Paddock", "objects": [{"name": "Gate", "components": [{"type": "Gaet"}]}]})";
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan::ScopedDisabler driver_memory;
+#endif
+  const int status = run({});
+  if (status == 1) GTEST_SKIP() << "no offscreen window here: " << err.str();
+  EXPECT_EQ(status, 2);
+  EXPECT_THAT(err.str(), HasSubstr("trackpaws: the game can't start: scene \"Paddock\" did not "
+                                   "load (the log says why)\n"));
+  EXPECT_THAT(out.str(), HasSubstr("unknown component type \"Gaet\""));
+}
+
+// What the store can't do is said on the terminal as the window opens.
+TEST_F(WindowTest, AStoreThatCantBeUsedIsToldOnStandardError) {
+  environment.set("SDL_VIDEODRIVER", "offscreen");
+  options.preferences = dir_.string();
+  WindowOptions window;
+  window.screenshot = dir_ / "shot.png";
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan::ScopedDisabler driver_memory;
+#endif
+  const int status = run(window);
+  if (status == 1 && err.str().find("window") != std::string::npos) {
+    GTEST_SKIP() << "no offscreen window here: " << err.str();
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_THAT(err.str(), HasSubstr("trackpaws: Progress is not being saved: preferences file \"" +
+                                   dir_.string() +
+                                   "\" could not be opened (it is a folder). This session "
+                                   "plays from memory.\n"));
+  EXPECT_THAT(out.str(),
+              HasSubstr("Preferences file \"" + dir_.string() + "\" could not be opened"));
+}
+
 TEST_F(WindowTest, ARaceNeedsTheRaceScene) {
   WindowOptions window;
   window.race = true;

@@ -14,6 +14,7 @@
 namespace trackpaws {
 
 class Font;
+class PlayerNotices;
 class Runtime;
 class SpriteImage;
 class UiPointer;
@@ -43,6 +44,7 @@ class UiRenderer {
 
   void draw_widget(const ShownWidget& shown, const Look& look, float scale);
   void draw_world_texts(Runtime& runtime, glm::vec2 screen);
+  void draw_notices(const PlayerNotices& notices, glm::vec2 screen);
   void text(const std::string& text, float pixel_size, const ScreenRect& rect, int alignment,
             glm::vec4 color);
   // A rectangle with corners rounded to `radius` pixels.
