@@ -1,8 +1,12 @@
 #include "game.h"
 
 #include "ads/ad_manager.h"
+#include "audio/audio.h"
+#include "menu/menu.h"
+#include "menu/shops.h"
 #include "platform/core/runtime.h"
 #include "platform/platform.h"
+#include "progress/progress.h"
 #include "race/race.h"
 #include "racers/racers.h"
 
@@ -12,6 +16,10 @@ void install_game(Runtime& runtime) {
   install_platform(runtime);
   install_race(runtime);
   install_racers(runtime);
+  install_progress(runtime);
+  install_audio(runtime);
+  install_menu(runtime);
+  install_shops(runtime);
   install_ads(runtime);
 }
 

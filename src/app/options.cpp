@@ -61,13 +61,7 @@ constexpr std::array kOptionRules = {
                    throw ScriptError(e.what());
                  }
                }},
-    OptionRule{"--dt", true,
-               [](Options& o, const std::string& v) {
-                 o.dt = parse_number(v, "a frame time in seconds above 0");
-                 if (!(o.dt > 0.0)) {
-                   throw ScriptError("expected a frame time in seconds above 0, got " + v);
-                 }
-               }},
+    OptionRule{"--dt", true, [](Options& o, const std::string& v) { o.dt = parse_frame_time(v); }},
 };
 
 const OptionRule* find_rule(std::string_view name) {
@@ -121,7 +115,7 @@ std::string usage_text() {
   --preferences FILE  the preferences file (":memory:" keeps them in memory, fresh);
                       else $TRACKPAWS_PREFERENCES, else the player's own file
   --seed N            seed of the random source (default 1)
-  --dt SECONDS        fixed frame time (default 1/60)
+  --dt SECONDS        fixed frame time, from 0.001 up (default 1/60)
   --autoplay          a bot plays one race as on a phone, tapping the right half of
                       the screen, and prints the result in one line
   --mode MODE         QuickRace (default), Tournament or One-To-One
@@ -172,8 +166,21 @@ std::optional<std::filesystem::path> preferences_file(const Options& options,
 }
 
 RuntimeOptions runtime_options(const Options& options) {
-  return RuntimeOptions{preferences_file(options, std::getenv("TRACKPAWS_PREFERENCES")),
-                        options.seed};
+  const char* environment_value = std::getenv("TRACKPAWS_PREFERENCES");
+  RuntimeOptions made;
+  made.seed = options.seed;
+  made.preferences_file = preferences_file(options, environment_value);
+  const bool chosen = options.preferences || (environment_value && *environment_value);
+  made.create_preferences_folder = !chosen;
+  if (chosen && made.preferences_file) {
+    const std::filesystem::path folder = made.preferences_file->parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder)) {
+      const std::string source = options.preferences ? "--preferences" : "$TRACKPAWS_PREFERENCES";
+      throw OptionError(source + ": no folder at " + folder.string() +
+                        " (the preferences file's folder must exist)");
+    }
+  }
+  return made;
 }
 
 }  // namespace trackpaws

@@ -86,9 +86,11 @@ class FrameCounter {
 // The frames of one window, until it closes.
 class WindowLoop {
  public:
-  WindowLoop(Runtime& runtime, SDL_Window* window, const WindowOptions& options, double fixed_dt,
+  WindowLoop(Runtime& runtime, SDL_Window* window, const std::string& scene,
+             const WindowOptions& options, double fixed_dt,
              const std::function<void()>& before_frame)
       : runtime_(runtime),
+        scene_(scene),
         window_(window),
         options_(options),
         fixed_dt_(fixed_dt),
@@ -111,9 +113,21 @@ class WindowLoop {
                if (before_frame_) before_frame_();
                click_due_taps();
              },
-         .after_step = [this] { devices_.after_frame(); },
+         .after_step =
+             [this] {
+               devices_.after_frame();
+               if (runtime_.frame_count() == 1) {
+                 opened_ = runtime_.scenes().active_scene_name() == scene_;
+               }
+             },
          .present =
              [&] {
+               if (!opened_) {
+                 err << "trackpaws: the game can't start: scene \"" << scene_
+                     << "\" did not load (the log says why)\n";
+                 status = 2;
+                 return false;
+               }
                renderer_.draw(pixels_, &pointer_);
                counter.count();
                if (options_.screenshot && runtime_.clock().unscaled_time >= options_.after) {
@@ -177,6 +191,8 @@ class WindowLoop {
   }
 
   Runtime& runtime_;
+  const std::string& scene_;  // the scene the window opens with, which must load
+  bool opened_ = true;        // false once the first frame has shown it did not
   SDL_Window* window_;
   const WindowOptions& options_;
   double fixed_dt_;
@@ -215,7 +231,7 @@ int run_window_loop(Runtime& runtime, const std::string& scene, const WindowOpti
   OpenAlOutput audio(runtime);
   runtime.scenes().load(scene);
   try {
-    WindowLoop loop(runtime, sdl_window.get(), window, fixed_dt, before_frame);
+    WindowLoop loop(runtime, sdl_window.get(), scene, window, fixed_dt, before_frame);
     return loop.run(out, err);
   } catch (const RenderError& e) {
     err << "trackpaws: " << e.what() << '\n';

@@ -44,6 +44,15 @@ constexpr std::array kWindowOptions = {
                    throw ScriptError("expected seconds of game time, 0 or more, got " + v);
                }},
     WindowFlag{"--race", false, [](WindowOptions& o, const std::string&) { o.race = true; }},
+    WindowFlag{"--press", true,
+               [](WindowOptions& o, const std::string& v) {
+                 const auto colon = v.find(':');
+                 if (colon == std::string::npos || v.compare(colon + 1, 2, "@/") != 0)
+                   throw ScriptError("expected SECONDS:@/PATH, got " + v);
+                 const double at = parse_number(v.substr(0, colon), "seconds of game time");
+                 if (!(at >= 0.0)) throw ScriptError("expected seconds of game time, got " + v);
+                 o.presses.push_back({at, v.substr(colon + 1)});
+               }},
     WindowFlag{"--scene", true, [](WindowOptions& o, const std::string& v) { o.scene = v; }},
     WindowFlag{"--tap", true,
                [](WindowOptions& o, const std::string& v) { o.taps.push_back(read_tap(v)); }},
@@ -67,7 +76,8 @@ void check_together(const WindowOptions& o, std::span<const std::string_view> ar
 }  // namespace
 
 bool WindowOptions::any() const {
-  return fullscreen || touch || fps || screenshot || race || scene || !taps.empty();
+  return fullscreen || touch || fps || screenshot || race || scene || !presses.empty() ||
+         !taps.empty();
 }
 
 SplitArguments split_window_options(std::span<const std::string_view> args) {
@@ -116,6 +126,8 @@ Usage: trackpaws [window options] [options above but --headless and --script]
   --screenshot FILE   save a PNG of the window, then quit
   --after SECONDS     with --screenshot: after this much game time (default 0)
   --fps               print the frames per second when the window closes
+  --press SECONDS:@/PATH   press that button or toggle after this much game time, as
+                      a tap would (repeatable; pictures of the menus)
   --race --autoplay   watch the bot play the race (with --tap-rate)
 
 A full-screen ad takes every click until its close button (top right) closes it;

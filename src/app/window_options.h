@@ -25,6 +25,13 @@ struct WindowOptions {
     double after = 0.0;
   };
   std::vector<Tap> taps;
+  // Buttons and toggles to press, each once its seconds of game time have passed (pictures of
+  // the menus need a player's taps).
+  struct Press {
+    double at = 0.0;
+    std::string reference;  // "@/Canvas/MainMenu/Play/Face"
+  };
+  std::vector<Press> presses;
 
   bool any() const;
 };

@@ -15,6 +15,7 @@
 #include "platform/core/debug_log.h"
 #include "platform/core/frame_clock.h"
 #include "platform/core/input.h"
+#include "platform/core/player_notices.h"
 #include "platform/core/random.h"
 #include "platform/core/registry.h"
 #include "platform/core/resource.h"
@@ -29,6 +30,10 @@ struct RuntimeOptions {
   // The preferences file; none keeps them in memory, as tests want.
   std::optional<std::filesystem::path> preferences_file;
   std::uint64_t seed = 1;
+  // Whether a missing folder of that file is made (the player's default file) or refused.
+  bool create_preferences_folder = true;
+  // Attached to the log before the store opens, so what the store says at once reaches them.
+  std::vector<DebugLog::Sink> log_sinks = {};
 };
 
 // Everything the game treats as process-wide: clock and time scale, scenes and survivors,
@@ -56,6 +61,8 @@ class Runtime {
   void set_time_scale(float scale);
 
   DebugLog& log() { return log_; }
+  // What the player must be told about their progress; the window and the menu show them.
+  PlayerNotices& notices() { return notices_; }
   Input& input() { return input_; }
   Random& random() { return random_; }
   Registry& registry() { return registry_; }
@@ -80,6 +87,7 @@ class Runtime {
   void run_posted();
 
   DebugLog log_;
+  PlayerNotices notices_;
   FrameClock clock_;
   Input input_;
   Random random_;

@@ -131,7 +131,28 @@ void UiRenderer::draw(Runtime& runtime, glm::ivec2 size, const UiPointer* pointe
     }
     draw_widget(item, look, canvas_scale(object, screen));
   }
+  draw_notices(runtime.notices(), screen);
   end();
+}
+
+// The player's notices over everything, at the top of the screen: the latest few, each wrapped
+// to the width, on a dark band so they read over any scene.
+void UiRenderer::draw_notices(const PlayerNotices& notices, glm::vec2 screen) {
+  constexpr std::size_t kShown = 3;
+  const std::vector<std::string>& all = notices.all();
+  if (all.empty()) return;
+  std::string shown;
+  for (std::size_t i = all.size() > kShown ? all.size() - kShown : 0; i < all.size(); ++i)
+    shown += (shown.empty() ? "" : "\n") + all[i];
+  const float pixels = std::max(12.0f, 18.0f * screen.y / 720.0f);
+  const float margin = pixels;
+  const auto lines = static_cast<float>(std::min(all.size(), kShown));
+  const ScreenRect band{{margin, screen.y - margin - 2.6f * pixels * lines - pixels},
+                        {screen.x - margin, screen.y - margin}};
+  rounded(band, {0.08f, 0.06f, 0.05f, 0.85f}, pixels * 0.5f);
+  const ScreenRect inside{band.min + glm::vec2(pixels * 0.6f), band.max - glm::vec2(pixels * 0.6f)};
+  text(shown, pixels, inside, static_cast<int>(TextAlignment::UpperLeft),
+       {1.0f, 0.85f, 0.4f, 1.0f});
 }
 
 void UiRenderer::draw_widget(const ShownWidget& shown, const Look& look, float scale) {

@@ -14,6 +14,7 @@
 namespace trackpaws {
 
 class Font;
+class PlayerNotices;
 class Runtime;
 class SpriteImage;
 class UiPointer;
@@ -51,6 +52,7 @@ class UiRenderer {
 
   void draw_widget(const ShownWidget& shown, const Look& look, float scale);
   void draw_world_texts(Runtime& runtime, glm::vec2 screen);
+  void draw_notices(const PlayerNotices& notices, glm::vec2 screen);
   void quad(const ScreenRect& rect, glm::vec4 color, const GlTexture* texture = nullptr,
             bool alpha_only = false, glm::vec2 uv_min = {0, 0}, glm::vec2 uv_max = {1, 1});
   void flush();
