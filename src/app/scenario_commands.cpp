@@ -187,6 +187,13 @@ void add_game_commands(ScenarioDriver& d) {
     line.expect_end();
     rt.preferences().set_string(key, value);
   });
+  d.add_command("time-scale", "time-scale S", [&rt](ScriptLine& line) {
+    const double scale = parse_number(line.word("a time scale"), "a time scale, 0 or more");
+    line.expect_end();
+    if (!(scale >= 0.0))
+      throw ScriptError("expected a time scale, 0 or more, got " + number_text(scale));
+    rt.set_time_scale(static_cast<float>(scale));
+  });
   d.add_command("mode", "mode [NAME]", [&rt](ScriptLine& line) {
     const std::string mode = line.optional_word().value_or("");
     line.expect_end();

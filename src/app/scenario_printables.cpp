@@ -8,6 +8,7 @@
 #include "menu/race_mode.h"
 #include "platform/core/field_codec.h"
 #include "platform/core/runtime.h"
+#include "platform/media/sound_source.h"
 #include "platform/scenes/scene_files.h"
 #include "platform/store/preferences.h"
 #include "platform/ui/ui.h"
@@ -67,6 +68,13 @@ Reading label_text(Runtime& rt, ScriptLine& line) {
   if (const auto* label = object.get_component<WorldText>()) return text(name, label->text);
   throw CommandFailed("no UiText or WorldText on " + script_word(reference));
 }
+// Where in its clip the object's sound source is, in seconds; 0 when stopped.
+Reading sound_time(Runtime& rt, ScriptLine& line) {
+  const std::string reference = reference_word(line, "@/Music");
+  const auto* source = object_at(rt, reference).get_component<SoundSource>();
+  if (!source) throw CommandFailed("no SoundSource on " + script_word(reference));
+  return {"sound-time " + script_word(reference), seconds_text(source->time()), Kind::Word};
+}
 }  // namespace
 
 void add_printables(ScenarioDriver& d) {
@@ -94,6 +102,8 @@ void add_printables(ScenarioDriver& d) {
                    Kind::Json};
   });
   d.add_printable("text", "text @/PATH", [&rt](ScriptLine& line) { return label_text(rt, line); });
+  d.add_printable("sound-time", "sound-time @/PATH",
+                  [&rt](ScriptLine& line) { return sound_time(rt, line); });
   d.add_printable("scene", "scene",
                   [&rt](ScriptLine&) { return text("scene", rt.scenes().active_scene_name()); });
   d.add_printable("time-scale", "time-scale", [&rt](ScriptLine&) {

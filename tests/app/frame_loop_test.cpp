@@ -35,7 +35,7 @@ std::string headless_outcome(const Options& options) {
 // The same race, played by the same bot through the window's frame loop on a display showing
 // `display_rate` frames a second, with a clock that moves one displayed frame per poll.
 std::string window_outcome(const Options& options, double display_rate) {
-  Runtime runtime(RuntimeOptions{std::nullopt, options.seed});
+  Runtime runtime(runtime_options(options));
   install_game(runtime);
   register_scene_folder(runtime, *scenes_folder(options));
   AutoplayRace race(runtime, options);

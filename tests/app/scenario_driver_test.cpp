@@ -278,7 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "controller-pressed, controllers, enabled, field, fields, "
                    "frame, key-held, key-pressed, logged, logged-match, mode, movement, "
                    "notices, paused, platform, playing, position, pref-int, pref-string, "
-                   "scene, screen, speed, started-clip, text, time, time-scale, touches, "
+                   "scene, screen, sound-time, speed, started-clip, text, time, time-scale, "
+                   "touches, "
                    "unscaled-time)"},
         BrokenCase{"print frame 2",
                    "print: unexpected \"2\" at the end of the line (usage: print frame)"},
@@ -297,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "controller-connect, controller-disconnect, dt, expect, frames, "
                    "key-down, key-up, load, load-file, mode, override, platform, pref-int, "
                    "pref-string, press, print, release, screen, seconds, seed, set, "
-                   "tap, touch)"}));
+                   "tap, time-scale, touch)"}));
 
 // Hostile values wherever a script writes JSON, and files that are not scene files: each
 // stops the script with the reader's own words, a bounded preview of what was written.

@@ -10,25 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/media/music_synth.h"
+#include "platform/media/synth_noise.h"
+
 namespace trackpaws {
 
 namespace {
 constexpr double kTau = 2.0 * std::numbers::pi;
 constexpr float kLongestClip = 180.0f;  // seconds; longer clips would only cost memory
-
-// A repeatable noise source, so every run sounds the same.
-class Noise {
- public:
-  float next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 17;
-    state_ ^= state_ << 5;
-    return static_cast<float>(state_) / 2147483648.0f - 1.0f;
-  }
-
- private:
-  std::uint32_t state_ = 2463534242u;
-};
 
 // One sample of a sound at time t seconds.
 using Voice = std::function<float(double t)>;
@@ -49,7 +38,7 @@ double glide(double t, double from, double to, double length) {
 }
 
 Voice click() {
-  auto noise = std::make_shared<Noise>();
+  auto noise = std::make_shared<SynthNoise>();
   return [noise](double t) {
     return static_cast<float>(envelope(t, 0.001, 0.012) *
                               (0.5 * tone(t, 1800) + 0.5 * noise->next()));
@@ -73,7 +62,7 @@ Voice siren() {
 
 // The clank of a metal gate, then its creak.
 Voice gate() {
-  auto noise = std::make_shared<Noise>();
+  auto noise = std::make_shared<SynthNoise>();
   return [noise](double t) {
     const double clank =
         envelope(t, 0.002, 0.08) * (0.5 * tone(t, 310) + 0.3 * tone(t, 467) + 0.3 * noise->next());
@@ -84,7 +73,7 @@ Voice gate() {
 }
 
 Voice bark() {
-  auto noise = std::make_shared<Noise>();
+  auto noise = std::make_shared<SynthNoise>();
   return [noise](double t) {
     const double burst = std::fmod(t, 0.45);
     const double body =
@@ -102,7 +91,7 @@ Voice meow() {
 }
 
 Voice roar() {
-  auto noise = std::make_shared<Noise>();
+  auto noise = std::make_shared<SynthNoise>();
   return [noise](double t) {
     const double shape = t < 1.2 ? std::sin(std::numbers::pi * t / 1.2) : 0.0;
     const double growl =
@@ -136,49 +125,6 @@ Voice notes(std::vector<double> hz, double step, double decay) {
             envelope(t - start, 0.005, decay) * (0.7 * tone(t, hz[i]) + 0.2 * tone(t, 2 * hz[i]));
     }
     return static_cast<float>(0.35 * sum);
-  };
-}
-
-double midi_hz(int note) {
-  return 440.0 * std::pow(2.0, (note - 69) / 12.0);
-}
-
-// A loop of bass, chords, melody and beat that fills `length` seconds in whole bars, so the
-// end runs into the start.
-struct Song {
-  double bpm;
-  std::array<int, 4> chords;  // root notes, one chord a bar
-  bool minor;
-  std::array<int, 8> melody;  // scale steps, one every half beat
-};
-
-Voice music(const Song& song, double length) {
-  const double bar_guess = 4 * 60.0 / song.bpm;
-  const double bars = std::max(1.0, std::round(length / bar_guess));
-  const double beat = length / bars / 4;
-  auto noise = std::make_shared<Noise>();
-  return [song, beat, noise](double t) {
-    const double beats = t / beat;
-    const int bar = static_cast<int>(beats / 4);
-    const double in_beat = std::fmod(beats, 1.0) * beat;
-    const int root = song.chords[static_cast<std::size_t>(bar % 4)];
-    const int third = song.minor ? 3 : 4;
-    double chord = 0;
-    for (int step : {0, third, 7})
-      chord += tone(t, midi_hz(root + 12 + step));
-    const double bass = std::tanh(2 * tone(t, midi_hz(root - 12))) * envelope(in_beat, 0.01, 0.25);
-    const int half = static_cast<int>(beats * 2);
-    const int scale[] = {0, 2, third, 5, 7, 9, 11, 12};
-    const int note = root + 24 + scale[song.melody[static_cast<std::size_t>(half % 8)] % 8];
-    const double melody =
-        tone(t, midi_hz(note)) * envelope(std::fmod(beats * 2, 1.0) * beat / 2, 0.01, 0.12);
-    const double kick =
-        static_cast<int>(beats) % 2 == 0
-            ? envelope(in_beat, 0.002, 0.05) * tone(in_beat, 60 + 80 * std::exp(-in_beat * 30))
-            : 0.0;
-    const double hat = envelope(std::fmod(beats * 2, 1.0) * beat / 2, 0.001, 0.02) * noise->next();
-    return static_cast<float>(0.18 * chord / 3 * envelope(in_beat, 0.02, 0.6) + 0.25 * bass +
-                              0.18 * melody + 0.3 * kick + 0.06 * hat);
   };
 }
 
@@ -228,18 +174,6 @@ constexpr Recipe kRecipes[] = {
     {"squeak", [](double) { return squeak(); }},
     {"chirp", [](double) { return chirp(); }},
     {"thump", [](double) { return thump(); }},
-    {"tuneDrive",
-     [](double length) {
-       return music({150, {57, 53, 55, 52}, true, {0, 2, 4, 2, 5, 4, 2, 1}}, length);
-     }},
-    {"tuneStroll",
-     [](double length) {
-       return music({96, {55, 60, 57, 53}, false, {4, 2, 0, 2, 4, 4, 5, 2}}, length);
-     }},
-    {"tuneBright",
-     [](double length) {
-       return music({112, {60, 57, 53, 55}, false, {0, 2, 4, 7, 4, 2, 4, 0}}, length);
-     }},
 };
 
 const Recipe* recipe_for(std::string_view voice) {
@@ -254,14 +188,17 @@ std::vector<std::string_view> voice_names() {
   std::vector<std::string_view> names;
   for (const Recipe& recipe : kRecipes)
     names.push_back(recipe.voice);
+  for (std::string_view music : music_voice_names())
+    names.push_back(music);
   return names;
 }
 
 bool is_voice(std::string_view voice) {
-  return recipe_for(voice) != nullptr;
+  return recipe_for(voice) != nullptr || is_music_voice(voice);
 }
 
 SampleBuffer synthesise_clip(std::string_view voice, float seconds, int sample_rate) {
+  if (auto music = synthesise_music(voice, seconds, sample_rate)) return *std::move(music);
   SampleBuffer buffer;
   buffer.sample_rate = sample_rate;
   const Recipe* recipe = recipe_for(voice);

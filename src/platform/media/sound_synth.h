@@ -10,8 +10,8 @@ namespace trackpaws {
 // Sounds made in code, as the game ships no recordings. Each voice is one recipe: "chime" (the
 // default), "click", "siren", "gate" (a clank and creak), "countdown" and "tick" beeps,
 // "fanfare" and "letdown" jingles, animal calls ("bark", "meow", "roar", "neigh", "squeak",
-// "chirp", "thump"), and music loops ("tuneDrive", "tuneStroll", "tuneBright") that fill their
-// length in whole bars, so they repeat without a seam.
+// "chirp", "thump"), and the music of music_synth.h ("tuneBright", "tuneStroll", "tuneDrive"),
+// which fills its length in whole bars, so it repeats without a seam.
 std::vector<std::string_view> voice_names();
 bool is_voice(std::string_view voice);
 
