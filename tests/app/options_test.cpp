@@ -42,6 +42,12 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
   EXPECT_EQ(race.tap_rate, 2.5);
   EXPECT_EQ(defaults.race.mode, "QuickRace");
   EXPECT_EQ(defaults.tap_rate, 5.0);
+
+  const Options ads =
+      parse({"--ad-network", "interstitial:fill=0.5,latency=2", "--ad-network=all:user=player"});
+  ASSERT_EQ(ads.ad_network.size(), 3u);
+  EXPECT_EQ(ads.ad_network[1].key, "latency");
+  EXPECT_EQ(ads.ad_network[2].kind, "all");
 }
 
 TEST(Options, BadArgumentsNameWhatIsWrong) {
@@ -61,6 +67,10 @@ TEST(Options, BadArgumentsNameWhatIsWrong) {
       {{"--mode", "Sprint"}, "--mode: expected QuickRace, Tournament or One-To-One, got Sprint"},
       {{"--level", "0"}, "--level: expected a level from 1 up, got 0"},
       {{"--tap-rate", "-1"}, "--tap-rate: expected taps per second from 0 to 1000, got -1"},
+      {{"--ad-network", "interstitial"},
+       "--ad-network: expected KIND:key=value,..., got \"interstitial\""},
+      {{"--ad-network", "rewarded:fill=2"},
+       "--ad-network: fill: expected a share from 0 to 1, got \"2\""},
   };
   for (const auto& c : cases) {
     try {
