@@ -162,29 +162,6 @@ TEST_F(WindowTest, AScreenshotIsSavedAfterTheGameTimeAsked) {
   EXPECT_EQ(head[22] << 8 | head[23], 720);
 }
 
-TEST_F(WindowTest, PressesTapTheirButtonsWhenTheirTimeComesAndSayWhatTheyMissed) {
-  environment.set("SDL_VIDEODRIVER", "offscreen");
-  // A button whose binding plays a sound without a clip: its press leaves a log line.
-  std::ofstream(dir_ / "paddock.json") << R"({"scene": "Paddock", "objects": [
-      {"name": "Camera", "position": [0, 2, -5], "components": [{"type": "Camera"}]},
-      {"name": "Silent", "components": [{"type": "SoundSource"}]},
-      {"name": "Bell", "components": [{"type": "UiButton", "fields": {
-        "onClick": [{"target": "@/Silent:SoundSource", "handler": "Play"}]}}]}]})";
-  WindowOptions window;
-  window.screenshot = dir_ / "shot.png";
-  window.after = 0.5;
-  window.presses = {{0.25, "@/Bell"}, {0.1, "@/Nowhere"}, {0.2, "@/Camera"}};
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan::ScopedDisabler driver_memory;
-#endif
-  const int status = run(window);
-  if (status == 1) GTEST_SKIP() << "no offscreen window here: " << err.str();
-  ASSERT_EQ(status, 0) << err.str();
-  EXPECT_THAT(out.str(), HasSubstr("SoundSource on \"Silent\" can't play without a clip"));
-  EXPECT_THAT(err.str(), HasSubstr("--press: no object at @/Nowhere"));
-  EXPECT_THAT(err.str(), HasSubstr("--press: no button or toggle on @/Camera"));
-}
-
 // The scene the window opens with is one the game needs: if it does not load, the game says
 // so and stops, rather than showing an empty window.
 TEST_F(WindowTest, AnOpeningSceneThatDoesNotLoadStopsTheGameWithStatusTwo) {
@@ -222,6 +199,29 @@ TEST_F(WindowTest, AStoreThatCantBeUsedIsToldOnStandardError) {
                                    "plays from memory.\n"));
   EXPECT_THAT(out.str(),
               HasSubstr("Preferences file \"" + dir_.string() + "\" could not be opened"));
+}
+
+TEST_F(WindowTest, PressesTapTheirButtonsWhenTheirTimeComesAndSayWhatTheyMissed) {
+  environment.set("SDL_VIDEODRIVER", "offscreen");
+  // A button whose binding plays a sound without a clip: its press leaves a log line.
+  std::ofstream(dir_ / "paddock.json") << R"({"scene": "Paddock", "objects": [
+      {"name": "Camera", "position": [0, 2, -5], "components": [{"type": "Camera"}]},
+      {"name": "Silent", "components": [{"type": "SoundSource"}]},
+      {"name": "Bell", "components": [{"type": "UiButton", "fields": {
+        "onClick": [{"target": "@/Silent:SoundSource", "handler": "Play"}]}}]}]})";
+  WindowOptions window;
+  window.screenshot = dir_ / "shot.png";
+  window.after = 0.5;
+  window.presses = {{0.25, "@/Bell"}, {0.1, "@/Nowhere"}, {0.2, "@/Camera"}};
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan::ScopedDisabler driver_memory;
+#endif
+  const int status = run(window);
+  if (status == 1) GTEST_SKIP() << "no offscreen window here: " << err.str();
+  ASSERT_EQ(status, 0) << err.str();
+  EXPECT_THAT(out.str(), HasSubstr("SoundSource on \"Silent\" can't play without a clip"));
+  EXPECT_THAT(err.str(), HasSubstr("--press: no object at @/Nowhere"));
+  EXPECT_THAT(err.str(), HasSubstr("--press: no button or toggle on @/Camera"));
 }
 
 TEST_F(WindowTest, ARaceNeedsTheRaceScene) {

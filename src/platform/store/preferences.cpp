@@ -377,7 +377,6 @@ Preferences::~Preferences() {
 }
 
 Preferences::Preferences(Preferences&&) noexcept = default;
-Preferences& Preferences::operator=(Preferences&&) noexcept = default;
 
 int Preferences::get_int(std::string_view key, int default_value) {
   const StoredValue value = read(key);
@@ -474,8 +473,7 @@ void Preferences::write(std::string_view key, NewValue value) {
 
 std::optional<Preferences::SaveFailure> Preferences::save_held() {
   while (!held_.empty()) {
-    const auto& [key, value] = held_.front();
-    const auto store = [&] { connection().write(key, value); };
+    const auto store = [this] { connection().write(held_.front().first, held_.front().second); };
     std::optional<SqliteError> failed = attempt(store);
     if (failed && failed->is_corruption()) {
       recover_from_corruption(failed->what());

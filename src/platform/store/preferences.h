@@ -36,7 +36,8 @@ class Preferences {
   ~Preferences();
 
   Preferences(Preferences&&) noexcept;
-  Preferences& operator=(Preferences&&) noexcept;
+  // Assigning over a store would close it without saving what it still holds.
+  Preferences& operator=(Preferences&&) = delete;
   Preferences(const Preferences&) = delete;
   Preferences& operator=(const Preferences&) = delete;
 
