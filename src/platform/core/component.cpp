@@ -104,6 +104,11 @@ bool Component::call(std::string_view handler, const HandlerArg& arg) {
   return h && call_handler(*h, *this, arg);
 }
 
+void Component::on_tick() {
+  ticks_ = false;
+  object_->scene().note_components_changed();
+}
+
 void Component::run_created() {
   if (created_) return;
   created_ = true;

@@ -1,6 +1,7 @@
 #include "platform/core/scene.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -83,10 +84,18 @@ void Scene::run_pending_starts() {
 }
 
 void Scene::tick() {
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component& c = *components_[i];
+  if (tickers_stale_) gather_tickers();
+  for (std::size_t i = 0; i < tickers_.size(); ++i) {
+    Component& c = *tickers_[i];
     if (c.active_ && c.started_ && !c.object_->destroy_requested_) c.run_tick();
   }
+}
+
+void Scene::gather_tickers() {
+  tickers_stale_ = false;
+  tickers_.clear();
+  std::copy_if(components_.begin(), components_.end(), std::back_inserter(tickers_),
+               [](const Component* c) { return c->ticks_; });
 }
 
 void Scene::shut_down() {
@@ -110,6 +119,8 @@ void Scene::move_tree(SceneObject& root, Scene& other) {
   }
   std::erase(objects_, nullptr);
   std::erase_if(components_, [&](const Component* c) { return tree.count(&c->object()) > 0; });
+  note_components_changed();
+  other.note_components_changed();
   other.start_needed_ = true;
 }
 
@@ -152,6 +163,7 @@ void Scene::take_destroyed(Removal& removal, std::vector<std::unique_ptr<SceneOb
     });
   }
   std::erase_if(components_, [&](const Component* c) { return removal.has(c); });
+  note_components_changed();
   std::unordered_map<const SceneObject*, std::unique_ptr<SceneObject>*> owners;
   for (auto& o : objects_)
     owners.emplace(o.get(), &o);

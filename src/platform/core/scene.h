@@ -56,7 +56,12 @@ class Scene {
   void forget(const Removal& removal) const;
   // Every object and component of the scene, as a removal of all of it.
   Removal everything() const;
-  void register_component(Component& component) { components_.push_back(&component); }
+  void register_component(Component& component) {
+    components_.push_back(&component);
+    note_components_changed();
+  }
+  // The tick list is gathered again before the next tick.
+  void note_components_changed() { tickers_stale_ = true; }
 
  private:
   Runtime& runtime_;
@@ -65,7 +70,11 @@ class Scene {
   bool start_needed_ = false;
   bool destroy_requested_ = false;
   std::vector<std::unique_ptr<SceneObject>> objects_;
-  std::vector<Component*> components_;  // in scene order, for the start and tick passes
+  std::vector<Component*> components_;  // in scene order, for the start pass
+  std::vector<Component*> tickers_;     // those of components_ with per-frame work, in order
+  bool tickers_stale_ = true;
+
+  void gather_tickers();
 };
 
 }  // namespace trackpaws

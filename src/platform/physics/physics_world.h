@@ -3,6 +3,8 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -38,10 +40,11 @@ class PhysicsWorld {
   struct Body {
     Collider* collider = nullptr;  // null once it has left; dropped at the next step
     std::uint64_t id = 0;
-    ShapePose shape;        // as the last step saw it
-    bool trigger = false;   // as the last step saw it
-    bool stepped = false;   // the last step saw it
-    bool reported = false;  // its unusable shape has been logged
+    ShapePose shape;                     // as the last step saw it
+    bool trigger = false;                // as the last step saw it
+    bool stepped = false;                // the last step saw it
+    bool reported = false;               // its unusable shape has been logged
+    std::uint32_t sweep_slot = kNoSlot;  // its place in the last step's sweep order
   };
   // A body as this step sees it.
   struct Candidate {
@@ -53,8 +56,17 @@ class PhysicsWorld {
     glm::vec3 low{0.0f};   // of the box around its swept shape
     glm::vec3 high{0.0f};  // of the box around its swept shape
     bool trigger = false;
-    bool changed = false;  // new, moved, reshaped or retriggered since the last step
+    bool changed = false;    // new, moved, reshaped or retriggered since the last step
+    bool hears_all = false;  // a component of its object hears every overlap
+    const std::string* heard_tag = nullptr;  // else only overlaps with objects so tagged
   };
+  // Candidates by their rank in the sweep order: those that hear, and those they listen for.
+  struct Listening {
+    const std::string* tag = nullptr;  // none: the listeners hear everything
+    std::vector<std::uint32_t> listeners;
+    std::vector<std::uint32_t> heard;
+  };
+  static constexpr std::uint32_t kNoSlot = 0xffffffff;
 
   std::uint64_t add(Collider& collider);
   void remove(std::uint64_t id);
@@ -62,7 +74,12 @@ class PhysicsWorld {
 
   void gather();
   bool usable(Body& body, const ShapePose& shape);
+  void note_hearing(Candidate& candidate) const;
   void find_contacts();
+  void order_sweep(int axis);
+  void group_listeners();
+  void pair_up(const std::vector<std::uint32_t>& from, const std::vector<std::uint32_t>& to,
+               int axis);
   int widest_axis() const;
   void test(const Candidate& a, const Candidate& b);
   void keep_unchanged_pairs();
@@ -75,8 +92,11 @@ class PhysicsWorld {
   std::vector<Body> bodies_;   // by id
   std::vector<Pair> resting_;  // overlapping at the end of the last step, sorted
   // Working lists of one step, kept to spare allocations.
-  std::vector<Candidate> candidates_;  // by id
-  std::vector<std::uint32_t> sweep_order_;
+  std::vector<Candidate> candidates_;       // by id
+  std::vector<std::uint32_t> sweep_order_;  // candidates by the low end of their boxes
+  int sweep_axis_ = -1;                     // the axis sweep_order_ was sorted along
+  std::vector<Listening> listening_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> meeting_;  // ranks, lower first
   std::vector<Pair> next_resting_;
   std::vector<Pair> entered_;
 };
