@@ -17,7 +17,7 @@
 #include "app/race_start.h"
 #include "game.h"
 #include "platform/core/runtime.h"
-#include "platform/render/looks/looks.h"
+#include "platform/looks/looks.h"
 #include "platform/render/offscreen_context.h"
 #include "platform/render/render_error.h"
 #include "platform/render/renderer.h"
@@ -48,14 +48,11 @@ std::string paddock_scene() {
     objects << (i ? ", " : "") << json_vec({30.0f * std::cos(a), 0.0f, 18.0f * std::sin(a)});
   }
   objects << R"(]}}, {"type": "TrackRibbon", "fields": {"path": "@/Track:Path", "width": 8}}]})";
-  const char* kinds[] = {"Dog", "Cat", "Tiger", "Horse", "Rabbit", "Fox", "Wolf", "Cheetah"};
   for (int i = 0; i < 8; ++i) {
     objects
         << R"(, {"name": "Runner)" << i << R"(", "position": )"
         << json_vec({-6.0f + 1.6f * static_cast<float>(i), 0.0f, -18.0f})
-        << R"(, "rotation": [0, 90, 0], "components": [{"type": "AnimalModel", "fields": {"kind": ")"
-        << kinds[i]
-        << R"("}}, {"type": "ClipPlayer", "fields": {"clips": [{"name": "Run", "length": 0.6}], "defaultClip": "Run"}}]})";
+        << R"(, "rotation": [0, 90, 0], "components": [{"type": "AnimalModel", "fields": {"species": "species:Dog", "runClip": "Run"}}, {"type": "ClipPlayer", "fields": {"clips": [{"name": "Run", "length": 0.6}], "defaultClip": "Run"}}]})";
   }
   for (int i = 0; i < 30; ++i) {
     const float a = 6.2832f * static_cast<float>(i) / 30.0f;
@@ -85,8 +82,8 @@ std::string paddock_scene() {
   objects
       << R"(, {"name": "Badge", "components": [{"type": "UiImage", "fields": {"sprite": "sprite:1st", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "offset": [-20, -20], "size": [96, 96]}}]},
     {"name": "Pause", "components": [{"type": "UiImage", "fields": {"sprite": "sprite:Pause", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "offset": [-20, 20], "size": [80, 80]}}, {"type": "UiButton"}]}]})";
-  return R"({"scene": "Paddock", "resources": [{"kind": "sky", "name": "Day"},
-    {"kind": "sprite", "name": "1st", "size": [96, 96]}, {"kind": "sprite", "name": "Pause", "size": [80, 80]}],
+  return R"({"scene": "Paddock", "resources": [{"kind": "sky", "name": "Day"}, {"kind": "species", "name": "Dog"},
+    {"kind": "sprite", "name": "1st", "size": [96, 96], "icon": "badge", "place": 1}, {"kind": "sprite", "name": "Pause", "size": [80, 80], "icon": "pause"}],
     "objects": [)" +
          objects.str() + "]}";
 }
@@ -120,7 +117,7 @@ void BM_PaddockFrame(benchmark::State& state) {
   std::ofstream(file) << paddock_scene();
   Runtime runtime;
   install_game(runtime);
-  install_render_components(runtime);
+  install_looks(runtime);
   const std::string scene = register_scene_file(runtime, file);
   run_frames(state, runtime, scene);
   std::filesystem::remove(file);
@@ -131,7 +128,7 @@ BENCHMARK(BM_PaddockFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_RaceSceneFrame(benchmark::State& state) {
   Runtime runtime;
   install_game(runtime);
-  install_render_components(runtime);
+  install_looks(runtime);
   register_scene_folder(runtime, TRACKPAWS_SCENES_DIR);
   if (!runtime.scenes().has_scene("GamePlay")) {
     state.SkipWithError("no GamePlay scene in the game's scenes");

@@ -1,37 +1,23 @@
 #!/usr/bin/env python3
-"""Writes the race scene and the runner catalogue from the track's numbers.
+"""Writes the race track's geometry as prefabs, from the track's numbers.
 
-The lanes, checkpoint, finish line, starting places and runners all follow from a few figures
-(straight length, turn radius, lane spacing), so they are computed here rather than typed. The
-JSON written is what the game reads; run this again after changing a figure:
+The lanes, checkpoint, finish line, starting places, box, stand and camera places all follow from
+a few figures (straight length, turn radius, lane spacing), so they are computed here rather than
+typed. Everything a player tunes or a designer dresses (laps, time limits, speeds, the runners'
+control values, their looks) is in the hand-edited scene files that place these prefabs
+(scenes/GamePlay.json, scenes/prefabs/runner*.json). Run this again after changing a figure:
 
-    tools/make_race_scene.py            # writes scenes/GamePlay.json and scenes/prefabs/*.json
+    tools/make_race_scene.py                 # writes the prefabs into scenes/prefabs/
+    tools/make_race_scene.py --out DIR       # into DIR/prefabs/ instead (the freshness test)
 """
 
+import argparse
 import json
 import math
 from pathlib import Path
 
 SCENES = Path(__file__).resolve().parent.parent / "scenes"
 HEADER = "// Written by tools/make_race_scene.py from the track's figures; change them there.\n"
-
-# The runner catalogue, in shop order, by kind: name, look, voice. The shops sell these names,
-# and the race picks its models by them.
-RUNNERS = [
-    ("Dogs", "Husky", "Dog", "#8c939e", "#f2f2f2", 1.0, "Bark"),
-    ("Dogs", "Beagle", "Dog", "#b5773a", "#f5efe6", 0.9, "Bark"),
-    ("Dogs", "Greyhound", "Dog", "#a09a92", "#4a4642", 1.05, "Bark"),
-    ("Cats", "Tabby", "Cat", "#d08a3c", "#7a4a1c", 0.8, "Meow"),
-    ("Cats", "Siamese", "Cat", "#efe3cf", "#4b3a30", 0.8, "Meow"),
-    ("WildCats", "WhiteTiger", "Tiger", "#f4f1ea", "#2a2a2a", 1.3, "Roar"),
-    ("WildCats", "Cheetah", "Cheetah", "#d9a441", "#3a2a14", 1.15, "Chirp"),
-    ("Rabbits", "Rabbit", "Rabbit", "#c9bfb3", "#f7f3ee", 0.7, "Thump"),
-]
-VOICES = {"Bark": 0.5, "Meow": 0.6, "Roar": 1.4, "Chirp": 0.4, "Thump": 0.3}
-
-# Field runners are the catalogue's animals in turn, each in its lane's jacket colour, as at a
-# dog track.
-JACKETS = ["#d62828", "#1d4ed8", "#f5f5f5", "#111111", "#f77f00", "#2a9d8f", "#e9c46a", "#7b2cbf"]
 
 # Track: two straights along x joined by half circles; runners go anticlockwise seen from above,
 # along +x on the home straight (z < 0). Lane 0 is the player's, on the rail.
@@ -48,15 +34,10 @@ FINISH_X = -13.0  # the finish line, once open, 4 units after the checkpoint
 ENTRY_BACK = 6.0  # runners walk in from this far behind their places, and up to 3 more
 FACING_HOME = [0, 90, 0]  # along +x, the way the home straight runs
 
-# Race tuning.
-GAME_LAPS = [1, 2, 3, 2, 3, 3]  # per level, for quick races and tournament stages
-QUICK_RACE_TIME = 90.0
-ONE_TO_ONE_TIME = 45.0
-TOURNAMENT_TIMES = [60.0, 80.0, 100.0, 75.0, 95.0]
-TOURNAMENT_FIELDS = [7, 7, 5, 3, 1]  # opponents per stage, as many as the stage's opponentCounter
+# How many opponents each mode's field places, lanes 1 and up: as many as the game's own table
+# of stages races (its opponentCounter).
 QUICK_RACE_FIELD = 5
-POSITIONS = ["1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th"]
-MEDALS = ["#ffd700", "#c0c0c0", "#cd7f32", "#8ecae6", "#8ecae6", "#8ecae6", "#8ecae6", "#8ecae6"]
+TOURNAMENT_FIELDS = [7, 7, 5, 3, 1]
 
 
 def smoothstep(a, b, x):
@@ -187,83 +168,16 @@ def write(path, doc):
 
 
 # ---------------------------------------------------------------------------------------------
-# Prefabs: the two kinds of runner and the catalogue.
+# The prefabs.
+
+FINISH = "@/Track/FinishLine"
 
 
-def component(type_name, fields=None, enabled=None):
+def component(type_name, fields=None):
     c = {"type": type_name}
-    if enabled is not None:
-        c["enabled"] = enabled
     if fields:
         c["fields"] = fields
     return c
-
-
-def runner_components(player):
-    clips = [
-        {"name": "Walk", "length": 0.9},
-        {"name": "Run", "length": 0.45},
-        {"name": "Attack", "length": 1.0},
-    ]
-    parts = [
-        component("AnimalModel", {"kind": "Dog"}),
-        component("ClipPlayer", {"clips": clips, "playAutomatically": False}),
-        component("SoundSource", {"clip": "sound:Bark", "volume": 0.5}),
-        component("PathMover", {"speed": 7, "startOnAwake": not player, "loopMode": "loop"}),
-        component("moveToPoint", {"Index": 0, "Stop": 0.5, "Rotaionspeed": 2.5,
-                                   "isReached": False, "aSource": "@.:SoundSource"}),
-        component("SphereCollider", {"center": [0, 0.5, 0], "radius": 0.5, "isTrigger": True}),
-        component("checkTrigger", {"Counter": 0}),
-    ]
-    if player:
-        # Enabled by its moveToPoint once the runner stands in the box.
-        parts.append(component("DogController", {
-            "topSpeed": 15, "addSpeed": 2, "delay": 0.05, "slowTime": 0.5, "minPitch": 0,
-            "maxPitch": 2, "animations": "@.:ClipPlayer", "switchCamera": False}, enabled=False))
-    return parts
-
-
-def runner_prefab(prefab, name, player):
-    obj = {"name": name}
-    if player:
-        obj["tag"] = "Player"
-    obj["components"] = runner_components(player)
-    return {"prefab": prefab, "object": obj}
-
-
-def look(kind, body, accent, scale):
-    return {"kind": kind, "bodyColor": body, "accentColor": accent, "scale": scale}
-
-
-def catalogue():
-    def models(prefab):
-        groups = {}
-        for group, name, kind, body, accent, scale, voice in RUNNERS:
-            groups.setdefault(group, []).append(
-                {"prefab": prefab, "name": name, "active": False,
-                 "overrides": {"components": {"AnimalModel": look(kind, body, accent, scale),
-                                              "SoundSource": {"clip": "sound:" + voice}}}})
-        return [{"name": group, "children": runners} for group, runners in groups.items()]
-
-    return {
-        "prefab": "runners",
-        "resources": [{"kind": "sound", "name": v, "length": n} for v, n in VOICES.items()],
-        "object": {"name": "Runners", "children": [
-            {"name": "Players", "children": models("player_runner")},
-            {"name": "Opponents", "children": models("runner")},
-        ]},
-    }
-
-
-def model_path(side, group, name):
-    return f"{side}/{group}/{name}"
-
-
-# ---------------------------------------------------------------------------------------------
-# The race scene.
-
-GM = "@/GameManager:gameManager"
-FINISH = "@/Track/FinishLine"
 
 
 def lane_overrides(lane):
@@ -275,23 +189,9 @@ def lane_overrides(lane):
 
 
 def field_runner(lane):
-    jacket = JACKETS[lane % len(JACKETS)]
-    _, _, kind, body, _, scale, voice = RUNNERS[(lane * 3) % len(RUNNERS)]
+    """An opponent of a mode's field, wired to its lane; its looks are the scene's to give."""
     return {"prefab": "runner", "name": f"Opponent{lane}", "position": entry(lane),
-            "rotation": FACING_HOME,
-            "overrides": {"components": dict(
-                lane_overrides(lane), AnimalModel=look(kind, body, jacket, scale),
-                SoundSource={"clip": "sound:" + voice})}}
-
-
-def catalogue_instance():
-    children = {}
-    for group, name, *_ in RUNNERS:
-        children[model_path("Players", group, name)] = {
-            "position": entry(0), "rotation": FACING_HOME, "components": lane_overrides(0)}
-        children[model_path("Opponents", group, name)] = {
-            "position": entry(1), "rotation": FACING_HOME, "components": lane_overrides(1)}
-    return {"prefab": "runners", "overrides": {"children": children}}
+            "rotation": FACING_HOME, "overrides": {"components": lane_overrides(lane)}}
 
 
 def track():
@@ -388,216 +288,13 @@ def cameras():
     ]}
 
 
-def rect(anchor, offset, size, pivot=None):
-    f = {"anchorMin": anchor, "anchorMax": anchor, "offset": offset, "size": size}
-    if pivot:
-        f["pivot"] = pivot
-    return f
-
-
-FULL = {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}
-
-
-def text(name, content, layout, size=40, tag=None, active=True, color="#ffffff"):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    o["components"] = [component("UiText", dict(layout, text=content, fontSize=size, color=color,
-                                                alignment="middleCenter"))]
-    return o
-
-
-def button(name, label, handler, layout, colour="#2f855a"):
-    return {"name": name, "components": [
-        component("UiImage", dict(layout, color=colour)),
-        component("UiButton", dict(layout, onClick=[{"target": GM, "handler": handler}]))],
-        "children": [text("Label", label, FULL, 36)]}
-
-
-def panel(name, title, children, colour="#1a202ccc"):
-    return {"name": name, "active": False,
-            "components": [component("UiImage", dict(FULL, color=colour))],
-            "children": [text("Title", title, rect([0.5, 0.8], [0, 0], [900, 120]), 72)] + children}
-
-
-def row_button(name, label, handler, column, columns, y=0.25):
-    x = (column + 0.5) / columns
-    return button(name, label, handler, rect([x, y], [0, 0], [320, 110]))
-
-
-def canvas():
-    top = lambda x, w: rect([x, 1], [0, -50], [w, 80])  # noqa: E731
-    game_ui = {"name": "GameUI", "components": [component("UiElement", FULL)], "children": [
-        text("Laps", "0 / 1", top(0.12, 300)),
-        text("Mode", "", rect([0.12, 1], [0, -120], [400, 60]), 30),
-        text("Timer", "00:00:00", top(0.5, 360), 56),
-        text("Score", "0", rect([0.5, 1], [0, -120], [300, 60]), 32),
-        {"name": "Position", "components": [
-            component("UiImage", dict(rect([0.88, 1], [0, -80], [140, 140]), color="#ffffff",
-                                       sprite="sprite:NoPosition"))]},
-        button("PauseButton", "II", "Pause", rect([0, 1], [80, -170], [110, 110]), "#2d3748"),
-        button("CameraButton", "CAM", "CameraSwitch", rect([0, 0], [90, 90], [140, 110]),
-               "#2d3748"),
-    ]}
-    results = panel("MissionCompletePanel", "Race won!", [
-        text("LevelScoreLabel", "Level score", rect([0.35, 0.62], [0, 0], [500, 70])),
-        text("LevelScore", "0", rect([0.65, 0.62], [0, 0], [300, 70]), tag="LevelScore"),
-        text("TimeScoreLabel", "Time score", rect([0.35, 0.52], [0, 0], [500, 70])),
-        text("TimeScore", "0.0", rect([0.65, 0.52], [0, 0], [300, 70]), tag="TimeScore"),
-        text("TotalScoreLabel", "Total", rect([0.35, 0.42], [0, 0], [500, 70])),
-        text("TotalScore", "0", rect([0.65, 0.42], [0, 0], [300, 70]), tag="TotalScore"),
-        row_button("Next", "Next", "Next", 0, 3),
-        row_button("Retry", "Retry", "Retry", 1, 3),
-        row_button("MainMenu", "Menu", "MainMenu", 2, 3),
-    ])
-    countdown = {"name": "Countdown", "children": [
-        text("Digits", "", rect([0.5, 0.6], [0, 0], [400, 300]), 200),
-        text("Three", "3", rect([0.5, 0.6], [0, 0], [400, 300]), 200, active=False),
-        text("Two", "2", rect([0.5, 0.6], [0, 0], [400, 300]), 200, active=False),
-        text("One", "1", rect([0.5, 0.6], [0, 0], [400, 300]), 200, active=False),
-        text("Go", "GO!", rect([0.5, 0.6], [0, 0], [600, 300]), 200, active=False,
-             color="#ffd700"),
-    ]}
-    hint = {"name": "Hint", "active": False, "components": [
-        component("UiImage", dict(rect([0.5, 0], [0, 220], [1200, 120]), color="#00000088"))],
-        "children": [text("Text", "Tap the right half of the screen to run faster!", FULL, 40)]}
-    return {"name": "Canvas", "components": [
-        component("Canvas", {"referenceResolution": [1920, 1080]}),
-        component("UIController", {"ClickSound": "@/Sounds/Click:SoundSource", "Manager": GM})],
-        "children": [
-            game_ui, countdown, hint,
-            dict(button("SkipButton", "Skip", "SkipAnimation", rect([0, 0], [130, 90], [220, 110]),
-                        "#4a5568"), active=False),
-            panel("PausePanel", "Paused", [
-                row_button("Resume", "Resume", "Resume", 0, 3),
-                row_button("Retry", "Retry", "Retry", 1, 3),
-                row_button("MainMenu", "Menu", "MainMenu", 2, 3)]),
-            panel("TimeOverPanel", "Race lost", [
-                row_button("Retry", "Retry", "Retry", 0, 2),
-                row_button("MainMenu", "Menu", "MainMenu", 1, 2)], "#3b0d0dcc"),
-            results,
-            panel("RaceCompleted", "All six races won!", [
-                row_button("MainMenu", "Menu", "MainMenu", 0, 1)]),
-            panel("TournamentWin", "Tournament champion!", [
-                row_button("MainMenu", "Menu", "MainMenu", 0, 1)]),
-        ]}
-
-
-def loading():
-    return {"name": "Loading", "active": False, "components": [
-        component("Canvas", {"referenceResolution": [1920, 1080]}),
-        component("LoadingScreenLoader", {"scenes": ["GamePlay", "MainMenu", "loading"]})],
-        "children": [
-            {"name": "Backdrop", "components": [component("UiImage", dict(FULL, color="#101820"))]},
-            text("Text", "Loading...", rect([0.5, 0.5], [0, 0], [800, 120]), 64)]}
-
-
-SOUNDS = [  # object, clip, length, loops
-    ("GameSound", "RaceMusic", 64.0, True),
-    ("Siren", "Siren", 2.0, False),
-    ("Score", "ScoreTick", 0.05, False),
-    ("Click", "Click", 0.1, False),
-    ("GrillOpen", "GrillOpen", 1.2, False),
-    ("GrillClose", "GrillClose", 1.0, False),
-    ("MissionCompleted", "MissionCompleted", 3.0, False),
-    ("MissionFailed", "MissionFailed", 2.5, False),
-]
-
-
-def sounds():
-    return {"name": "Sounds", "children": [
-        {"name": o, "components": [component("SoundSource", dict(
-            {"clip": "sound:" + clip}, **({"loop": True, "volume": 0.6} if loops else {})))]}
-        for o, clip, _, loops in SOUNDS]}
-
-
-def sound_ref(obj):
-    return f"@/Sounds/{obj}:SoundSource"
-
-
-def game_manager():
-    ui = "@/Canvas/GameUI"
-    results = "@/Canvas/MissionCompletePanel"
-    fields = {
-        "PausePanel": "@/Canvas/PausePanel",
-        "Loading": "@/Loading",
-        "MissionCompletePanel": results,
-        "TimeOverPanel": "@/Canvas/TimeOverPanel",
-        "GameUI": ui,
-        "playerAnimals": ["@/Runners/" + model_path("Players", g, n) for g, n, *_ in RUNNERS],
-        "playerNames": [n for _, n, *_ in RUNNERS],
-        "opponentAnimals": ["@/Runners/" + model_path("Opponents", g, n) for g, n, *_ in RUNNERS],
-        "QuickRace": "@/QuickRace",
-        "Tournament": "@/Tournament",
-        "TournamentLevels": [f"@/Tournament/Level{i + 1}" for i in range(5)],
-        "oneOnone": "@/OneOnOne",
-        "hintPanel": "@/Canvas/Hint",
-        "animatedCamera": "@/Cameras/Intro",
-        "DogBox": "@/DogBox",
-        "RaceCompleted": "@/Canvas/RaceCompleted",
-        "TournamentWin": "@/Canvas/TournamentWin",
-        "GrillBack": "@/DogBox/GrillBack",
-        "GrillFront": "@/DogBox/GrillFront",
-        "SkipButton": "@/Canvas/SkipButton",
-        # 0 trails the player, 1 is the start view; the camera button steps through all four.
-        "CamViews": ["@/Cameras/Follow", "@/Cameras/Start", "@/Cameras/HighFollow",
-                     "@/Cameras/Stand"],
-        "ParticleEffects": ["@/Effects/ConfettiLeft", "@/Effects/ConfettiRight"],
-        "totalLaps": 0, "TargetLaps": 1, "gameLaps": GAME_LAPS, "gameScore": 0, "Cash": 0,
-        "opponentCounter": 5, "TimeScore": 0, "PositionCounter": 0, "minPosition": 3,
-        "CamIndex": 0,
-        "quickRaceGameTime": QUICK_RACE_TIME, "OneToOneRaceTime": ONE_TO_ONE_TIME,
-        "TournamentRaceTime": TOURNAMENT_TIMES, "totaltime": QUICK_RACE_TIME,
-        "gameTime": QUICK_RACE_TIME, "minutes": 0, "seconds": 0, "miliseconds": 0,
-        "gameScorer": f"{ui}/Score:UiText",
-        "LapCounter": f"{ui}/Laps:UiText",
-        "Timer": f"{ui}/Timer:UiText",
-        "TimeScoreText": f"{results}/TimeScore:UiText",
-        "TimeCounter": [f"@/Canvas/Countdown/{n}:UiText" for n in ("Three", "Two", "One", "Go")],
-        "startCounter": "@/Canvas/Countdown/Digits:UiText",
-        "RaceMode": f"{ui}/Mode:UiText",
-        "LevelScore": f"{results}/LevelScore:UiText",
-        "Position": f"{ui}/Position:UiImage",
-        "PlayerPosition": [f"sprite:{p}" for p in POSITIONS],
-        "GameSound": sound_ref("GameSound"),
-        "sirenSound": sound_ref("Siren"),
-        "ScoreSound": sound_ref("Score"),
-        "ClickSound": sound_ref("Click"),
-        "GrillOpenSound": sound_ref("GrillOpen"),
-        "GrillCloseSound": sound_ref("GrillClose"),
-        "MissionCompletedSound": sound_ref("MissionCompleted"),
-        "MissionFailedSound": sound_ref("MissionFailed"),
-    }
-    return {"name": "GameManager", "components": [component("gameManager", fields)]}
-
-
-def mode_objects():
-    quick = {"name": "QuickRace", "active": False,
-             "children": [field_runner(lane) for lane in range(1, QUICK_RACE_FIELD + 1)]}
-    levels = [{"name": f"Level{i + 1}", "active": False,
-               "children": [field_runner(lane) for lane in range(1, count + 1)]}
-              for i, count in enumerate(TOURNAMENT_FIELDS)]
-    return [quick, {"name": "Tournament", "active": False, "children": levels},
-            {"name": "OneOnOne"}]
-
-
-def environment():
-    def shape(name, primitive, position, size, colour, rotation=None):
-        o = {"name": name, "position": position}
-        if rotation:
-            o["rotation"] = rotation
-        o["components"] = [component("MeshShape", {"primitive": primitive, "size": size,
-                                                   "color": colour})]
-        return o
+def grounds():
+    def shape(name, primitive, position, size, colour):
+        return {"name": name, "position": position, "components": [
+            component("MeshShape", {"primitive": primitive, "size": size, "color": colour})]}
 
     stand_z = -RAIL - (LANES - 1) * BOX_SPACING - 9
-    return {"name": "Environment", "children": [
-        {"name": "Lighting", "components": [
-            component("SceneLighting", {"skybox": "sky:RaceDay", "ambientIntensity": 0.9})]},
-        {"name": "Sun", "rotation": [50, -30, 0],
-         "components": [component("Light", {"color": "#fff4e0", "intensity": 1.1})]},
+    return {"name": "Grounds", "children": [
         shape("Ground", "plane", [0, -0.02, 0], [140, 0, 90], "#5a8f3e"),
         shape("Infield", "plane", [0, -0.01, 0], [STRAIGHT, 0, 2 * RAIL - 4], "#6fa84f"),
         shape("Stand", "box", [0, 2, stand_z], [50, 4, 6], "#8d99ae"),
@@ -605,38 +302,29 @@ def environment():
     ]}
 
 
-def effects():
-    def confetti(name, x):
-        return {"name": name, "active": False, "position": [x, 4, -RAIL - 4], "children": [
-            {"name": f"Bit{i}", "position": [r(math.cos(i) * 1.5), r(i * 0.4), r(math.sin(i))],
-             "components": [component("MeshShape", {"primitive": "sphere", "size": [0.3] * 3,
-                                                    "color": JACKETS[i]})]} for i in range(6)]}
-
-    return {"name": "Effects", "children": [confetti("ConfettiLeft", FINISH_X - 3),
-                                            confetti("ConfettiRight", FINISH_X + 3)]}
+def quick_race():
+    return {"name": "QuickRace", "active": False,
+            "children": [field_runner(lane) for lane in range(1, QUICK_RACE_FIELD + 1)]}
 
 
-def game_play():
-    resources = [{"kind": "sound", "name": clip, "length": length} for _, clip, length, _ in
-                 SOUNDS]
-    resources += [{"kind": "sprite", "name": p, "size": [128, 128], "color": c}
-                  for p, c in zip(POSITIONS, MEDALS)]
-    # Clear until the first runner is over the line.
-    resources.append({"kind": "sprite", "name": "NoPosition", "size": [128, 128],
-                      "color": "#00000000"})
-    resources.append({"kind": "sky", "name": "RaceDay", "top": "#3d7cc9", "horizon": "#cfe3f1",
-                      "bottom": "#5a8f3e"})
-    return {"scene": "GamePlay", "resources": resources, "objects": [
-        game_manager(), environment(), track(), dog_box(), cameras(), sounds(),
-        catalogue_instance()] + mode_objects() + [effects(), canvas(), loading()]}
+def tournament():
+    levels = [{"name": f"Level{i + 1}", "active": False,
+               "children": [field_runner(lane) for lane in range(1, count + 1)]}
+              for i, count in enumerate(TOURNAMENT_FIELDS)]
+    return {"name": "Tournament", "active": False, "children": levels}
+
+
+PREFABS = {"track": track, "dog_box": dog_box, "grounds": grounds, "cameras": cameras,
+           "quick_race": quick_race, "tournament": tournament}
 
 
 def main():
-    write(SCENES / "prefabs" / "runner.json", runner_prefab("runner", "Runner", player=False))
-    write(SCENES / "prefabs" / "player_runner.json",
-          runner_prefab("player_runner", "PlayerRunner", player=True))
-    write(SCENES / "prefabs" / "runners.json", catalogue())
-    write(SCENES / "GamePlay.json", game_play())
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", type=Path, default=SCENES,
+                        help="the scenes folder to write prefabs/ into (default: the game's)")
+    out = parser.parse_args().out
+    for name, build in PREFABS.items():
+        write(out / "prefabs" / f"{name}.json", {"prefab": name, "object": build()})
 
 
 if __name__ == "__main__":

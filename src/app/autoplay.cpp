@@ -40,24 +40,33 @@ std::string summary(Runtime& runtime, const Options& options, const gameManager&
 
 }  // namespace
 
-int run_autoplay(Runtime& runtime, const Options& options, std::ostream& out) {
+AutoplayRace::AutoplayRace(Runtime& runtime, const Options& options)
+    : runtime_(runtime), options_(options) {
   prepare_race(runtime, options.race);
-  const int cash_before = runtime.preferences().get_int(keys::Cash, 0);
+  cash_before_ = runtime.preferences().get_int(keys::Cash, 0);
   runtime.scenes().load("GamePlay");
+}
+
+std::optional<std::string> AutoplayRace::outcome() {
+  // The race scene stays for the whole run: found once, not searched for every frame.
+  if (!race_) race_ = find_game_manager(runtime_);
+  if (!race_ || !race_->race_decided()) return std::nullopt;
+  return summary(runtime_, options_, *race_, cash_before_);
+}
+
+int run_autoplay(Runtime& runtime, const Options& options, std::ostream& out) {
+  AutoplayRace race(runtime, options);
   TapBot bot(runtime, options.tap_rate);
-  gameManager* race = nullptr;
   for (double played = 0.0; played < kGiveUpAfter; played += options.dt) {
     bot.before_frame();
     runtime.frame(options.dt);
-    // The race scene stays for the whole run: found once, not searched for every frame.
-    if (!race) race = find_game_manager(runtime);
-    if (race && race->race_decided()) {
-      out << summary(runtime, options, *race, cash_before) << '\n';
+    if (const auto line = race.outcome()) {
+      out << *line << '\n';
       return 0;
     }
   }
   out << "race: not decided after " << kGiveUpAfter << " s of play"
-      << (race ? "" : " (\"GamePlay\" has no race controller)") << '\n';
+      << (race.has_controller() ? "" : " (\"GamePlay\" has no race controller)") << '\n';
   return 1;
 }
 

@@ -87,6 +87,46 @@ void set(Runtime& runtime, ScriptLine& line) {
   set_field(component_at(runtime, reference), field, parse_json(value, "the value"));
 }
 
+// The component of `scene` that "@/PATH:TYPE" names; SceneError (failing the load) when it is
+// not there.
+Component& component_in(Scene& scene, const std::string& reference, const ComponentType& type) {
+  const std::string path = reference.substr(1, reference.rfind(':') - 1);
+  SceneObject* object = scene.object_at(path);
+  if (!object) throw SceneError("override: no object at " + script_word("@" + path));
+  for (const auto& component : object->components()) {
+    if (component->type() == &type) return *component;
+  }
+  throw SceneError("override: no component " + type.name() + " on " + script_word("@" + path));
+}
+
+// A field value for the next load of a scene, set after its objects are read and before any of
+// their hooks run, as if the scene file had said it.
+void override_field(Runtime& runtime, ScriptLine& line) {
+  const std::string scene = line.word("a scene name");
+  const std::string reference = line.word("a component such as @/GameManager:gameManager");
+  const std::string field = line.word("a field name");
+  const std::string text = line.rest();
+  if (text.empty()) throw ScriptError("expected the field's value at the end of the line");
+  const Json value = parse_json(text, "the value");
+  if (!runtime.scenes().has_scene(scene)) {
+    throw CommandFailed("no scene is named " + in_quotes(scene));
+  }
+  const auto colon = reference.rfind(':');
+  if (!reference.starts_with("@/") || colon == std::string::npos) {
+    throw ScriptError("expected a component reference such as @/GameManager:gameManager, got " +
+                      in_quotes(reference));
+  }
+  const ComponentType* type = runtime.registry().find(reference.substr(colon + 1));
+  if (!type)
+    throw CommandFailed("no component type is named " + in_quotes(reference.substr(colon + 1)));
+  if (!type->find_field(field)) {
+    throw CommandFailed(type->name() + " has no field " + in_quotes(field));
+  }
+  runtime.scenes().adjust_next_load(scene, [reference, type, field, value](Scene& next) {
+    set_field(component_in(next, reference, *type), field, value);
+  });
+}
+
 // Why a click went unheard, in the player's terms.
 std::string ignored_because(const Component& widget, bool interactable) {
   if (!widget.object().active_in_hierarchy()) return "its object is inactive";
@@ -139,6 +179,13 @@ void add_game_commands(ScenarioDriver& d) {
     line.expect_end();
     rt.preferences().set_string(key, value);
   });
+  d.add_command("time-scale", "time-scale S", [&rt](ScriptLine& line) {
+    const double scale = parse_number(line.word("a time scale"), "a time scale, 0 or more");
+    line.expect_end();
+    if (!(scale >= 0.0))
+      throw ScriptError("expected a time scale, 0 or more, got " + number_text(scale));
+    rt.set_time_scale(static_cast<float>(scale));
+  });
   d.add_command("mode", "mode [NAME]", [&rt](ScriptLine& line) {
     const std::string mode = line.optional_word().value_or("");
     line.expect_end();
@@ -165,6 +212,8 @@ void add_game_commands(ScenarioDriver& d) {
     d.advance(frames_for(seconds, d.dt()));
   });
   d.add_command("set", "set @/PATH:TYPE FIELD VALUE", [&rt](ScriptLine& line) { set(rt, line); });
+  d.add_command("override", "override SCENE @/PATH:TYPE FIELD VALUE",
+                [&rt](ScriptLine& line) { override_field(rt, line); });
   d.add_command("call", "call @/PATH:TYPE HANDLER [ARGUMENT]",
                 [&rt](ScriptLine& line) { call(rt, line); });
   d.add_command("press", "press @/PATH", [&d](ScriptLine& line) { press(d, line); });

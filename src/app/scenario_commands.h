@@ -18,6 +18,8 @@ void add_game_commands(ScenarioDriver& driver);
 void add_input_commands(ScenarioDriver& driver);
 // Everything `print` and `expect` read.
 void add_printables(ScenarioDriver& driver);
+// What sound sources and path movers are doing.
+void add_component_printables(ScenarioDriver& driver);
 
 // Compact JSON on one line, as prints show it.
 std::string json_text(const Json& value);

@@ -1,6 +1,8 @@
 #include "app/scenario_driver.h"
 
+#include <cmath>
 #include <istream>
+#include <optional>
 #include <ostream>
 
 #include "app/scenario_commands.h"
@@ -49,6 +51,7 @@ ScenarioDriver::ScenarioDriver(Runtime& runtime, std::ostream& out, double dt)
   add_game_commands(*this);
   add_input_commands(*this);
   add_printables(*this);
+  add_component_printables(*this);
 }
 
 ScenarioDriver::~ScenarioDriver() = default;
@@ -132,20 +135,67 @@ std::string expected_text(Reading::Kind kind, ScriptLine& line) {
   line.expect_end();
   return kind == Reading::Kind::Text ? in_quotes(word) : word;
 }
+
+// "~TOL" before the expected value of a number (or of JSON holding numbers) lets the numbers
+// differ by up to TOL; nothing when the expected value follows at once.
+std::optional<double> tolerance(Reading::Kind kind, ScriptLine& line) {
+  if (kind == Reading::Kind::Text) return std::nullopt;
+  ScriptLine ahead = line;
+  const std::optional<std::string> word = ahead.optional_word();
+  if (!word || !word->starts_with('~')) return std::nullopt;
+  const double within = parse_number(word->substr(1), "a tolerance such as ~0.01");
+  if (!(within >= 0.0)) throw ScriptError("expected a tolerance from 0 up, got " + *word);
+  line = ahead;
+  return within;
+}
+
+// Equal but for numbers, which may differ by `within`; lists and objects item by item.
+bool near(const Json& actual, const Json& expected, double within) {
+  if (actual.is_number() && expected.is_number()) {
+    return std::abs(actual.get<double>() - expected.get<double>()) <= within;
+  }
+  if (actual.type() != expected.type() || actual.size() != expected.size()) return false;
+  if (actual.is_array()) {
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+      if (!near(actual[i], expected[i], within)) return false;
+    }
+    return true;
+  }
+  if (actual.is_object()) {
+    for (const auto& [key, value] : expected.items()) {
+      if (!actual.contains(key) || !near(actual[key], value, within)) return false;
+    }
+    return true;
+  }
+  return actual == expected;
+}
+
+bool holds(const std::string& actual, const std::string& expected, std::optional<double> within) {
+  if (!within) return actual == expected;
+  const Json a = Json::parse(actual, nullptr, false);
+  const Json e = Json::parse(expected, nullptr, false);
+  return !a.is_discarded() && !e.is_discarded() ? near(a, e, *within) : actual == expected;
+}
 }  // namespace
 
 void ScenarioDriver::expect(ScriptLine& line) {
   const Entry<Printable>& entry = printable(line, "expect");
   Reading actual;
   std::string expected;
+  std::optional<double> within;
   run_entry("expect", "expect " + entry.usage + " VALUE", [&] {
     actual = entry.run(line);
+    within = tolerance(actual.kind, line);
     expected = expected_text(actual.kind, line);
+    if (within && Json::parse(expected, nullptr, false).is_discarded()) {
+      throw ScriptError("expected a number after the tolerance, got " + expected);
+    }
   });
-  if (expected == actual.value) return;
+  if (holds(actual.value, expected, within)) return;
   ++failed_expectations_;
-  out_ << location_ << ": expected " << actual.name << " to be " << expected << ", got "
-       << actual.value << '\n';
+  out_ << location_ << ": expected " << actual.name << " to be " << expected
+       << (within ? " (within " + number_text(*within) + ")" : "") << ", got " << actual.value
+       << '\n';
 }
 
 }  // namespace trackpaws

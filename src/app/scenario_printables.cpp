@@ -1,4 +1,5 @@
 #include <cmath>
+#include <regex>
 
 #include "ads/ad_calls.h"
 #include "app/scenario_commands.h"
@@ -7,6 +8,7 @@
 #include "menu/race_mode.h"
 #include "platform/core/field_codec.h"
 #include "platform/core/runtime.h"
+#include "platform/media/sound_source.h"
 #include "platform/scenes/scene_files.h"
 #include "platform/store/preferences.h"
 #include "platform/ui/ui.h"
@@ -43,6 +45,21 @@ Reading field(Runtime& rt, ScriptLine& line) {
           json_text(found->get(component)), Kind::Json};
 }
 
+// Whether some line of the log so far matches the ECMAScript regular expression, anywhere in it.
+bool any_line_matches(Runtime& rt, const std::string& pattern) {
+  std::regex wanted;
+  try {
+    wanted = std::regex(pattern);
+  } catch (const std::regex_error& e) {
+    throw ScriptError("expected a regular expression, got " + in_quotes(pattern) + " (" + e.what() +
+                      ")");
+  }
+  for (const std::string& logged : rt.log().lines()) {
+    if (std::regex_search(logged, wanted)) return true;
+  }
+  return false;
+}
+
 Reading label_text(Runtime& rt, ScriptLine& line) {
   const std::string reference = reference_word(line, "@/Canvas/Clock");
   const SceneObject& object = object_at(rt, reference);
@@ -50,6 +67,13 @@ Reading label_text(Runtime& rt, ScriptLine& line) {
   if (const auto* label = object.get_component<UiText>()) return text(name, label->text);
   if (const auto* label = object.get_component<WorldText>()) return text(name, label->text);
   throw CommandFailed("no UiText or WorldText on " + script_word(reference));
+}
+// Where in its clip the object's sound source is, in seconds; 0 when stopped.
+Reading sound_time(Runtime& rt, ScriptLine& line) {
+  const std::string reference = reference_word(line, "@/Music");
+  const auto* source = object_at(rt, reference).get_component<SoundSource>();
+  if (!source) throw CommandFailed("no SoundSource on " + script_word(reference));
+  return {"sound-time " + script_word(reference), seconds_text(source->time()), Kind::Word};
 }
 }  // namespace
 
@@ -78,6 +102,8 @@ void add_printables(ScenarioDriver& d) {
                    Kind::Json};
   });
   d.add_printable("text", "text @/PATH", [&rt](ScriptLine& line) { return label_text(rt, line); });
+  d.add_printable("sound-time", "sound-time @/PATH",
+                  [&rt](ScriptLine& line) { return sound_time(rt, line); });
   d.add_printable("scene", "scene",
                   [&rt](ScriptLine&) { return text("scene", rt.scenes().active_scene_name()); });
   d.add_printable("time-scale", "time-scale", [&rt](ScriptLine&) {
@@ -109,9 +135,21 @@ void add_printables(ScenarioDriver& d) {
       calls.push_back(call.operation + " " + seconds_text(call.time));
     return Reading{"ads", json_text(calls), Kind::Json};
   });
+  d.add_printable("ad-calls", "ad-calls", [&rt](ScriptLine&) {
+    // The same calls, each with the frame it was made in beside its game time.
+    Json calls = Json::array();
+    for (const Velmor::AdCall& call : Velmor::AdManager::calls(rt))
+      calls.push_back(call.operation + " " + seconds_text(call.time) + " frame " +
+                      std::to_string(call.frame));
+    return Reading{"ad-calls", json_text(calls), Kind::Json};
+  });
   d.add_printable("logged", "logged LINE", [&rt](ScriptLine& line) {
     const std::string wanted = line.word("a log line");
     return truth("logged " + in_quotes(wanted), rt.log().contains(wanted));
+  });
+  d.add_printable("logged-match", "logged-match REGEX", [&rt](ScriptLine& line) {
+    const std::string pattern = line.word("a regular expression");
+    return truth("logged-match " + in_quotes(pattern), any_line_matches(rt, pattern));
   });
 }
 

@@ -2,15 +2,18 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include "app/race_start.h"
+#include "app/script_references.h"
 #include "app/tap_bot.h"
 #include "app/window_loop.h"
 #include "game.h"
 #include "platform/core/runtime.h"
 #include "platform/host/host.h"
 #include "platform/scenes/scene_files.h"
+#include "platform/ui/widgets.h"
 
 namespace trackpaws {
 
@@ -37,6 +40,42 @@ std::string opening_scene(Runtime& runtime, const Options& options, const Window
   }
   throw OptionError("no scene to start with" + where);
 }
+// Presses the buttons and toggles of --press, each once its time has come, as a tap would.
+class TimedPresses {
+ public:
+  TimedPresses(Runtime& runtime, std::vector<WindowOptions::Press> presses, std::ostream& err)
+      : runtime_(runtime), presses_(std::move(presses)), err_(err) {
+    std::stable_sort(presses_.begin(), presses_.end(),
+                     [](const auto& a, const auto& b) { return a.at < b.at; });
+  }
+
+  void before_frame() {
+    while (next_ < presses_.size() && runtime_.clock().unscaled_time >= presses_[next_].at)
+      press(presses_[next_++].reference);
+  }
+
+ private:
+  void press(const std::string& reference) {
+    try {
+      SceneObject& object = object_at(runtime_, reference);
+      auto* button = object.get_component<UiButton>();
+      auto* toggle = object.get_component<UiToggle>();
+      const bool heard = button ? button->click() : toggle && toggle->click();
+      if (!button && !toggle) {
+        err_ << "trackpaws: --press: no button or toggle on " << reference << '\n';
+      } else if (!heard) {
+        err_ << "trackpaws: --press " << reference << " did nothing (inactive or locked)\n";
+      }
+    } catch (const std::exception& e) {
+      err_ << "trackpaws: --press: " << e.what() << '\n';
+    }
+  }
+
+  Runtime& runtime_;
+  std::vector<WindowOptions::Press> presses_;
+  std::ostream& err_;
+  std::size_t next_ = 0;
+};
 }  // namespace
 
 int run_window(const Options& options, const WindowOptions& window, std::ostream& out,
@@ -60,11 +99,16 @@ int run_window(const Options& options, const WindowOptions& window, std::ostream
     err << "trackpaws: " << e.what() << '\n';
     return 2;
   }
-  if (!options.autoplay) return run_window_loop(runtime, scene, window, options.dt, out, err);
+  TimedPresses presses(runtime, window.presses, err);
+  if (!options.autoplay)
+    return run_window_loop(runtime, scene, window, options.dt, out, err,
+                           [&presses] { presses.before_frame(); });
   // The bot plays the race on screen, as --headless --autoplay plays it unseen.
   TapBot bot(runtime, options.tap_rate);
-  return run_window_loop(runtime, scene, window, options.dt, out, err,
-                         [&bot] { bot.before_frame(); });
+  return run_window_loop(runtime, scene, window, options.dt, out, err, [&presses, &bot] {
+    presses.before_frame();
+    bot.before_frame();
+  });
 }
 
 }  // namespace trackpaws

@@ -2,12 +2,12 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
 
+#include "app/frame_loop.h"
 #include "platform/core/runtime.h"
 #include "platform/host/host.h"
 #include "platform/render/device_input.h"
@@ -20,7 +20,6 @@
 namespace trackpaws {
 
 namespace {
-constexpr double kLongestFrame = 0.1;  // a stall counts as this much game time, no more
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
@@ -101,28 +100,37 @@ class WindowLoop {
   int run(std::ostream& out, std::ostream& err) {
     FrameCounter counter;
     int status = 0;
-    Uint64 last = SDL_GetPerformanceCounter();
-    while (!runtime_.state<HostServices>().quit_requested() && poll_events()) {
-      const Uint64 now = SDL_GetPerformanceCounter();
-      const double measured =
-          static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
-      last = now;
-      if (before_frame_) before_frame_();
-      runtime_.frame(options_.screenshot ? fixed_dt_ : std::min(measured, kLongestFrame));
-      devices_.after_frame();
-      renderer_.draw(pixels_, &pointer_);
-      counter.count();
-      if (options_.screenshot && runtime_.clock().unscaled_time >= options_.after) {
-        status = save_screenshot(err);
-        break;
-      }
-      SDL_GL_SwapWindow(window_);
-    }
+    FramePacer pacer(fixed_dt_, kMaxStepsPerDisplayFrame);
+    run_frame_loop(
+        runtime_, pacer,
+        {.poll = [this] { return poll_events(); },
+         .clock = [this] { return clock(); },
+         .before_step = before_frame_,
+         .after_step = [this] { devices_.after_frame(); },
+         .present =
+             [&] {
+               renderer_.draw(pixels_, &pointer_);
+               counter.count();
+               if (options_.screenshot && runtime_.clock().unscaled_time >= options_.after) {
+                 status = save_screenshot(err);
+                 return false;
+               }
+               SDL_GL_SwapWindow(window_);
+               return true;
+             }});
     if (options_.fps) counter.report(out);
     return status;
   }
 
  private:
+  // Seconds on the display's clock. A screenshot run plays one game frame per displayed frame,
+  // so its picture shows the same moment on any machine.
+  double clock() {
+    if (options_.screenshot) return static_cast<double>(displayed_++) * fixed_dt_;
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+  }
+
   // False once the window is closed.
   bool poll_events() {
     SDL_Event event;
@@ -156,6 +164,7 @@ class WindowLoop {
   UiPointer pointer_;
   DeviceInput devices_;
   glm::ivec2 pixels_{kWidth, kHeight};
+  long displayed_ = 0;
 };
 }  // namespace
 

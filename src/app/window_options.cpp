@@ -29,6 +29,15 @@ constexpr std::array kWindowOptions = {
                    throw ScriptError("expected seconds of game time, 0 or more, got " + v);
                }},
     WindowFlag{"--race", false, [](WindowOptions& o, const std::string&) { o.race = true; }},
+    WindowFlag{"--press", true,
+               [](WindowOptions& o, const std::string& v) {
+                 const auto colon = v.find(':');
+                 if (colon == std::string::npos || v.compare(colon + 1, 2, "@/") != 0)
+                   throw ScriptError("expected SECONDS:@/PATH, got " + v);
+                 const double at = parse_number(v.substr(0, colon), "seconds of game time");
+                 if (!(at >= 0.0)) throw ScriptError("expected seconds of game time, got " + v);
+                 o.presses.push_back({at, v.substr(colon + 1)});
+               }},
 };
 
 const WindowFlag* find_flag(std::string_view name) {
@@ -47,7 +56,7 @@ void check_together(const WindowOptions& o, std::span<const std::string_view> ar
 }  // namespace
 
 bool WindowOptions::any() const {
-  return fullscreen || touch || fps || screenshot || race;
+  return fullscreen || touch || fps || screenshot || race || !presses.empty();
 }
 
 SplitArguments split_window_options(std::span<const std::string_view> args) {
@@ -92,6 +101,8 @@ Usage: trackpaws [window options] [options above but --headless and --script]
   --screenshot FILE   save a PNG of the window, then quit
   --after SECONDS     with --screenshot: after this much game time (default 0)
   --fps               print the frames per second when the window closes
+  --press SECONDS:@/PATH   press that button or toggle after this much game time, as
+                      a tap would (repeatable; pictures of the menus)
   --race --autoplay   watch the bot play the race (with --tap-rate)
 
 Controls: Up Arrow runs (or tap the right half with --touch), Escape pauses

@@ -17,6 +17,13 @@ struct WindowOptions {
   double after = 0.0;  // seconds of game time before the screenshot
   bool race = false;   // straight into the race of --mode, --level and --runner
   bool fps = false;    // print the frame rate when the window closes
+  // Buttons and toggles to press, each once its seconds of game time have passed (pictures of
+  // the menus need a player's taps).
+  struct Press {
+    double at = 0.0;
+    std::string reference;  // "@/Canvas/MainMenu/Play/Face"
+  };
+  std::vector<Press> presses;
 
   bool any() const;
 };

@@ -1,10 +1,10 @@
 #include "platform/platform.h"
 
 #include "platform/loading/loading.h"
+#include "platform/looks/looks.h"
 #include "platform/media/media.h"
 #include "platform/paths/paths.h"
 #include "platform/physics/physics.h"
-#include "platform/render/looks/looks.h"
 #include "platform/ui/ui.h"
 #include "platform/view/view.h"
 
@@ -17,7 +17,7 @@ void install_platform(Runtime& runtime) {
   install_ui(runtime);
   install_view(runtime);
   install_loading(runtime);
-  install_render_components(runtime);
+  install_looks(runtime);
 }
 
 }  // namespace trackpaws

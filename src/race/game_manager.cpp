@@ -12,9 +12,9 @@
 #include "platform/media/sound_source.h"
 #include "platform/paths/path_mover.h"
 #include "platform/store/preferences.h"
+#include "platform/ui/scene_helpers.h"
 #include "platform/ui/widgets.h"
 #include "progress/preference_keys.h"
-#include "race/scene_helpers.h"
 
 namespace trackpaws {
 

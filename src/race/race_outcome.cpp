@@ -14,7 +14,7 @@
 #include "platform/ui/widgets.h"
 #include "progress/preference_keys.h"
 #include "race/game_manager.h"
-#include "race/scene_helpers.h"
+#include "platform/ui/scene_helpers.h"
 
 namespace trackpaws {
 

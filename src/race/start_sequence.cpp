@@ -6,19 +6,17 @@
 #include "platform/core/rotation.h"
 #include "platform/core/runtime.h"
 #include "platform/media/sound_source.h"
+#include "platform/ui/scene_helpers.h"
 #include "race/game_manager.h"
-#include "race/scene_helpers.h"
 
 namespace trackpaws {
 
 namespace {
 
-// One frame of a gate easing toward `degrees` about its local x axis: the factor is the frame's
-// delta time, so it slows as it closes in and never quite arrives.
+// One frame of a gate easing toward `degrees`: the factor is the frame's delta time.
 void ease_gate(SceneObject* gate, float degrees, double dt) {
-  if (!gate) return;
-  const glm::quat target = rotation_from_euler({degrees, 0.0f, 0.0f});
-  gate->local_rotation = nlerp(gate->local_rotation, target, static_cast<float>(dt));
+  if (gate)
+    gate->local_rotation = ease_about_x(gate->local_rotation, degrees, static_cast<float>(dt));
 }
 
 }  // namespace

@@ -259,11 +259,12 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"print fields @/Sign:UiText", "print: no component UiText on @/Sign"},
         BrokenCase{"print field @/Runner:Runner pace", "print: Runner has no field \"pace\""},
         BrokenCase{"print colour",
-                   "print: unknown value \"colour\" (values: active, ads, "
+                   "print: unknown value \"colour\" (values: active, ad-calls, ads, "
                    "controller-pressed, controllers, enabled, field, fields, "
-                   "frame, key-held, key-pressed, logged, mode, platform, position, "
-                   "pref-int, pref-string, scene, screen, text, time, time-scale, "
-                   "touches, unscaled-time)"},
+                   "frame, key-held, key-pressed, logged, logged-match, mode, movement, "
+                   "paused, platform, playing, position, pref-int, pref-string, scene, "
+                   "screen, sound-time, speed, started-clip, text, time, time-scale, touches, "
+                   "unscaled-time)"},
         BrokenCase{"print frame 2",
                    "print: unexpected \"2\" at the end of the line (usage: print frame)"},
         BrokenCase{"expect frame",
@@ -279,9 +280,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"jump 3",
                    "unknown command \"jump\" (commands: call, controller-button, "
                    "controller-connect, controller-disconnect, dt, expect, frames, "
-                   "key-down, key-up, load, load-file, mode, platform, pref-int, "
+                   "key-down, key-up, load, load-file, mode, override, platform, pref-int, "
                    "pref-string, press, print, release, screen, seconds, seed, set, "
-                   "tap, touch)"}));
+                   "tap, time-scale, touch)"}));
 
 TEST_F(ScenarioDriverTest, LogLinesPrintAsTheyHappen) {
   EXPECT_EQ(run("load Track\nprint frame\ncall @/Runner:Runner Shout\nprint frame\n"), 0);

@@ -36,6 +36,12 @@ TEST(WindowOptions, TakesTheWindowsOptionsAndLeavesTheRest) {
   EXPECT_EQ(s.window.after, 35.0);
   EXPECT_THAT(s.rest, ElementsAre("--seed", "7", "--mode", "Tournament"));
   EXPECT_FALSE(split({"--headless"}).window.any());
+  const SplitArguments pressed = split({"--press", "4:@/Canvas/Play", "--press=1.5:@/Ok"});
+  ASSERT_EQ(pressed.window.presses.size(), 2u);
+  EXPECT_EQ(pressed.window.presses[0].at, 4.0);
+  EXPECT_EQ(pressed.window.presses[0].reference, "@/Canvas/Play");
+  EXPECT_EQ(pressed.window.presses[1].at, 1.5);
+  EXPECT_EQ(pressed.window.presses[1].reference, "@/Ok");
 }
 
 TEST(WindowOptions, BadOptionsNameWhatIsWrong) {
@@ -50,6 +56,10 @@ TEST(WindowOptions, BadOptionsNameWhatIsWrong) {
        "--after: expected seconds of game time, 0 or more, got -1"},
       {{"--screenshot", "a.png", "--after", "soon"}, "--after: expected seconds of game time"},
       {{"--after", "5"}, "--after needs --screenshot FILE"},
+      {{"--press", "4"}, "--press: expected SECONDS:@/PATH, got 4"},
+      {{"--press", "4:Canvas/Play"}, "--press: expected SECONDS:@/PATH, got 4:Canvas/Play"},
+      {{"--press", "soon:@/Play"}, "--press: expected seconds of game time"},
+      {{"--press", "-1:@/Play"}, "--press: expected seconds of game time, got -1:@/Play"},
   };
   for (const auto& c : cases) {
     try {
@@ -138,6 +148,29 @@ TEST_F(WindowTest, AScreenshotIsSavedAfterTheGameTimeAsked) {
   // The picture is as big as the window: 1280 by 720, in the header's big-endian numbers.
   EXPECT_EQ(head[18] << 8 | head[19], 1280);
   EXPECT_EQ(head[22] << 8 | head[23], 720);
+}
+
+TEST_F(WindowTest, PressesTapTheirButtonsWhenTheirTimeComesAndSayWhatTheyMissed) {
+  environment.set("SDL_VIDEODRIVER", "offscreen");
+  // A button whose binding plays a sound without a clip: its press leaves a log line.
+  std::ofstream(dir_ / "paddock.json") << R"({"scene": "Paddock", "objects": [
+      {"name": "Camera", "position": [0, 2, -5], "components": [{"type": "Camera"}]},
+      {"name": "Silent", "components": [{"type": "SoundSource"}]},
+      {"name": "Bell", "components": [{"type": "UiButton", "fields": {
+        "onClick": [{"target": "@/Silent:SoundSource", "handler": "Play"}]}}]}]})";
+  WindowOptions window;
+  window.screenshot = dir_ / "shot.png";
+  window.after = 0.5;
+  window.presses = {{0.25, "@/Bell"}, {0.1, "@/Nowhere"}, {0.2, "@/Camera"}};
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan::ScopedDisabler driver_memory;
+#endif
+  const int status = run(window);
+  if (status == 1) GTEST_SKIP() << "no offscreen window here: " << err.str();
+  ASSERT_EQ(status, 0) << err.str();
+  EXPECT_THAT(out.str(), HasSubstr("SoundSource on \"Silent\" can't play without a clip"));
+  EXPECT_THAT(err.str(), HasSubstr("--press: no object at @/Nowhere"));
+  EXPECT_THAT(err.str(), HasSubstr("--press: no button or toggle on @/Camera"));
 }
 
 TEST_F(WindowTest, ARaceNeedsTheRaceScene) {

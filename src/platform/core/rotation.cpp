@@ -39,4 +39,8 @@ glm::quat nlerp(const glm::quat& from, const glm::quat& to, float t) {
   return glm::normalize(from * (1.0f - t) + target * t);
 }
 
+glm::quat ease_about_x(const glm::quat& from, float degrees, float factor) {
+  return nlerp(from, rotation_from_euler({degrees, 0.0f, 0.0f}), factor);
+}
+
 }  // namespace trackpaws

@@ -58,6 +58,10 @@ void SceneManager::load(std::string_view name) {
   pending_ = Pending{std::string(name), {}, 0};
 }
 
+void SceneManager::adjust_next_load(std::string name, std::function<void(Scene&)> adjust) {
+  adjustments_.emplace(std::move(name), std::move(adjust));
+}
+
 void SceneManager::load_async(std::string_view name) {
   const SceneSource* src = source(name);
   if (!src) {
@@ -90,8 +94,15 @@ void SceneManager::apply_pending() {
 void SceneManager::replace_current(const std::string& name,
                                    const std::shared_future<std::any>& prepared) {
   auto next = std::make_unique<Scene>(runtime_, name);
+  const auto [first, last] = adjustments_.equal_range(name);
+  std::vector<std::function<void(Scene&)>> adjustments;
+  for (auto it = first; it != last; ++it)
+    adjustments.push_back(std::move(it->second));
+  adjustments_.erase(first, last);
   try {
     source(name)->build(*next, prepared.get());
+    for (const auto& adjust : adjustments)
+      adjust(*next);
   } catch (const std::exception& e) {
     runtime_.log().write("Scene \"" + name + "\" failed to load, staying in \"" +
                          active_scene_name() + "\": " + e.what());

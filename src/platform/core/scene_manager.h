@@ -51,6 +51,9 @@ class SceneManager {
   // more frames, then swaps it in at the start of the next one.
   void load_async(std::string_view name);
   bool is_loading() const { return pending_.has_value(); }
+  // Runs `adjust` once, on the next load of the scene `name`: after its objects are made and
+  // their fields read, before any of their hooks. A SceneError from it fails that load.
+  void adjust_next_load(std::string name, std::function<void(Scene&)> adjust);
   int async_load_frames = 2;
 
   Scene* current() const { return current_.get(); }
@@ -89,6 +92,7 @@ class SceneManager {
   std::unique_ptr<Scene> survivors_;
   std::unique_ptr<Scene> current_;
   std::optional<Pending> pending_;
+  std::multimap<std::string, std::function<void(Scene&)>, std::less<>> adjustments_;
 };
 
 template <class T>

@@ -18,19 +18,23 @@ struct SampleBuffer {
   bool empty() const { return samples.empty(); }
 };
 
-// A sound declared in scene files as { "kind": "sound", "name": "Click", "length": 0.2 }.
-// Its length in seconds is what sources keep time by, with or without samples.
+// A sound declared in scene files as
+// { "kind": "sound", "name": "Click", "length": 0.2, "voice": "click" }.
+// Its length in seconds is what sources keep time by, with or without samples; its voice is the
+// synthesiser's recipe the window plays it with, whatever the clip is called.
 class SoundClip : public Resource {
  public:
-  SoundClip(std::string name, float length_seconds)
-      : Resource("sound", std::move(name)), length(length_seconds) {}
+  SoundClip(std::string name, float length_seconds, std::string voice_name = "chime")
+      : Resource("sound", std::move(name)), length(length_seconds), voice(std::move(voice_name)) {}
 
   float length = 0.0f;
+  std::string voice;
   SampleBuffer samples;
 };
 
-// The "sound" resource reader: `length` (seconds, 0 or more) is required and is the only value a
-// sound has. Throws FieldError naming the sound and what was wrong.
+// The "sound" resource reader: `length` (seconds, 0 or more) is required; `voice` is one of the
+// synthesiser's voice names, "chime" when not written. Throws FieldError naming the sound and
+// what was wrong.
 std::unique_ptr<Resource> read_sound_clip(std::string name, const Json& data);
 
 }  // namespace trackpaws

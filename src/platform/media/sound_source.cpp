@@ -25,6 +25,7 @@ void SoundSource::set_volume(float volume) {
 void SoundSource::play() {
   if (!is_active_and_enabled()) return refuse_play("while disabled");
   if (!clip) return refuse_play("without a clip");
+  last_started_ = clip;
   time_ = 0.0;
   change_playback(Playback::Playing, SoundEvent::Played);
 }

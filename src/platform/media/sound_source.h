@@ -68,6 +68,8 @@ class SoundSource : public Component {
 
   bool is_playing() const { return playback_ == Playback::Playing; }
   bool is_paused() const { return playback_ == Playback::Paused; }
+  // The clip of the last play that started; nullptr before one did.
+  const SoundClip* last_started() const { return last_started_; }
   // Playback position in seconds; 0 when stopped.
   double time() const { return time_; }
   // The id the output knows this source by; 0 until the source is created in a running scene.
@@ -92,6 +94,7 @@ class SoundSource : public Component {
   LimitedFloat volume_{1.0f, 0.0f, 1.0f};
   Playback playback_ = Playback::Stopped;
   double time_ = 0.0;
+  const SoundClip* last_started_ = nullptr;
   AudioMixerLink* link_ = nullptr;
   SoundSourceId id_ = 0;
 };

@@ -1,6 +1,5 @@
 #include "platform/render/animal_body.h"
 
-#include <array>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -10,197 +9,6 @@
 namespace trackpaws {
 
 namespace {
-enum class Ears { Floppy, Pointed, Round, Long };
-enum class Marking { None, Stripes, Spots, Mane, NeckMane };
-
-// A kind's proportions in metres at scale 1.
-struct Build {
-  glm::vec3 body;  // width, height, length
-  float leg_length;
-  float leg_thickness;
-  float neck_length;  // 0: the head sits on the front of the body
-  float head;
-  float muzzle;
-  Ears ears;
-  float ear_size;
-  float tail_length;
-  float tail_thickness;
-  float tail_rest;  // lift of the tail at rest, radians
-  Marking marking;
-  bool accent_tail_tip;
-};
-
-constexpr std::array<Build, 12> kBuilds = {{
-    // Dog
-    {{0.32f, 0.34f, 0.8f},
-     0.42f,
-     0.126f,
-     0.0f,
-     0.28f,
-     0.16f,
-     Ears::Floppy,
-     0.13f,
-     0.38f,
-     0.06f,
-     0.7f,
-     Marking::None,
-     false},
-    // Cat
-    {{0.2f, 0.22f, 0.55f},
-     0.26f,
-     0.084f,
-     0.0f,
-     0.2f,
-     0.05f,
-     Ears::Pointed,
-     0.08f,
-     0.5f,
-     0.04f,
-     1.1f,
-     Marking::None,
-     false},
-    // Tiger
-    {{0.45f, 0.48f, 1.35f},
-     0.52f,
-     0.196f,
-     0.0f,
-     0.38f,
-     0.12f,
-     Ears::Round,
-     0.1f,
-     0.8f,
-     0.07f,
-     0.3f,
-     Marking::Stripes,
-     true},
-    // Lion
-    {{0.45f, 0.48f, 1.35f},
-     0.55f,
-     0.196f,
-     0.0f,
-     0.38f,
-     0.12f,
-     Ears::Round,
-     0.09f,
-     0.75f,
-     0.05f,
-     0.2f,
-     Marking::Mane,
-     true},
-    // Cheetah
-    {{0.32f, 0.34f, 1.1f},
-     0.62f,
-     0.126f,
-     0.0f,
-     0.26f,
-     0.08f,
-     Ears::Round,
-     0.07f,
-     0.75f,
-     0.05f,
-     0.2f,
-     Marking::Spots,
-     true},
-    // Horse
-    {{0.5f, 0.6f, 1.5f},
-     0.9f,
-     0.182f,
-     0.6f,
-     0.3f,
-     0.32f,
-     Ears::Pointed,
-     0.12f,
-     0.65f,
-     0.1f,
-     -0.5f,
-     Marking::NeckMane,
-     false},
-    // Deer
-    {{0.38f, 0.45f, 1.1f},
-     0.8f,
-     0.112f,
-     0.45f,
-     0.24f,
-     0.2f,
-     Ears::Pointed,
-     0.13f,
-     0.15f,
-     0.08f,
-     0.6f,
-     Marking::None,
-     true},
-    // Rabbit
-    {{0.22f, 0.24f, 0.35f},
-     0.14f,
-     0.098f,
-     0.0f,
-     0.17f,
-     0.05f,
-     Ears::Long,
-     0.22f,
-     0.0f,
-     0.09f,
-     0.0f,
-     Marking::None,
-     true},
-    // Fox
-    {{0.24f, 0.26f, 0.65f},
-     0.32f,
-     0.084f,
-     0.0f,
-     0.22f,
-     0.15f,
-     Ears::Pointed,
-     0.12f,
-     0.5f,
-     0.12f,
-     0.1f,
-     Marking::None,
-     true},
-    // Wolf
-    {{0.34f, 0.38f, 0.95f},
-     0.5f,
-     0.14f,
-     0.0f,
-     0.3f,
-     0.18f,
-     Ears::Pointed,
-     0.12f,
-     0.5f,
-     0.1f,
-     -0.3f,
-     Marking::None,
-     false},
-    // Bear
-    {{0.6f, 0.62f, 1.2f},
-     0.42f,
-     0.308f,
-     0.0f,
-     0.38f,
-     0.12f,
-     Ears::Round,
-     0.1f,
-     0.1f,
-     0.1f,
-     0.3f,
-     Marking::None,
-     false},
-    // Pig
-    {{0.5f, 0.45f, 0.9f},
-     0.24f,
-     0.168f,
-     0.0f,
-     0.32f,
-     0.1f,
-     Ears::Pointed,
-     0.1f,
-     0.15f,
-     0.04f,
-     0.9f,
-     Marking::None,
-     false},
-}};
-
 const glm::vec3 kX(1, 0, 0), kY(0, 1, 0);
 
 Color shade(const Color& c, float f) {
@@ -231,52 +39,52 @@ glm::mat4 turned(const glm::mat4& frame, const glm::vec3& at, float angle, const
   return glm::rotate(glm::translate(frame, at), angle, axis);
 }
 
-void add_legs(Assembly& a, const Build& b, const glm::mat4& body, const AnimalPose& pose,
+void add_legs(Assembly& a, const AnimalSpecies& b, const glm::mat4& body, const AnimalPose& pose,
               const Color& color, const Color& paw) {
   for (int leg = 0; leg < 4; ++leg) {
     const bool front = leg < 2;
     const bool left = leg % 2 == 0;
-    const glm::vec3 hip((left ? -1.0f : 1.0f) * (b.body.x / 2 - b.leg_thickness / 2),
+    const glm::vec3 hip((left ? -1.0f : 1.0f) * (b.body.x / 2 - b.legThickness / 2),
                         -b.body.y * 0.15f,
-                        (front ? 1.0f : -1.0f) * (b.body.z / 2 - b.leg_thickness));
+                        (front ? 1.0f : -1.0f) * (b.body.z / 2 - b.legThickness));
     // Positive swing reaches forward: the foot turns from -y towards +z.
     const glm::mat4 joint = turned(body, hip, -pose.legs[static_cast<std::size_t>(leg)], kX);
-    const float reach = b.leg_length + b.body.y * 0.15f;
-    a.capsule(joint, {0.0f, -reach / 2, 0.0f}, {b.leg_thickness, reach, b.leg_thickness}, color);
+    const float reach = b.legLength + b.body.y * 0.15f;
+    a.capsule(joint, {0.0f, -reach / 2, 0.0f}, {b.legThickness, reach, b.legThickness}, color);
     // The paw's sole on the ground, as wide as the leg and a little more.
-    const float paw_size = b.leg_thickness * 1.15f;
-    a.add(Primitive::Sphere, joint, {0.0f, -reach + paw_size / 2, b.leg_thickness * 0.2f},
+    const float paw_size = b.legThickness * 1.15f;
+    a.add(Primitive::Sphere, joint, {0.0f, -reach + paw_size / 2, b.legThickness * 0.2f},
           glm::vec3(paw_size), paw);
   }
 }
 
-void add_ears(Assembly& a, const Build& b, const glm::mat4& head, const Color& body,
+void add_ears(Assembly& a, const AnimalSpecies& b, const glm::mat4& head, const Color& body,
               const Color& accent) {
   for (float side : {-1.0f, 1.0f}) {
     const glm::vec3 at(side * b.head * 0.3f, b.head * 0.4f, -b.head * 0.1f);
-    const float s = b.ear_size;
+    const float s = b.earSize;
     switch (b.ears) {
-      case Ears::Floppy:
+      case EarShape::Floppy:
         a.add(Primitive::Sphere,
               turned(head, at + glm::vec3(side * s * 0.3f, -s * 0.3f, 0), side * 0.3f, {0, 0, 1}),
               {0, 0, 0}, {s * 0.35f, s * 1.1f, s * 0.7f}, accent);
         break;
-      case Ears::Pointed:
+      case EarShape::Pointed:
         a.add(Primitive::Box, turned(head, at, side * -0.25f, {0, 0, 1}), {0, s * 0.4f, 0},
               {s * 0.55f, s, s * 0.15f}, body);
         break;
-      case Ears::Round:
+      case EarShape::Round:
         a.add(Primitive::Sphere, head, at, {s, s, s * 0.4f}, accent);
         break;
-      case Ears::Long:
+      case EarShape::Long:
         a.capsule(turned(head, at, -0.2f, kX), {0, s / 2, 0}, {s * 0.3f, s, s * 0.15f}, body);
         break;
     }
   }
 }
 
-void add_head(Assembly& a, const Build& b, const glm::mat4& neck_end, const AnimalPose& pose,
-              const Color& body, const Color& accent) {
+void add_head(Assembly& a, const AnimalSpecies& b, const glm::mat4& neck_end,
+              const AnimalPose& pose, const Color& body, const Color& accent) {
   const glm::mat4 head =
       glm::rotate(glm::rotate(neck_end, pose.head_turn, kY), -pose.head_pitch, kX);
   const float h = b.head;
@@ -292,53 +100,53 @@ void add_head(Assembly& a, const Build& b, const glm::mat4& neck_end, const Anim
           {0.05f, 0.05f, 0.05f, 1.0f});
   }
   add_ears(a, b, head, body, accent);
-  if (b.marking == Marking::Mane) {
+  if (b.pattern == CoatPattern::Mane) {
     a.add(Primitive::Sphere, head, {0, 0, -h * 0.2f}, {h * 1.7f, h * 1.7f, h * 0.9f}, accent);
   }
 }
 
 // The neck (for long-necked kinds) and the frame at its end, where the head sits.
-glm::mat4 add_neck(Assembly& a, const Build& b, const glm::mat4& body, const Color& color,
+glm::mat4 add_neck(Assembly& a, const AnimalSpecies& b, const glm::mat4& body, const Color& color,
                    const Color& accent) {
   const glm::vec3 shoulder(0.0f, b.body.y * 0.25f, b.body.z / 2 - b.head * 0.2f);
-  if (b.neck_length <= 0.0f)
+  if (b.neckLength <= 0.0f)
     return glm::translate(body, shoulder + glm::vec3(0, b.head * 0.3f, b.head * 0.2f));
   // Leaning forward 40 degrees from upright.
   const glm::mat4 neck = turned(body, shoulder, 0.7f, kX);
   const float thick = b.head * 0.8f;
-  a.capsule(neck, {0, b.neck_length / 2, 0}, {thick, b.neck_length + thick, thick}, color);
-  if (b.marking == Marking::NeckMane) {
-    a.add(Primitive::Box, neck, {0, b.neck_length / 2, -thick * 0.45f},
-          {thick * 0.3f, b.neck_length + thick * 0.5f, thick * 0.3f}, accent);
+  a.capsule(neck, {0, b.neckLength / 2, 0}, {thick, b.neckLength + thick, thick}, color);
+  if (b.pattern == CoatPattern::NeckMane) {
+    a.add(Primitive::Box, neck, {0, b.neckLength / 2, -thick * 0.45f},
+          {thick * 0.3f, b.neckLength + thick * 0.5f, thick * 0.3f}, accent);
   }
   // The head level again, at the top of the neck.
-  return glm::rotate(glm::translate(neck, {0, b.neck_length, 0}), -0.7f, kX);
+  return glm::rotate(glm::translate(neck, {0, b.neckLength, 0}), -0.7f, kX);
 }
 
-void add_tail(Assembly& a, const Build& b, const glm::mat4& body, const AnimalPose& pose,
+void add_tail(Assembly& a, const AnimalSpecies& b, const glm::mat4& body, const AnimalPose& pose,
               const Color& color, const Color& accent) {
   const glm::vec3 root(0.0f, b.body.y * 0.2f, -b.body.z / 2);
   const glm::mat4 swung = glm::rotate(glm::translate(body, root), pose.tail_swing, kY);
   // At rest a lift of 0 points straight back; positive raises it.
-  const glm::mat4 tail = glm::rotate(swung, 1.5708f + b.tail_rest + pose.tail_lift, kX);
-  const Color tip = b.accent_tail_tip ? accent : color;
-  if (b.tail_length <= b.tail_thickness) {
-    a.add(Primitive::Sphere, tail, {0, 0, 0}, glm::vec3(b.tail_thickness * 1.4f), tip);
+  const glm::mat4 tail = glm::rotate(swung, 1.5708f + b.tailRest + pose.tail_lift, kX);
+  const Color tip = b.tailTip ? accent : color;
+  if (b.tailLength <= b.tailThickness) {
+    a.add(Primitive::Sphere, tail, {0, 0, 0}, glm::vec3(b.tailThickness * 1.4f), tip);
     return;
   }
-  a.capsule(tail, {0, -b.tail_length / 2, 0}, {b.tail_thickness, b.tail_length, b.tail_thickness},
+  a.capsule(tail, {0, -b.tailLength / 2, 0}, {b.tailThickness, b.tailLength, b.tailThickness},
             color);
-  a.add(Primitive::Sphere, tail, {0, -b.tail_length, 0}, glm::vec3(b.tail_thickness * 1.3f), tip);
+  a.add(Primitive::Sphere, tail, {0, -b.tailLength, 0}, glm::vec3(b.tailThickness * 1.3f), tip);
 }
 
-void add_markings(Assembly& a, const Build& b, const glm::mat4& body, const Color& accent) {
-  if (b.marking == Marking::Stripes) {
+void add_markings(Assembly& a, const AnimalSpecies& b, const glm::mat4& body, const Color& accent) {
+  if (b.pattern == CoatPattern::Stripes) {
     for (float z : {-0.3f, -0.1f, 0.1f, 0.3f}) {
       // A thin disc round the body is a band on its straight part.
       a.add(Primitive::Cylinder, glm::rotate(body, 1.5708f, kX), {0, z * b.body.z, 0},
             {b.body.x * 1.03f, 0.05f, b.body.y * 1.03f}, accent);
     }
-  } else if (b.marking == Marking::Spots) {
+  } else if (b.pattern == CoatPattern::Spots) {
     for (int i = 0; i < 8; ++i) {
       const float z = (static_cast<float>(i % 4) / 3.0f - 0.5f) * b.body.z * 0.6f;
       const float side = i < 4 ? -1.0f : 1.0f;
@@ -350,11 +158,10 @@ void add_markings(Assembly& a, const Build& b, const glm::mat4& body, const Colo
 }
 }  // namespace
 
-std::vector<ModelPart> animal_parts(AnimalKind kind, const AnimalPose& pose, const Color& body,
-                                    const Color& accent) {
-  const Build& b = kBuilds.at(static_cast<std::size_t>(kind));
+std::vector<ModelPart> animal_parts(const AnimalSpecies& b, const AnimalPose& pose,
+                                    const Color& body, const Color& accent) {
   Assembly a;
-  const float rest_height = b.leg_length + b.body.y * 0.3f;
+  const float rest_height = b.legLength + b.body.y * 0.3f;
   const glm::mat4 frame =
       glm::rotate(glm::translate(glm::mat4(1.0f), {0.0f, rest_height + pose.body_lift, 0.0f}),
                   -pose.body_pitch, kX);

@@ -5,8 +5,8 @@
 #include <glm/mat4x4.hpp>
 
 #include "platform/core/color.h"
-#include "platform/render/looks/animal_model.h"
-#include "platform/render/looks/mesh_shape.h"
+#include "platform/looks/animal_model.h"
+#include "platform/looks/mesh_shape.h"
 
 namespace trackpaws {
 
@@ -19,9 +19,10 @@ struct ModelPart {
   Color color;
 };
 
-// The animal of `kind` in `pose`, built from primitives: body, legs with paws, head with muzzle,
-// eyes and ears, tail, and the kind's markings (stripes, spots, mane) in the accent colour.
-std::vector<ModelPart> animal_parts(AnimalKind kind, const AnimalPose& pose, const Color& body,
-                                    const Color& accent);
+// An animal of `species` in `pose`, built from primitives: body, legs with paws, head with
+// muzzle, eyes and ears, tail, and the species' coat pattern (stripes, spots, mane) in the
+// accent colour.
+std::vector<ModelPart> animal_parts(const AnimalSpecies& species, const AnimalPose& pose,
+                                    const Color& body, const Color& accent);
 
 }  // namespace trackpaws

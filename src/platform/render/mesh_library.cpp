@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "platform/looks/track_ribbon.h"
 #include "platform/paths/path.h"
-#include "platform/render/looks/track_ribbon.h"
 
 namespace trackpaws {
 

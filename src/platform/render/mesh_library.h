@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/looks/mesh_shape.h"
 #include "platform/render/gl_mesh.h"
-#include "platform/render/looks/mesh_shape.h"
 
 namespace trackpaws {
 

@@ -10,7 +10,7 @@
 
 #include "platform/core/runtime.h"
 #include "platform/media/sound_clip.h"
-#include "platform/render/sound_synth.h"
+#include "platform/media/sound_synth.h"
 
 namespace trackpaws {
 
@@ -85,9 +85,7 @@ unsigned OpenAlOutput::voice(SoundSourceId id) {
 unsigned OpenAlOutput::buffer(const SoundClip& clip) {
   auto [found, added] = buffers_.try_emplace(&clip, 0u);
   if (!added) return found->second;
-  const SampleBuffer synthesised =
-      clip.samples.empty() ? synthesise_clip(clip.name(), clip.length) : SampleBuffer{};
-  const SampleBuffer& sound = clip.samples.empty() ? synthesised : clip.samples;
+  const SampleBuffer sound = clip_sound(clip);
   if (sound.empty() || sound.sample_rate <= 0) return 0;
   std::vector<std::int16_t> pcm(sound.samples.size());
   std::transform(sound.samples.begin(), sound.samples.end(), pcm.begin(), [](float s) {

@@ -22,18 +22,6 @@ using glm::vec2;
 // negative inside.
 using Shape = std::function<float(vec2)>;
 
-std::string lowercase(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
-
-bool has(const std::string& text, std::initializer_list<std::string_view> words) {
-  return std::any_of(words.begin(), words.end(),
-                     [&](std::string_view w) { return text.find(w) != std::string::npos; });
-}
-
 float circle(vec2 p, vec2 centre, float radius) {
   return glm::length(p - centre) - radius;
 }
@@ -74,69 +62,75 @@ std::vector<vec2> star_points(float outer, float inner) {
   return points;
 }
 
-// The icon for a button's sprite name, or nothing.
-std::optional<Shape> icon_for(const std::string& name) {
-  if (has(name, {"background", "panel", "bg"})) return std::nullopt;
-  if (has(name, {"pause"}))
-    return [](vec2 p) {
-      return merge(box(p, {-0.3f, 0}, {0.13f, 0.6f}, 0.05f),
-                   box(p, {0.3f, 0}, {0.13f, 0.6f}, 0.05f));
-    };
-  if (has(name, {"skip", "next", "forward"}))
-    return [](vec2 p) {
-      return merge(polygon(p, {{-0.75f, -0.55f}, {0.05f, 0}, {-0.75f, 0.55f}}),
-                   polygon(p, {{-0.05f, -0.55f}, {0.75f, 0}, {-0.05f, 0.55f}}));
-    };
-  if (has(name, {"play", "resume"}))
-    return [](vec2 p) { return polygon(p, {{-0.45f, -0.65f}, {0.65f, 0}, {-0.45f, 0.65f}}); };
-  if (has(name, {"cam"}))
-    return [](vec2 p) {
-      const float body =
-          merge(box(p, {0, -0.1f}, {0.7f, 0.45f}, 0.1f), box(p, {0, 0.4f}, {0.25f, 0.15f}, 0.05f));
-      return cut(body, circle(p, {0, -0.1f}, 0.28f));
-    };
-  if (has(name, {"retry", "restart", "replay", "again"}))
-    return [](vec2 p) {
-      const float ring =
-          cut(std::abs(circle(p, {0, 0}, 0.5f)) - 0.12f, box(p, {0.35f, 0.35f}, {0.35f, 0.35f}));
-      return merge(ring, polygon(p, {{0.1f, 0.3f}, {0.5f, 0.75f}, {0.6f, 0.2f}}));
-    };
-  if (has(name, {"home", "menu"}))
-    return [](vec2 p) {
-      return merge(polygon(p, {{-0.8f, 0.05f}, {0.8f, 0.05f}, {0, 0.75f}}),
-                   cut(box(p, {0, -0.35f}, {0.55f, 0.4f}), box(p, {0, -0.5f}, {0.15f, 0.26f})));
-    };
-  if (has(name, {"back", "previous", "prev", "left", "exit"}))
-    return [](vec2 p) {
-      return merge(polygon(p, {{-0.75f, 0}, {-0.1f, -0.6f}, {-0.1f, 0.6f}}),
-                   box(p, {0.3f, 0}, {0.45f, 0.18f}));
-    };
-  if (has(name, {"music"}))
-    return [](vec2 p) {
-      return merge(merge(circle(p, {-0.3f, -0.45f}, 0.25f), box(p, {-0.1f, 0.1f}, {0.06f, 0.55f})),
-                   polygon(p, {{-0.1f, 0.65f}, {0.5f, 0.35f}, {0.5f, 0.15f}, {-0.1f, 0.45f}}));
-    };
-  if (has(name, {"sound", "audio", "speaker", "volume"}))
-    return [](vec2 p) {
-      const float speaker =
-          merge(box(p, {-0.5f, 0}, {0.15f, 0.22f}),
-                polygon(p, {{-0.4f, -0.22f}, {0.05f, -0.6f}, {0.05f, 0.6f}, {-0.4f, 0.22f}}));
-      const float waves =
-          cut(std::abs(circle(p, {0.05f, 0}, 0.5f)) - 0.07f, box(p, {-0.5f, 0}, {0.6f, 1}));
-      return merge(speaker, waves);
-    };
-  if (has(name, {"coin", "cash", "money", "gold"}))
-    return [](vec2 p) {
-      return cut(circle(p, {0, 0}, 0.8f), std::abs(circle(p, {0, 0}, 0.55f)) - 0.06f);
-    };
-  if (has(name, {"star"})) return [](vec2 p) { return polygon(p, star_points(0.9f, 0.38f)); };
-  if (has(name, {"lock"}))
-    return [](vec2 p) {
-      const float shackle =
-          cut(std::abs(circle(p, {0, 0.25f}, 0.35f)) - 0.09f, box(p, {0, -0.2f}, {1, 0.4f}));
-      return merge(box(p, {0, -0.3f}, {0.55f, 0.4f}, 0.08f), shackle);
-    };
-  return std::nullopt;
+// The shape of a button's icon.
+Shape icon_shape(SpriteIcon icon) {
+  switch (icon) {
+    case SpriteIcon::Pause:
+      return [](vec2 p) {
+        return merge(box(p, {-0.3f, 0}, {0.13f, 0.6f}, 0.05f),
+                     box(p, {0.3f, 0}, {0.13f, 0.6f}, 0.05f));
+      };
+    case SpriteIcon::Skip:
+      return [](vec2 p) {
+        return merge(polygon(p, {{-0.75f, -0.55f}, {0.05f, 0}, {-0.75f, 0.55f}}),
+                     polygon(p, {{-0.05f, -0.55f}, {0.75f, 0}, {-0.05f, 0.55f}}));
+      };
+    case SpriteIcon::Play:
+      return [](vec2 p) { return polygon(p, {{-0.45f, -0.65f}, {0.65f, 0}, {-0.45f, 0.65f}}); };
+    case SpriteIcon::Camera:
+      return [](vec2 p) {
+        const float body = merge(box(p, {0, -0.1f}, {0.7f, 0.45f}, 0.1f),
+                                 box(p, {0, 0.4f}, {0.25f, 0.15f}, 0.05f));
+        return cut(body, circle(p, {0, -0.1f}, 0.28f));
+      };
+    case SpriteIcon::Retry:
+      return [](vec2 p) {
+        const float ring =
+            cut(std::abs(circle(p, {0, 0}, 0.5f)) - 0.12f, box(p, {0.35f, 0.35f}, {0.35f, 0.35f}));
+        return merge(ring, polygon(p, {{0.1f, 0.3f}, {0.5f, 0.75f}, {0.6f, 0.2f}}));
+      };
+    case SpriteIcon::Home:
+      return [](vec2 p) {
+        return merge(polygon(p, {{-0.8f, 0.05f}, {0.8f, 0.05f}, {0, 0.75f}}),
+                     cut(box(p, {0, -0.35f}, {0.55f, 0.4f}), box(p, {0, -0.5f}, {0.15f, 0.26f})));
+      };
+    case SpriteIcon::Back:
+      return [](vec2 p) {
+        return merge(polygon(p, {{-0.75f, 0}, {-0.1f, -0.6f}, {-0.1f, 0.6f}}),
+                     box(p, {0.3f, 0}, {0.45f, 0.18f}));
+      };
+    case SpriteIcon::Music:
+      return [](vec2 p) {
+        return merge(
+            merge(circle(p, {-0.3f, -0.45f}, 0.25f), box(p, {-0.1f, 0.1f}, {0.06f, 0.55f})),
+            polygon(p, {{-0.1f, 0.65f}, {0.5f, 0.35f}, {0.5f, 0.15f}, {-0.1f, 0.45f}}));
+      };
+    case SpriteIcon::Sound:
+      return [](vec2 p) {
+        const float speaker =
+            merge(box(p, {-0.5f, 0}, {0.15f, 0.22f}),
+                  polygon(p, {{-0.4f, -0.22f}, {0.05f, -0.6f}, {0.05f, 0.6f}, {-0.4f, 0.22f}}));
+        const float waves =
+            cut(std::abs(circle(p, {0.05f, 0}, 0.5f)) - 0.07f, box(p, {-0.5f, 0}, {0.6f, 1}));
+        return merge(speaker, waves);
+      };
+    case SpriteIcon::Coin:
+      return [](vec2 p) {
+        return cut(circle(p, {0, 0}, 0.8f), std::abs(circle(p, {0, 0}, 0.55f)) - 0.06f);
+      };
+    case SpriteIcon::Star:
+      return [](vec2 p) { return polygon(p, star_points(0.9f, 0.38f)); };
+    case SpriteIcon::Lock:
+      return [](vec2 p) {
+        const float shackle =
+            cut(std::abs(circle(p, {0, 0.25f}, 0.35f)) - 0.09f, box(p, {0, -0.2f}, {1, 0.4f}));
+        return merge(box(p, {0, -0.3f}, {0.55f, 0.4f}, 0.08f), shackle);
+      };
+    case SpriteIcon::Tile:
+    case SpriteIcon::Badge:
+      break;
+  }
+  return {};
 }
 
 struct Rgba {
@@ -237,23 +231,6 @@ Picture round_picture(int size, float corner) {
   return painter.take();
 }
 
-std::optional<int> place_in_name(std::string_view name) {
-  const std::string lower = lowercase(name);
-  constexpr std::array<std::string_view, 8> words = {"first", "second", "third",   "fourth",
-                                                     "fifth", "sixth",  "seventh", "eighth"};
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (lower.find(words[i]) != std::string::npos) return static_cast<int>(i) + 1;
-  }
-  const auto digit = lower.find_first_of("12345678");
-  if (digit == std::string::npos ||
-      (digit + 1 < lower.size() && std::isdigit(static_cast<unsigned char>(lower[digit + 1]))))
-    return std::nullopt;
-  const int place = lower[digit] - '0';
-  const bool ordinal = lower.compare(digit + 1, 2, ordinal_suffix(place)) == 0;
-  if (ordinal || has(lower, {"pos", "place", "rank", "badge"})) return place;
-  return std::nullopt;
-}
-
 Picture sprite_picture(const SpriteImage& sprite, Font* font) {
   const int width = std::clamp(static_cast<int>(std::lround(sprite.size.x)), 8, 256);
   const int height = std::clamp(static_cast<int>(std::lround(sprite.size.y)), 8, 256);
@@ -265,26 +242,27 @@ Picture sprite_picture(const SpriteImage& sprite, Font* font) {
   Painter painter(width, height);
   const Rgba own{sprite.color.r, sprite.color.g, sprite.color.b, sprite.color.a};
   const Rgba outline{0.0f, 0.0f, 0.0f, 0.45f * own.a};
-  const std::string name = lowercase(sprite.name());
   const float aspect_x = static_cast<float>(width) / static_cast<float>(std::min(width, height));
   const float aspect_y = static_cast<float>(height) / static_cast<float>(std::min(width, height));
-  if (const auto place = place_in_name(name)) {
+  if (sprite.icon == SpriteIcon::Badge) {
+    const int place = sprite.place;
     const bool white = own.r == 1.0f && own.g == 1.0f && own.b == 1.0f;
     const Shape disc = [](vec2 p) { return circle(p, {0, 0}, 0.92f); };
     painter.fill(disc, outline, 0.05f);
-    painter.fill(disc, white ? medal(*place) : own);
+    painter.fill(disc, white ? medal(place) : own);
     painter.fill(
         [](vec2 p) {
           return std::abs(circle(p, {0, 0}, 0.78f)) - 0.03f;
         },
         {1, 1, 1, 0.5f});
     if (font) {
-      const std::string text = std::to_string(*place) + ordinal_suffix(*place);
+      const std::string text = std::to_string(place) + ordinal_suffix(place);
       painter.text(*font, text, 0.42f * static_cast<float>(std::min(width, height)), {1, 1, 1, 1});
     }
-  } else if (const auto icon = icon_for(name)) {
-    painter.fill(*icon, outline, 0.08f);
-    painter.fill(*icon, own);
+  } else if (sprite.icon != SpriteIcon::Tile) {
+    const Shape icon = icon_shape(sprite.icon);
+    painter.fill(icon, outline, 0.08f);
+    painter.fill(icon, own);
   } else {
     painter.fill([=](vec2 p) { return box(p, {0, 0}, {aspect_x, aspect_y}, 0.25f); }, own);
   }

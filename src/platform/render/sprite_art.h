@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
 #include <vector>
 
 namespace trackpaws {
@@ -21,14 +19,10 @@ struct Picture {
 // a disc), for drawing widgets that have no sprite.
 Picture round_picture(int size, float corner);
 
-// The finishing place a sprite's name stands for ("1st", "3rd", "Position2", "Fifth"), 1 to 8.
-std::optional<int> place_in_name(std::string_view name);
-
-// What a sprite shows: its own pixels when it has them; else art drawn in code at its size, as
-// the game ships no image files: a medal badge with the ordinal for a place name, an icon for
-// the names of the game's buttons (pause, play, skip, camera, back, home, retry, music, sound,
-// coin, star, lock), and otherwise a rounded tile. Drawn art is in the sprite's colour (badges
-// in medal colours while that is white); `font` may be null, and badges are then left blank.
+// What a sprite shows: its own pixels when it has them; else its icon drawn in code at its size,
+// as the game ships no image files: a medal badge with its place's ordinal, a button's icon, or
+// a rounded tile. Drawn art is in the sprite's colour (badges in medal colours while that is
+// white); `font` may be null, and badges are then left blank.
 Picture sprite_picture(const SpriteImage& sprite, Font* font);
 
 }  // namespace trackpaws

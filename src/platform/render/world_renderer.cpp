@@ -7,8 +7,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/runtime.h"
+#include "platform/looks/looks.h"
 #include "platform/render/animal_body.h"
-#include "platform/render/looks/looks.h"
 #include "platform/view/camera.h"
 #include "platform/view/lighting.h"
 
@@ -171,10 +171,10 @@ void WorldRenderer::collect(Runtime& runtime) {
       add(meshes_.ribbon(*ribbon), glm::mat4(1.0f), {1, 1, 1, 1});
   }
   for (const AnimalModel* animal : scenes.find_components<AnimalModel>()) {
-    if (!animal->is_active_and_enabled()) continue;
+    if (!animal->is_active_and_enabled() || !animal->species) continue;
     const glm::mat4 root = glm::scale(animal->object().world_matrix(), glm::vec3(animal->scale));
     for (const ModelPart& part :
-         animal_parts(animal->kind, animal->pose(), animal->bodyColor, animal->accentColor)) {
+         animal_parts(*animal->species, animal->pose(), animal->bodyColor, animal->accentColor)) {
       add(&meshes_.primitive(part.primitive, part.capsule_height), root * part.transform,
           part.color);
     }

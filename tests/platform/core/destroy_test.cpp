@@ -253,6 +253,32 @@ TEST(CoreDestroy, AHookThatAsksForMoreIsFollowedThrough) {
   EXPECT_EQ(k.fields(*k.yard)["targets"], nlohmann::json({nullptr, nullptr, nullptr}));
 }
 
+// A second copy of something that must exist once goes away as soon as it is made.
+class Singleton : public Component {
+ protected:
+  void on_created() override {
+    if (runtime().scenes().find("Original") != &object()) object().destroy();
+  }
+};
+
+TEST(CoreDestroy, AnObjectDestroyedInItsCreatedHookNeverStartsNorTicks) {
+  Runtime rt;
+  rt.scenes().register_scene("Twice", [](Scene& scene) {
+    for (const char* name : {"Original", "Copy"}) {
+      SceneObject& o = scene.create_object(name);
+      o.add_component<Singleton>();
+      o.add_component<Probe>("p");
+    }
+  });
+  rt.scenes().load("Twice");
+  play_frame(rt);
+  EXPECT_THAT(rt.state<Journal>().take(),
+              ElementsAre("frame", "Original.p created", "Original.p activated", "Copy.p created",
+                          "Copy.p activated", "Original.p start", "Original.p tick",
+                          "Copy.p deactivated", "Copy.p destroyed"));
+  EXPECT_EQ(rt.scenes().current()->object_at("/Copy"), nullptr);
+}
+
 TEST(CoreDestroy, ASurvivorForgetsTheObjectsOfTheSceneItLeaves) {
   Kennel k;
   k.rt.scenes().register_scene("Empty", [](Scene& scene) { scene.create_object("Nothing"); });

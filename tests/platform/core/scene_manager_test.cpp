@@ -118,6 +118,35 @@ TEST(CoreScenes, ALoadTakesEffectAtTheStartOfTheNextFrameOrLeavesTheSceneRunning
   }
 }
 
+TEST(CoreScenes, AnAdjustmentChangesTheNextLoadOnlyBeforeAnyOfItsHooks) {
+  Circuit circuit;
+  circuit.start_on_track();
+  SceneManager& scenes = circuit.rt.scenes();
+  scenes.adjust_next_load("Pits", [](Scene& scene) { scene.object_at("/Lane")->set_name("Fast"); });
+  scenes.adjust_next_load("Track", [](Scene&) { ADD_FAILURE() << "Track was not loaded"; });
+  scenes.async_load_frames = 0;
+  scenes.load_async("Pits");
+  play_frame(circuit.rt);
+  EXPECT_THAT(circuit.rt.state<Journal>().take(),
+              ElementsAre("frame", "Grid.p deactivated", "Grid.p destroyed", "Fast.p created",
+                          "Fast.p activated", "Fast.p start", "Fast.p tick"));
+
+  scenes.load("Pits");
+  play_frame(circuit.rt);
+  EXPECT_THAT(circuit.rt.state<Journal>().take(), testing::Contains("Lane.p created"));
+
+  // One that throws fails its load as a bad scene file would, and is gone with it.
+  scenes.adjust_next_load("Pits", [](Scene&) { throw SceneError("no lane \"Slow\""); });
+  scenes.load("Pits");
+  play_frame(circuit.rt);
+  EXPECT_THAT(circuit.rt.log().lines(),
+              ElementsAre("Scene \"Pits\" failed to load, staying in \"Pits\": no lane \"Slow\""));
+  scenes.load("Pits");
+  play_frame(circuit.rt);
+  EXPECT_THAT(circuit.rt.log().lines(), testing::SizeIs(1));
+  EXPECT_THAT(circuit.rt.state<Journal>().take(), testing::Contains("Lane.p created"));
+}
+
 TEST(CoreScenes, AnAsyncLoadPreparesOnAnotherThreadWhileTheOldSceneTicksItsFrames) {
   for (const int frames : {0, 1, 2, 5}) {
     SCOPED_TRACE(frames);

@@ -1,6 +1,9 @@
 #include "platform/render/animal_body.h"
 
 #include <algorithm>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,6 +13,26 @@ namespace trackpaws {
 namespace {
 
 const Color kBody{0.8f, 0.5f, 0.2f, 1.0f}, kAccent{0.1f, 0.1f, 0.1f, 1.0f};
+
+// The game's own species, as its scenes declare them.
+std::map<std::string, std::unique_ptr<AnimalSpecies>> game_species() {
+  std::ifstream file(std::string(TRACKPAWS_SCENES_DIR) + "/prefabs/species.json");
+  const Json table = Json::parse(file, nullptr, true, true);
+  std::map<std::string, std::unique_ptr<AnimalSpecies>> species;
+  for (const Json& entry : table.at("resources")) {
+    const std::string name = entry.at("name");
+    Json data = entry;
+    data.erase("kind");
+    data.erase("name");
+    species[name].reset(static_cast<AnimalSpecies*>(read_animal_species(name, data).release()));
+  }
+  return species;
+}
+
+const AnimalSpecies& species(const std::string& name) {
+  static const auto all = game_species();
+  return *all.at(name);
+}
 
 glm::vec3 centre(const ModelPart& part) {
   return glm::vec3(part.transform[3]);
@@ -29,11 +52,11 @@ float lowest(const std::vector<ModelPart>& parts) {
   return low;
 }
 
-TEST(AnimalBody, EveryKindStandsOnTheGroundFacingForwardInItsColours) {
-  for (std::size_t k = 0; k < EnumNames<AnimalKind>::names.size(); ++k) {
-    const auto kind = static_cast<AnimalKind>(k);
-    const std::string name(EnumNames<AnimalKind>::names[k]);
-    const std::vector<ModelPart> parts = animal_parts(kind, {}, kBody, kAccent);
+TEST(AnimalBody, EverySpeciesStandsOnTheGroundFacingForwardInItsColours) {
+  const auto all = game_species();
+  ASSERT_GE(all.size(), 8u);
+  for (const auto& [name, kind] : all) {
+    const std::vector<ModelPart> parts = animal_parts(*kind, {}, kBody, kAccent);
     ASSERT_GE(parts.size(), 12u) << name;
     // Feet on the ground: nothing far below it, the paws touching it.
     EXPECT_NEAR(lowest(parts), 0.0f, 0.08f) << name;
@@ -52,24 +75,24 @@ TEST(AnimalBody, EveryKindStandsOnTheGroundFacingForwardInItsColours) {
   }
 }
 
-TEST(AnimalBody, KindsAreBuiltDifferently) {
-  auto height = [](AnimalKind kind) {
+TEST(AnimalBody, SpeciesAreBuiltDifferently) {
+  auto height = [](const std::string& kind) {
     float top = 0.0f;
-    for (const ModelPart& part : animal_parts(kind, {}, kBody, kAccent))
+    for (const ModelPart& part : animal_parts(species(kind), {}, kBody, kAccent))
       top = std::max(top, centre(part).y);
     return top;
   };
-  EXPECT_GT(height(AnimalKind::Horse), 2.0f * height(AnimalKind::Cat));
-  EXPECT_GT(height(AnimalKind::Tiger), height(AnimalKind::Rabbit));
+  EXPECT_GT(height("Horse"), 2.0f * height("Cat"));
+  EXPECT_GT(height("Tiger"), height("Rabbit"));
 }
 
 TEST(AnimalBody, ThePoseMovesLegsHeadAndTail) {
-  const std::vector<ModelPart> still = animal_parts(AnimalKind::Dog, {}, kBody, kAccent);
+  const std::vector<ModelPart> still = animal_parts(species("Dog"), {}, kBody, kAccent);
   AnimalPose pose;
   pose.legs = {0.6f, -0.6f, 0.4f, -0.4f};
   pose.head_pitch = 0.3f;
   pose.tail_swing = 0.5f;
-  const std::vector<ModelPart> moved = animal_parts(AnimalKind::Dog, pose, kBody, kAccent);
+  const std::vector<ModelPart> moved = animal_parts(species("Dog"), pose, kBody, kAccent);
   ASSERT_EQ(still.size(), moved.size());
   int changed = 0;
   for (std::size_t i = 0; i < still.size(); ++i) {

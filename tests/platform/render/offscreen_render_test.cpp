@@ -9,8 +9,9 @@
 
 #include "offscreen_fixture.h"
 #include "platform/core/rotation.h"
+#include "platform/looks/looks.h"
 #include "platform/platform.h"
-#include "platform/render/looks/looks.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/scene_text.h"
 #include "platform/ui/widgets.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 const char* kScene = R"({"scene": "Paddock",
   "resources": [{"kind": "sky", "name": "Day", "top": "#3070d0", "horizon": "#d0e0f0",
-                 "bottom": "#605040"}],
+                 "bottom": "#605040"}, {"kind": "species", "name": "Dog"}],
   "objects": [
     {"name": "Lighting", "components": [{"type": "SceneLighting", "fields": {"skybox": "sky:Day"}}]},
     {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light"}]},
@@ -29,7 +30,8 @@ const char* kScene = R"({"scene": "Paddock",
       {"type": "MeshShape", "fields": {"primitive": "plane", "size": [40, 1, 40], "color": "#40a040"}}]},
     {"name": "Crate", "position": [0, 1, 0], "components": [
       {"type": "MeshShape", "fields": {"size": [2, 2, 2], "color": "#ff2020"}}]},
-    {"name": "Dog", "position": [2.5, 0, 0], "components": [{"type": "AnimalModel"}]},
+    {"name": "Dog", "position": [2.5, 0, 0], "components": [
+      {"type": "AnimalModel", "fields": {"species": "species:Dog"}}]},
     {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720]}}],
      "children": [
        {"name": "Lap", "components": [{"type": "UiText", "fields": {
@@ -44,7 +46,7 @@ class OffscreenRenderTest : public render_test::OffscreenFixture {
     OffscreenFixture::SetUp();
     if (IsSkipped()) return;
     install_platform(rt);
-    install_render_components(rt);
+    install_looks(rt);
     folder.load(rt, kScene);
     renderer = std::make_unique<Renderer>(rt);
     picture = draw();

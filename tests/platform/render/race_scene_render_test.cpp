@@ -2,13 +2,13 @@
 // the HUD's lap label exactly where its rectangle puts it.
 
 #include <memory>
-#include <set>
 
 #include <gtest/gtest.h>
 
 #include "game.h"
 #include "menu/race_mode.h"
 #include "offscreen_fixture.h"
+#include "platform/render/picture_checks.h"
 #include "platform/scenes/scene_files.h"
 #include "platform/ui/widgets.h"
 #include "race/game_manager.h"
@@ -41,11 +41,7 @@ class RaceSceneRenderTest : public render_test::OffscreenFixture {
 
 TEST_F(RaceSceneRenderTest, ThePictureIsARaceAndTheLapLabelSitsInItsRectangle) {
   const Picture with_label = draw();
-  std::set<std::uint32_t> colours;
-  for (std::size_t i = 0; i + 3 < with_label.rgba.size(); i += 4 * 17)
-    colours.insert(with_label.rgba[i] / 16u << 8 | with_label.rgba[i + 1] / 16u << 4 |
-                   with_label.rgba[i + 2] / 16u);
-  EXPECT_GT(colours.size(), 30u) << "the picture is nearly blank";
+  EXPECT_GT(picture_checks::colour_count(with_label), 30u) << "the picture is nearly blank";
 
   // The same frame without the label's text: every pixel that changes is the label's.
   const std::string text = laps().text;
@@ -53,16 +49,8 @@ TEST_F(RaceSceneRenderTest, ThePictureIsARaceAndTheLapLabelSitsInItsRectangle) {
   laps().text.clear();
   const Picture without_label = draw();
   const ScreenRect rect = laps().screen_rect(glm::vec2(kSize));
-  int inside = 0, outside = 0;
-  for (int y = 0; y < kSize.y; ++y) {
-    for (int x = 0; x < kSize.x; ++x) {
-      const std::size_t at = static_cast<std::size_t>((y * kSize.x + x) * 4);
-      const bool changed = with_label.rgba[at] != without_label.rgba[at] ||
-                           with_label.rgba[at + 1] != without_label.rgba[at + 1] ||
-                           with_label.rgba[at + 2] != without_label.rgba[at + 2];
-      if (changed) (rect.contains({x + 0.5f, y + 0.5f}) ? inside : outside) += 1;
-    }
-  }
+  const auto [inside, outside] =
+      picture_checks::changed_pixels(with_label, without_label, kSize, rect);
   EXPECT_GT(inside, 50) << "the lap label \"" << text << "\" is not drawn";
   EXPECT_EQ(outside, 0) << "pixels outside the lap label's rectangle changed with its text";
 }

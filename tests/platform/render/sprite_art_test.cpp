@@ -1,5 +1,6 @@
 #include "platform/render/sprite_art.h"
 
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,15 +10,36 @@
 namespace trackpaws {
 namespace {
 
-TEST(SpriteArt, PlaceNamesAreRead) {
+std::unique_ptr<SpriteImage> sprite(const std::string& name, const char* values) {
+  return std::unique_ptr<SpriteImage>(
+      static_cast<SpriteImage*>(read_sprite_image(name, Json::parse(values)).release()));
+}
+
+TEST(SpriteArt, SpritesNameTheirIconAndBadgesTheirPlace) {
+  const auto badge = sprite("Anything", R"({"size": [64, 64], "icon": "badge", "place": 3})");
+  EXPECT_EQ(badge->icon, SpriteIcon::Badge);
+  EXPECT_EQ(badge->place, 3);
+  EXPECT_EQ(sprite("1st", R"({"size": [64, 64]})")->icon, SpriteIcon::Tile);
   const struct {
-    const char* name;
-    std::optional<int> place;
-  } cases[] = {{"1st", 1},   {"2nd", 2},    {"3rd", 3},         {"8th", 8},     {"Position4", 4},
-               {"pos_5", 5}, {"Fifth", 5},  {"SecondPlace", 2}, {"Level1", {}}, {"9th", {}},
-               {"12th", {}}, {"Pause", {}}, {"1nd", {}},        {"Badge7", 7}};
-  for (const auto& c : cases)
-    EXPECT_EQ(place_in_name(c.name), c.place) << c.name;
+    const char* values;
+    const char* error;
+  } cases[] = {
+      {R"({"size": [64, 64], "icon": "badge"})", "place: missing"},
+      {R"({"size": [64, 64], "icon": "badge", "place": 9})",
+       "place: expected a finishing place from 1 to 8, got 9"},
+      {R"({"size": [64, 64], "icon": "pause", "place": 1})",
+       R"(only a "badge" sprite has a place)"},
+      {R"({"size": [64, 64], "icon": "gear"})",
+       R"(icon: expected one of "tile", "badge", "pause")"},
+  };
+  for (const auto& c : cases) {
+    try {
+      sprite("Odd", c.values);
+      ADD_FAILURE() << c.values << " was read";
+    } catch (const FieldError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
+  }
 }
 
 // The share of the picture's pixels that show something.
@@ -28,9 +50,12 @@ float coverage(const Picture& p) {
   return static_cast<float>(shown) / static_cast<float>(p.width * p.height);
 }
 
-TEST(SpriteArt, SpritesWithoutPixelsGetArtForTheirNames) {
-  SpriteImage pause("PauseButton"), tile("PanelBackground"), badge("1st");
+TEST(SpriteArt, SpritesWithoutPixelsGetArtForTheirIcons) {
+  SpriteImage pause("Anything"), tile("PauseTile"), badge("Other");
   pause.size = tile.size = badge.size = {64, 64};
+  pause.icon = SpriteIcon::Pause;
+  badge.icon = SpriteIcon::Badge;
+  badge.place = 1;
   const Picture paused = sprite_picture(pause, nullptr);
   const Picture tiled = sprite_picture(tile, nullptr);
   const Picture badged = sprite_picture(badge, nullptr);
@@ -46,8 +71,9 @@ TEST(SpriteArt, SpritesWithoutPixelsGetArtForTheirNames) {
 }
 
 TEST(SpriteArt, ArtTakesTheSpritesColourAndOwnPixelsWin) {
-  SpriteImage red("Star");
+  SpriteImage red("Red");
   red.size = {32, 32};
+  red.icon = SpriteIcon::Star;
   red.color = {1, 0, 0, 1};
   const Picture star = sprite_picture(red, nullptr);
   const std::size_t centre = (16 * 32 + 16) * 4;

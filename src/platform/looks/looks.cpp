@@ -1,4 +1,4 @@
-#include "platform/render/looks/looks.h"
+#include "platform/looks/looks.h"
 
 #include <cmath>
 
@@ -27,7 +27,7 @@ void TrackRibbon::on_created() {
   width = defaults.width;
 }
 
-void install_render_components(Runtime& runtime) {
+void install_looks(Runtime& runtime) {
   Registry& registry = runtime.registry();
   if (registry.find<MeshShape>()) return;
   registry.add<MeshShape>("MeshShape")
@@ -40,10 +40,14 @@ void install_render_components(Runtime& runtime) {
       .field("color", &TrackRibbon::color)
       .field("edgeColor", &TrackRibbon::edgeColor);
   registry.add<AnimalModel>("AnimalModel")
-      .field("kind", &AnimalModel::kind)
+      .field("species", &AnimalModel::species)
       .field("bodyColor", &AnimalModel::bodyColor)
       .field("accentColor", &AnimalModel::accentColor)
-      .field("scale", &AnimalModel::scale);
+      .field("scale", &AnimalModel::scale)
+      .field("walkClip", &AnimalModel::walkClip)
+      .field("runClip", &AnimalModel::runClip)
+      .field("attackClip", &AnimalModel::attackClip);
+  registry.add_resource_kind("species", read_animal_species);
 }
 
 }  // namespace trackpaws

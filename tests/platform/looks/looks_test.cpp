@@ -1,5 +1,7 @@
-#include "platform/render/looks/looks.h"
+#include "platform/looks/looks.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -21,11 +23,16 @@ class LooksTest : public ::testing::Test {
   LooksTest() {
     install_paths(rt);
     install_media(rt);
-    install_render_components(rt);
+    install_looks(rt);
   }
 
+  // Two species are known, Tiger and Hare (which bounds).
   void load(const std::string& objects) {
-    folder.load(rt, R"({"scene": "Looks", "objects": [)" + objects + "]}");
+    folder.load(rt, R"({"scene": "Looks", "resources": [
+      {"kind": "species", "name": "Tiger", "body": [0.45, 0.48, 1.35], "pattern": "stripes"},
+      {"kind": "species", "name": "Hare", "gait": "bound", "ears": "long"}],
+      "objects": [)" + objects +
+                        "]}");
   }
   template <class T>
   T& component(const std::string& path) {
@@ -52,7 +59,7 @@ TEST_F(LooksTest, SceneFilesGiveEveryLookItsValues) {
       {"type": "MeshShape", "fields": {"primitive": "capsule", "size": [0.5, 2, 0.5],
                                        "color": [0.1, 0.2, 0.3]}}]},
     {"name": "Tiger", "components": [
-      {"type": "AnimalModel", "fields": {"kind": "Tiger", "bodyColor": "#e08a2e",
+      {"type": "AnimalModel", "fields": {"species": "species:Tiger", "bodyColor": "#e08a2e",
                                          "accentColor": "#222222", "scale": 1.5}}]})");
   const auto& ribbon = component<TrackRibbon>("/Track");
   EXPECT_EQ(ribbon.path, &component<Path>("/Track"));
@@ -63,9 +70,12 @@ TEST_F(LooksTest, SceneFilesGiveEveryLookItsValues) {
   EXPECT_EQ(post.size, glm::vec3(0.5f, 2.0f, 0.5f));
   EXPECT_EQ(post.color, (Color{0.1f, 0.2f, 0.3f, 1.0f}));
   const auto& tiger = component<AnimalModel>("/Tiger");
-  EXPECT_EQ(tiger.kind, AnimalKind::Tiger);
+  ASSERT_NE(tiger.species, nullptr);
+  EXPECT_EQ(tiger.species->name(), "Tiger");
+  EXPECT_EQ(tiger.species->pattern, CoatPattern::Stripes);
+  EXPECT_EQ(tiger.species->body, glm::vec3(0.45f, 0.48f, 1.35f));
   EXPECT_EQ(tiger.scale, 1.5f);
-  EXPECT_EQ(dump_component(tiger)["fields"]["kind"], "Tiger");
+  EXPECT_EQ(dump_component(tiger)["fields"]["species"], "species:Tiger");
 }
 
 TEST_F(LooksTest, UnknownPrimitivesAndKindsNameTheChoices) {
@@ -75,8 +85,8 @@ TEST_F(LooksTest, UnknownPrimitivesAndKindsNameTheChoices) {
   } cases[] = {
       {R"({"type": "MeshShape", "fields": {"primitive": "cube"}})",
        R"(field "primitive": expected one of "box", "sphere", "cylinder", "capsule", "plane")"},
-      {R"({"type": "AnimalModel", "fields": {"kind": "Dragon"}})",
-       R"(field "kind": expected one of "Dog", "Cat", "Tiger")"},
+      {R"({"type": "AnimalModel", "fields": {"species": "species:Dragon"}})",
+       R"(field "species": )"},
       {R"({"type": "TrackRibbon", "fields": {"path": "@/Thing:MeshShape"}})",
        R"(field "path": expected a component of the field's type)"},
   };
@@ -93,6 +103,7 @@ TEST_F(LooksTest, SizesThatCantBeDrawnAreLoggedAndReplaced) {
     {"name": "Flat", "components": [{"type": "MeshShape", "fields": {"size": [2, -1, 3]}}]},
     {"name": "Road", "components": [{"type": "TrackRibbon", "fields": {"width": 0}}]},
     {"name": "Ghost", "components": [{"type": "AnimalModel", "fields": {"scale": -2}}]})");
+  EXPECT_TRUE(logged(R"(AnimalModel on "/Ghost": no species; nothing is drawn)"));
   EXPECT_EQ(component<MeshShape>("/Flat").size, glm::vec3(2.0f, 1.0f, 3.0f));
   EXPECT_TRUE(logged(R"(MeshShape on "/Flat": size y -1 is not a number of 0 or above; using 1)"));
   EXPECT_EQ(component<TrackRibbon>("/Road").width, 4.0f);
@@ -102,7 +113,7 @@ TEST_F(LooksTest, SizesThatCantBeDrawnAreLoggedAndReplaced) {
 }
 
 TEST_F(LooksTest, InstallingTwiceKeepsOneRegistration) {
-  EXPECT_NO_THROW(install_render_components(rt));
+  EXPECT_NO_THROW(install_looks(rt));
   EXPECT_NE(rt.registry().find("AnimalModel"), nullptr);
 }
 
@@ -111,7 +122,8 @@ class AnimalPoseTest : public LooksTest {
  protected:
   void SetUp() override {
     load(R"({"name": "Dog", "components": [
-      {"type": "AnimalModel"},
+      {"type": "AnimalModel", "fields": {"species": "species:Tiger", "walkClip": "Walk",
+                                         "runClip": "Run"}},
       {"type": "ClipPlayer", "fields": {"playAutomatically": false, "clips": [
         {"name": "Run", "length": 0.5}, {"name": "Walk", "length": 1.0}]}}]})");
     animal = &component<AnimalModel>("/Dog");
@@ -168,6 +180,52 @@ TEST_F(AnimalPoseTest, TheClipsSpeedSetsThePace) {
   };
   EXPECT_EQ(frames_to_repeat(1.0f), 30);
   EXPECT_EQ(frames_to_repeat(0.5f), 60);
+}
+
+TEST_F(LooksTest, GaitsComeFromTheModelsFieldsNotFromClipNames) {
+  load(R"({"name": "Hare", "components": [
+      {"type": "AnimalModel", "fields": {"species": "species:Hare", "runClip": "Sprint"}},
+      {"type": "ClipPlayer", "fields": {"playAutomatically": false, "clips": [
+        {"name": "Sprint", "length": 0.5}, {"name": "Run", "length": 0.5}]}}]})");
+  auto& clips = component<ClipPlayer>("/Hare");
+  const auto& hare = component<AnimalModel>("/Hare");
+  auto widest_swing = [&] {
+    float widest = 0.0f;
+    for (int i = 0; i < 30; ++i) {
+      rt.frame(1.0 / 60);
+      widest = std::max(widest, std::abs(hare.pose().legs[AnimalPose::FrontLeft]));
+      // A bounding species moves its forelegs together.
+      EXPECT_EQ(hare.pose().legs[AnimalPose::FrontLeft], hare.pose().legs[AnimalPose::FrontRight]);
+    }
+    return widest;
+  };
+  clips.play("Run");
+  EXPECT_EQ(widest_swing(), 0.0f) << "a clip called Run is only an idle breath here";
+  clips.play("Sprint");
+  EXPECT_GT(widest_swing(), 0.5f);
+}
+
+TEST_F(LooksTest, SpeciesThatCantBeBuiltNameTheKey) {
+  const struct {
+    const char* species;
+    const char* error;
+  } cases[] = {
+      {R"("body": [0.3, -1, 0.8])", "body: expected a width, height and length above 0"},
+      {R"("legLength": 0)", "legLength: expected metres above 0, got 0"},
+      {R"("neckLength": -0.2)", "neckLength: expected metres of 0 or more, got -0.2"},
+      {R"("ears": "droopy")", R"(ears: expected one of "floppy", "pointed", "round", "long")"},
+      {R"("gait": "hop")", R"(gait: expected one of "gallop", "bound")"},
+      {R"("colour": "#ffffff")", "colour: not a value a species has"},
+  };
+  for (const auto& c : cases) {
+    const Json data = Json::parse(std::string("{") + c.species + "}");
+    try {
+      read_animal_species("Odd", data);
+      ADD_FAILURE() << c.species << " was read";
+    } catch (const FieldError& e) {
+      EXPECT_THAT(e.what(), HasSubstr(c.error));
+    }
+  }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 namespace trackpaws {
 
-// The race's references come from the scene; one left empty is skipped rather than followed.
+// References a scene fills in; one left empty is skipped rather than followed.
 inline void set_active(SceneObject* object, bool active) {
   if (object) object->set_active(active);
 }

@@ -1,11 +1,9 @@
-#include "platform/render/looks/animal_model.h"
+#include "platform/looks/animal_model.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <numbers>
 #include <string>
-#include <string_view>
 
 #include "platform/core/runtime.h"
 #include "platform/media/clip_player.h"
@@ -16,38 +14,31 @@ namespace trackpaws {
 namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 
-enum class Gait { Idle, Walk, Run, Attack };
+enum class Stride { Idle, Walk, Run, Attack };
 
-bool names(std::string_view clip, std::string_view word) {
-  std::string lower(clip);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower.find(word) != std::string::npos;
-}
-
-Gait gait_of(std::string_view clip) {
-  if (names(clip, "run") || names(clip, "gallop")) return Gait::Run;
-  if (names(clip, "walk") || names(clip, "trot")) return Gait::Walk;
-  if (names(clip, "attack")) return Gait::Attack;
-  return Gait::Idle;
+Stride stride_of(const AnimalModel& model, const std::string& clip) {
+  if (clip == model.runClip) return Stride::Run;
+  if (clip == model.walkClip) return Stride::Walk;
+  if (clip == model.attackClip) return Stride::Attack;
+  return Stride::Idle;
 }
 
 // How long one stride of each gait takes; a longer clip repeats its stride.
-float stride_seconds(Gait gait) {
-  switch (gait) {
-    case Gait::Run:
+float stride_seconds(Stride stride) {
+  switch (stride) {
+    case Stride::Run:
       return 0.45f;
-    case Gait::Walk:
+    case Stride::Walk:
       return 0.9f;
-    case Gait::Attack:
+    case Stride::Attack:
       return 0.6f;
-    case Gait::Idle:
+    case Stride::Idle:
       break;
   }
   return 2.5f;
 }
 
-// Galloping and walking animals move their legs in turn; rabbits bound, pairs together.
+// Galloping and walking animals move their legs in turn; a bounding species moves them in pairs.
 AnimalPose run_pose(float p, bool bounds) {
   AnimalPose pose;
   if (bounds) {
@@ -97,18 +88,19 @@ AnimalPose idle_pose(float p) {
   return pose;
 }
 
-AnimalPose clip_pose(const AnimationClip& clip, float normalized_time, AnimalKind kind) {
-  const Gait gait = gait_of(clip.name);
-  const float strides = std::max(1.0f, std::round(clip.length / stride_seconds(gait)));
+AnimalPose clip_pose(const AnimationClip& clip, float normalized_time, const AnimalModel& model) {
+  const Stride stride = stride_of(model, clip.name);
+  const float strides = std::max(1.0f, std::round(clip.length / stride_seconds(stride)));
   const float p = 2.0f * kPi * strides * normalized_time;
-  switch (gait) {
-    case Gait::Run:
-      return run_pose(p, kind == AnimalKind::Rabbit);
-    case Gait::Walk:
-      return kind == AnimalKind::Rabbit ? run_pose(p, true) * 0.5f : walk_pose(p);
-    case Gait::Attack:
+  const bool bounds = model.species && model.species->gait == Gait::Bound;
+  switch (stride) {
+    case Stride::Run:
+      return run_pose(p, bounds);
+    case Stride::Walk:
+      return bounds ? run_pose(p, true) * 0.5f : walk_pose(p);
+    case Stride::Attack:
       return attack_pose(p);
-    case Gait::Idle:
+    case Stride::Idle:
       break;
   }
   return idle_pose(p);
@@ -147,14 +139,16 @@ AnimalPose AnimalModel::pose() const {
   if (!player || !player->is_active_and_enabled()) return pose;
   for (const AnimationClip& clip : player->clips) {
     const float weight = player->clip_weight(clip.name);
-    if (weight > 0.0f) pose += clip_pose(clip, player->clip_time(clip.name), kind) * weight;
+    if (weight > 0.0f) pose += clip_pose(clip, player->clip_time(clip.name), *this) * weight;
   }
   return pose;
 }
 
 void AnimalModel::on_created() {
+  const std::string where = "AnimalModel on \"" + object().path() + "\": ";
+  if (!species) runtime().log().write(where + "no species; nothing is drawn");
   if (scale > 0.0f && std::isfinite(scale)) return;
-  runtime().log().write("AnimalModel on \"" + object().path() + "\": scale " + number_text(scale) +
+  runtime().log().write(where + "scale " + number_text(scale) +
                         " is not a number above 0; using 1");
   scale = 1.0f;
 }

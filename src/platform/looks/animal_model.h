@@ -1,20 +1,13 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "platform/core/color.h"
 #include "platform/core/component.h"
-#include "platform/core/field_codec.h"
+#include "platform/looks/animal_species.h"
 
 namespace trackpaws {
-
-enum class AnimalKind { Dog, Cat, Tiger, Lion, Cheetah, Horse, Deer, Rabbit, Fox, Wolf, Bear, Pig };
-
-template <>
-struct EnumNames<AnimalKind> {
-  static constexpr std::array names{"Dog",  "Cat",    "Tiger", "Lion", "Cheetah", "Horse",
-                                    "Deer", "Rabbit", "Fox",   "Wolf", "Bear",    "Pig"};
-};
 
 // How an animal stands at one moment. Angles are in radians; a leg's swing turns it about the
 // hip's sideways axis (positive reaches forward).
@@ -32,22 +25,27 @@ struct AnimalPose {
   AnimalPose operator*(float weight) const;
 };
 
-// A runner or display animal built from primitives in its own colours, standing on its object's
+// An animal of its `species`, in its own colours, standing on its object's
 // origin and facing its forward, `scale` times its natural size. Its legs, head and tail move
-// with the clips its object's ClipPlayer plays ("Walk", "Run", "Attack", anything else as an idle
-// breath), at each clip's playback speed and blended by the clips' weights.
+// with the clips its object's ClipPlayer plays: the clips named by `walkClip`, `runClip` and
+// `attackClip` (eager, as in a starting box) take those gaits, any other clip is an idle breath;
+// each at its clip's playback speed, blended by the clips' weights.
 class AnimalModel : public Component {
  public:
-  AnimalKind kind = AnimalKind::Dog;
+  AnimalSpecies* species = nullptr;
   Color bodyColor{0.75f, 0.55f, 0.35f, 1.0f};
   Color accentColor{0.3f, 0.2f, 0.12f, 1.0f};
   float scale = 1.0f;
+  std::string walkClip;
+  std::string runClip;
+  std::string attackClip;
 
   // The pose of this frame; standing still when no clip plays.
   AnimalPose pose() const;
 
  protected:
-  // A scale that is not above 0 is logged and drawn as 1.
+  // A scale that is not above 0 is logged and drawn as 1; a model without a species is logged,
+  // and nothing is drawn for it.
   void on_created() override;
 };
 

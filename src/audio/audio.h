@@ -1,0 +1,10 @@
+#pragma once
+
+namespace trackpaws {
+
+class Runtime;
+
+// Registers the audio components: musicController, soundController, SoundFadeManager.
+void install_audio(Runtime& runtime);
+
+}  // namespace trackpaws
