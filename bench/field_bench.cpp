@@ -11,6 +11,7 @@
 
 #include "app/race_start.h"
 #include "game.h"
+#include "platform/core/component.h"
 #include "platform/core/runtime.h"
 #include "platform/scenes/scene_files.h"
 
@@ -21,8 +22,9 @@ namespace fs = std::filesystem;
 
 constexpr double kFrame = 1.0 / 60;
 constexpr int kLanes = 8;
-// Past the intro and the countdown: the runners are off.
-constexpr int kFramesBeforeTiming = 13 * 60;
+// The intro can be skipped from 8 s on; the countdown takes 3 s more, then the runners are off.
+constexpr int kFramesBeforeSkip = 510;
+constexpr int kFramesOfCountdown = 240;
 
 Json field_runner(int index) {
   const int lane = index % kLanes;
@@ -68,7 +70,10 @@ void BM_FieldRaceFrame(benchmark::State& state) {
   race.level = 6;
   prepare_race(runtime, race);
   runtime.scenes().load(register_scene_file(runtime, file));
-  for (int i = 0; i < kFramesBeforeTiming; ++i)
+  for (int i = 0; i < kFramesBeforeSkip; ++i)
+    runtime.frame(kFrame);
+  runtime.scenes().find("GameManager")->components().front()->call("SkipAnimation");
+  for (int i = 0; i < kFramesOfCountdown; ++i)
     runtime.frame(kFrame);
   for (auto _ : state)
     runtime.frame(kFrame);

@@ -141,20 +141,20 @@ void PhysicsWorld::find_contacts() {
 // The last step's order, newcomers at the end, sorted again: bodies move little between frames,
 // so an insertion sort does it in about one pass. A new axis starts from scratch.
 void PhysicsWorld::order_sweep(int axis) {
-  std::vector<std::uint32_t> by_slot(sweep_order_.size(), kNoSlot);
-  std::vector<std::uint32_t> newcomers;
+  by_slot_.assign(sweep_order_.size(), kNoSlot);
+  newcomers_.clear();
   for (std::uint32_t i = 0; i < candidates_.size(); ++i) {
     const std::uint32_t slot = bodies_[candidates_[i].body].sweep_slot;
-    if (slot < by_slot.size() && by_slot[slot] == kNoSlot) {
-      by_slot[slot] = i;
+    if (slot < by_slot_.size() && by_slot_[slot] == kNoSlot) {
+      by_slot_[slot] = i;
     } else {
-      newcomers.push_back(i);
+      newcomers_.push_back(i);
     }
   }
   sweep_order_.clear();
-  std::copy_if(by_slot.begin(), by_slot.end(), std::back_inserter(sweep_order_),
+  std::copy_if(by_slot_.begin(), by_slot_.end(), std::back_inserter(sweep_order_),
                [](std::uint32_t i) { return i != kNoSlot; });
-  sweep_order_.insert(sweep_order_.end(), newcomers.begin(), newcomers.end());
+  sweep_order_.insert(sweep_order_.end(), newcomers_.begin(), newcomers_.end());
   auto lower = [&](std::uint32_t a, std::uint32_t b) {
     return candidates_[a].low[axis] < candidates_[b].low[axis];
   };

@@ -95,6 +95,8 @@ class PhysicsWorld {
   std::vector<Candidate> candidates_;       // by id
   std::vector<std::uint32_t> sweep_order_;  // candidates by the low end of their boxes
   int sweep_axis_ = -1;                     // the axis sweep_order_ was sorted along
+  std::vector<std::uint32_t> by_slot_;      // candidates by their last sweep slot
+  std::vector<std::uint32_t> newcomers_;    // candidates without one
   std::vector<Listening> listening_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> meeting_;  // ranks, lower first
   std::vector<Pair> next_resting_;
