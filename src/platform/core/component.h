@@ -75,7 +75,7 @@ class Component {
 
  protected:
   // For a type whose on_trigger_entered ignores every object without this tag: the physics
-  // step then leaves out the pairs in which neither side would act.
+  // step then leaves out the pairs in which neither side would act. Called from the constructor.
   void hear_triggers_only_from(std::string tag) {
     hearing_ = Hearing::Tag;
     heard_tag_ = std::move(tag);

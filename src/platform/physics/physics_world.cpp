@@ -82,27 +82,30 @@ void PhysicsWorld::gather() {
     const glm::vec3 motion = body.stepped ? shape.centre - body.shape.centre : glm::vec3(0.0f);
     const glm::vec3 reach = bounds_half_size(shape);
     const glm::vec3 start = shape.centre - motion;
-    Candidate& c = candidates_.emplace_back(
-        Candidate{i, body.id, &body.collider->object(), shape, motion,
-                  glm::min(start, shape.centre) - reach, glm::max(start, shape.centre) + reach,
-                  trigger, !body.stepped || body.shape != shape || body.trigger != trigger});
-    note_hearing(c);
+    const SceneObject& object = body.collider->object();
+    // Components join an object but never leave it on their own, so a count tells a change.
+    if (body.heard_components != object.components().size()) {
+      body.hearing = hearing_of(object);
+      body.heard_components = object.components().size();
+    }
+    candidates_.push_back(
+        {i, body.id, &object, shape, motion, glm::min(start, shape.centre) - reach,
+         glm::max(start, shape.centre) + reach, trigger,
+         !body.stepped || body.shape != shape || body.trigger != trigger, body.hearing});
   }
 }
 
-// What the components of the candidate's object act on; an object whose components listen for
-// two different tags is taken to hear everything.
-void PhysicsWorld::note_hearing(Candidate& candidate) const {
-  for (const auto& component : candidate.object->components()) {
+// An object whose components listen for two different tags is taken to hear everything.
+PhysicsWorld::Hearing PhysicsWorld::hearing_of(const SceneObject& object) {
+  Hearing hearing;
+  for (const auto& component : object.components()) {
     const std::string* tag = component->heard_tag();
-    if (component->hears_every_trigger() ||
-        (tag && candidate.heard_tag && *tag != *candidate.heard_tag)) {
-      candidate.hears_all = true;
-    } else if (tag) {
-      candidate.heard_tag = tag;
+    if (component->hears_every_trigger() || (tag && hearing.tag && *tag != *hearing.tag)) {
+      return {true, nullptr};
     }
+    if (tag) hearing.tag = tag;
   }
-  if (candidate.hears_all) candidate.heard_tag = nullptr;
+  return hearing;
 }
 
 // A shape that cannot be tested is left out, and logged once each time it takes part.
@@ -181,25 +184,26 @@ void PhysicsWorld::group_listeners() {
   }
   auto group_for = [&](const std::string* tag) -> Listening& {
     for (Listening& group : listening_) {
-      if (group.tag == tag || (group.tag && tag && *group.tag == *tag)) return group;
+      if (tag ? !group.everything && group.tag == *tag : group.everything) return group;
     }
-    return listening_.emplace_back(Listening{tag, {}, {}});
+    return listening_.emplace_back(Listening{!tag, tag ? *tag : std::string(), {}, {}});
   };
   group_for(nullptr);
   for (std::uint32_t rank = 0; rank < sweep_order_.size(); ++rank) {
     const Candidate& c = candidates_[sweep_order_[rank]];
-    if (c.hears_all) group_for(nullptr).listeners.push_back(rank);
-    if (c.heard_tag) group_for(c.heard_tag).listeners.push_back(rank);
+    if (c.hearing.all) group_for(nullptr).listeners.push_back(rank);
+    if (c.hearing.tag) group_for(c.hearing.tag).listeners.push_back(rank);
   }
   for (Listening& group : listening_) {
     if (group.listeners.empty()) continue;
     for (std::uint32_t rank = 0; rank < sweep_order_.size(); ++rank) {
-      if (!group.tag || candidates_[sweep_order_[rank]].object->tag() == *group.tag) {
+      if (group.everything || candidates_[sweep_order_[rank]].object->tag() == group.tag) {
         group.heard.push_back(rank);
       }
     }
   }
-  std::erase_if(listening_, [](const Listening& g) { return g.tag && g.listeners.empty(); });
+  std::erase_if(listening_,
+                [](const Listening& g) { return !g.everything && g.listeners.empty(); });
 }
 
 // Every pair of one of `from` and one of `to` whose boxes meet along `axis`, as ranks. Both lists

@@ -37,6 +37,11 @@ class PhysicsWorld {
     std::uint64_t second = 0;
     auto operator<=>(const Pair&) const = default;
   };
+  // What the components of an object act on: every overlap, or those with objects of one tag.
+  struct Hearing {
+    bool all = false;
+    const std::string* tag = nullptr;
+  };
   struct Body {
     Collider* collider = nullptr;  // null once it has left; dropped at the next step
     std::uint64_t id = 0;
@@ -45,6 +50,8 @@ class PhysicsWorld {
     bool stepped = false;                // the last step saw it
     bool reported = false;               // its unusable shape has been logged
     std::uint32_t sweep_slot = kNoSlot;  // its place in the last step's sweep order
+    Hearing hearing;
+    std::size_t heard_components = 0;  // how many components its object had when noted
   };
   // A body as this step sees it.
   struct Candidate {
@@ -56,13 +63,13 @@ class PhysicsWorld {
     glm::vec3 low{0.0f};   // of the box around its swept shape
     glm::vec3 high{0.0f};  // of the box around its swept shape
     bool trigger = false;
-    bool changed = false;    // new, moved, reshaped or retriggered since the last step
-    bool hears_all = false;  // a component of its object hears every overlap
-    const std::string* heard_tag = nullptr;  // else only overlaps with objects so tagged
+    bool changed = false;  // new, moved, reshaped or retriggered since the last step
+    Hearing hearing;
   };
   // Candidates by their rank in the sweep order: those that hear, and those they listen for.
   struct Listening {
-    const std::string* tag = nullptr;  // none: the listeners hear everything
+    bool everything = false;  // else only objects tagged `tag`
+    std::string tag;
     std::vector<std::uint32_t> listeners;
     std::vector<std::uint32_t> heard;
   };
@@ -74,7 +81,7 @@ class PhysicsWorld {
 
   void gather();
   bool usable(Body& body, const ShapePose& shape);
-  void note_hearing(Candidate& candidate) const;
+  static Hearing hearing_of(const SceneObject& object);
   void find_contacts();
   void order_sweep(int axis);
   void group_listeners();
