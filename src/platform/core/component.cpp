@@ -119,6 +119,7 @@ void Component::run_activated() {
   if (active_ || !enabled_ || !created_) return;
   active_ = true;
   object_->scene().note_start_needed();
+  object_->scene().note_components_changed();
   on_activated();
 }
 
@@ -130,6 +131,7 @@ void Component::run_start() {
 void Component::run_deactivated() {
   if (!active_) return;
   active_ = false;
+  object_->scene().note_components_changed();
   on_deactivated();
 }
 

@@ -1,7 +1,6 @@
 #include "platform/core/scene.h"
 
 #include <algorithm>
-#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -85,17 +84,29 @@ void Scene::run_pending_starts() {
 
 void Scene::tick() {
   if (tickers_stale_) gather_tickers();
-  for (std::size_t i = 0; i < tickers_.size(); ++i) {
-    Component& c = *tickers_[i];
-    if (c.active_ && c.started_ && !c.object_->destroy_requested_) c.run_tick();
+  for (const auto& [component, position] : tickers_) {
+    tick(*component);
+    // A hook switched something on or off, or added a component: the rest of the pass walks
+    // the whole list from here, as it stands now.
+    if (tickers_stale_) return tick_all_from(position + 1);
   }
+}
+
+void Scene::tick_all_from(std::size_t position) {
+  for (std::size_t i = position; i < components_.size(); ++i)
+    tick(*components_[i]);
+}
+
+void Scene::tick(Component& c) {
+  if (c.active_ && c.started_ && !c.object_->destroy_requested_) c.run_tick();
 }
 
 void Scene::gather_tickers() {
   tickers_stale_ = false;
   tickers_.clear();
-  std::copy_if(components_.begin(), components_.end(), std::back_inserter(tickers_),
-               [](const Component* c) { return c->ticks_; });
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    if (components_[i]->ticks_ && components_[i]->active_) tickers_.emplace_back(components_[i], i);
+  }
 }
 
 void Scene::shut_down() {

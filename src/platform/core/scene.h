@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace trackpaws {
@@ -60,7 +61,8 @@ class Scene {
     components_.push_back(&component);
     note_components_changed();
   }
-  // The tick list is gathered again before the next tick.
+  // Components were added, removed, switched on or off, or found idle: the tick list is
+  // gathered again before the next tick.
   void note_components_changed() { tickers_stale_ = true; }
 
  private:
@@ -71,10 +73,14 @@ class Scene {
   bool destroy_requested_ = false;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;  // in scene order, for the start pass
-  std::vector<Component*> tickers_;     // those of components_ with per-frame work, in order
+  // The active components with per-frame work, in scene order, each with its place in
+  // components_; gathered again after any change to which components tick.
+  std::vector<std::pair<Component*, std::size_t>> tickers_;
   bool tickers_stale_ = true;
 
   void gather_tickers();
+  void tick_all_from(std::size_t position);
+  static void tick(Component& component);
 };
 
 }  // namespace trackpaws

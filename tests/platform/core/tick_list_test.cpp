@@ -18,11 +18,12 @@ TEST(CoreTickList, TheFrameTicksTheWorkingComponentsInSceneOrderWhateverComesAnd
   Runtime rt;
   SceneObject* first = nullptr;
   SceneObject* second = nullptr;
+  Probe* a = nullptr;
   Probe* b = nullptr;
   rt.scenes().register_scene("Paddock", [&](Scene& scene) {
     first = &scene.create_object("First");
     first->add_component<Sign>();
-    first->add_component<Probe>("a");
+    a = &first->add_component<Probe>("a");
     second = &scene.create_object("Second");
     second->add_component<Sign>();
     b = &second->add_component<Probe>("b");
@@ -38,14 +39,18 @@ TEST(CoreTickList, TheFrameTicksTheWorkingComponentsInSceneOrderWhateverComesAnd
   play_frame(rt);
   EXPECT_THAT(rt.state<Journal>().take(),
               ElementsAre("Second.b deactivated", "frame", "First.a tick"));
-  b->set_enabled(true);
+  // Switched on by a tick before its own place comes, it ticks in that frame.
+  a->on_next_tick = [&b] { b->set_enabled(true); };
+  play_frame(rt);
+  EXPECT_THAT(rt.state<Journal>().take(),
+              ElementsAre("frame", "First.a tick", "Second.b activated", "Second.b tick"));
   second->add_component<Probe>("c");
   play_frame(rt);
   play_frame(rt);
   EXPECT_THAT(rt.state<Journal>().take(),
-              ElementsAre("Second.b activated", "Second.c created", "Second.c activated", "frame",
-                          "Second.c start", "First.a tick", "Second.b tick", "Second.c tick",
-                          "frame", "First.a tick", "Second.b tick", "Second.c tick"));
+              ElementsAre("Second.c created", "Second.c activated", "frame", "Second.c start",
+                          "First.a tick", "Second.b tick", "Second.c tick", "frame", "First.a tick",
+                          "Second.b tick", "Second.c tick"));
   first->destroy();
   play_frame(rt);
   play_frame(rt);
