@@ -17,6 +17,7 @@ namespace trackpaws {
 namespace {
 
 constexpr double kGiveUpAfter = 3600.0;  // seconds of game time
+constexpr std::string_view kRaceScene = "GamePlay";
 
 // Where the player stands: its place across the line, or behind those already over it.
 int player_place(Runtime& runtime, const gameManager& race) {
@@ -44,7 +45,7 @@ AutoplayRace::AutoplayRace(Runtime& runtime, const Options& options)
     : runtime_(runtime), options_(options) {
   prepare_race(runtime, options.race);
   cash_before_ = runtime.preferences().get_int(keys::Cash, 0);
-  runtime.scenes().load("GamePlay");
+  runtime.scenes().load(kRaceScene);
 }
 
 std::optional<std::string> AutoplayRace::outcome() {
@@ -60,6 +61,10 @@ int run_autoplay(Runtime& runtime, const Options& options, std::ostream& out) {
   for (double played = 0.0; played < kGiveUpAfter; played += options.dt) {
     bot.before_frame();
     runtime.frame(options.dt);
+    if (runtime.frame_count() == 1 && runtime.scenes().active_scene_name() != kRaceScene) {
+      out << "race: scene \"GamePlay\" did not load (the log says why)\n";
+      return 2;
+    }
     if (const auto line = race.outcome()) {
       out << *line << '\n';
       return 0;

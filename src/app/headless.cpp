@@ -1,12 +1,13 @@
 #include "app/headless.h"
 
-#include <fstream>
 #include <ostream>
+#include <sstream>
 
 #include "app/autoplay.h"
 #include "app/demo.h"
 #include "app/scenario_driver.h"
 #include "game.h"
+#include "platform/core/json_text.h"
 #include "platform/core/runtime.h"
 #include "platform/scenes/scene_files.h"
 
@@ -18,29 +19,38 @@ namespace fs = std::filesystem;
 int run_script(ScenarioDriver& driver, const std::string& script, std::istream& standard_input,
                std::ostream& err) {
   if (script == "-") return driver.run(standard_input, "<stdin>");
-  std::ifstream file(script);
-  if (!file) {
-    err << "trackpaws: --script: cannot read " << script << '\n';
+  std::istringstream text;
+  try {
+    text.str(read_text_file(script));
+  } catch (const TextFileError& e) {
+    err << "trackpaws: --script: cannot read " << script << ": " << e.what() << '\n';
     return ScenarioDriver::kBrokenScript;
   }
-  return driver.run(file, script);
+  return driver.run(text, script);
 }
 }  // namespace
 
 int run_headless(const Options& options, std::istream& standard_input, std::ostream& out,
                  std::ostream& err) {
   std::optional<fs::path> folder;
+  RuntimeOptions made;
   try {
     folder = scenes_folder(options);
+    made = runtime_options(options);
   } catch (const OptionError& e) {
     err << "trackpaws: " << e.what() << '\n';
     return ScenarioDriver::kBrokenScript;
   }
-  Runtime runtime(runtime_options(options));
-  ScenarioDriver driver(runtime, out, options.dt);
+  Runtime runtime(std::move(made));
+  runtime.notices().add_sink(
+      [&err](std::string_view notice) { err << "trackpaws: " << notice << std::endl; });
   install_game(runtime);
+  for (const AdSetting& setting : options.ad_network)
+    runtime.ad_service().apply(setting, true);
   if (folder) register_scene_folder(runtime, *folder);
+  // The bot's run says its result in one line; the game's log shows under scripts only.
   if (options.autoplay) return run_autoplay(runtime, options, out);
+  ScenarioDriver driver(runtime, out, options.dt);
   if (options.script) return run_script(driver, *options.script, standard_input, err);
   return run_demo(driver, folder);
 }

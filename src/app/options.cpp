@@ -52,13 +52,16 @@ constexpr std::array kOptionRules = {
                  if (!(o.tap_rate >= 0.0 && o.tap_rate <= 1000.0))
                    throw ScriptError("expected taps per second from 0 to 1000, got " + v);
                }},
-    OptionRule{"--dt", true,
+    OptionRule{"--ad-network", true,
                [](Options& o, const std::string& v) {
-                 o.dt = parse_number(v, "a frame time in seconds above 0");
-                 if (!(o.dt > 0.0)) {
-                   throw ScriptError("expected a frame time in seconds above 0, got " + v);
+                 try {
+                   for (AdSetting& setting : parse_ad_settings(v))
+                     o.ad_network.push_back(std::move(setting));
+                 } catch (const AdSettingError& e) {
+                   throw ScriptError(e.what());
                  }
                }},
+    OptionRule{"--dt", true, [](Options& o, const std::string& v) { o.dt = parse_frame_time(v); }},
 };
 
 const OptionRule* find_rule(std::string_view name) {
@@ -112,7 +115,7 @@ std::string usage_text() {
   --preferences FILE  the preferences file (":memory:" keeps them in memory, fresh);
                       else $TRACKPAWS_PREFERENCES, else the player's own file
   --seed N            seed of the random source (default 1)
-  --dt SECONDS        fixed frame time (default 1/60)
+  --dt SECONDS        fixed frame time, from 0.001 up (default 1/60)
   --autoplay          a bot plays one race as on a phone, tapping the right half of
                       the screen, and prints the result in one line
   --mode MODE         QuickRace (default), Tournament or One-To-One
@@ -121,6 +124,14 @@ std::string usage_text() {
   --opponent NAME     the one-to-one opponent (default Husky)
   --tap-rate HZ       the bot's taps per second (default 5; 0 never taps)
   --scenes DIR        folder of scene files (default: the game's scenes)
+  --ad-network KIND:key=value,...
+                      how the simulated ad network answers one kind of ad (banner,
+                      medium-banner, interstitial, rewarded, rewarded-interstitial,
+                      or all), over the scenes' own settings; may be given again.
+                      Keys: latency, fill, failure, show-failure, user (watch,
+                      close-early, player), length, close-button, close-early,
+                      reward (yes, no), reward-type, reward-amount.
+                      e.g. --ad-network interstitial:fill=0.5,latency=2
   --help              this text
 
 Exit status: 0 ran (every expectation held), 1 an expectation failed,
@@ -155,8 +166,21 @@ std::optional<std::filesystem::path> preferences_file(const Options& options,
 }
 
 RuntimeOptions runtime_options(const Options& options) {
-  return RuntimeOptions{preferences_file(options, std::getenv("TRACKPAWS_PREFERENCES")),
-                        options.seed};
+  const char* environment_value = std::getenv("TRACKPAWS_PREFERENCES");
+  RuntimeOptions made;
+  made.seed = options.seed;
+  made.preferences_file = preferences_file(options, environment_value);
+  const bool chosen = options.preferences || (environment_value && *environment_value);
+  made.create_preferences_folder = !chosen;
+  if (chosen && made.preferences_file) {
+    const std::filesystem::path folder = made.preferences_file->parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder)) {
+      const std::string source = options.preferences ? "--preferences" : "$TRACKPAWS_PREFERENCES";
+      throw OptionError(source + ": no folder at " + folder.string() +
+                        " (the preferences file's folder must exist)");
+    }
+  }
+  return made;
 }
 
 }  // namespace trackpaws

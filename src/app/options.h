@@ -7,6 +7,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/adservice/ad_behaviour.h"
 
 #include "menu/race_mode.h"
 
@@ -42,6 +45,7 @@ struct Options {
   std::uint64_t seed = 1;
   double dt = 1.0 / 60.0;
   std::optional<std::filesystem::path> scenes;
+  std::vector<AdSetting> ad_network;  // over every scene's own settings
 };
 
 // Reads the arguments after the program name; options take their value as the next argument
@@ -59,7 +63,8 @@ std::optional<std::filesystem::path> preferences_file(const Options& options,
                                                       const char* environment_value);
 
 // What the window and the headless game both build their Runtime from: the preferences file
-// above, with $TRACKPAWS_PREFERENCES as this process has it, and the seed.
+// above, with $TRACKPAWS_PREFERENCES as this process has it, and the seed. Only the default
+// file's folder is made; throws OptionError for a chosen file whose folder does not exist.
 RuntimeOptions runtime_options(const Options& options);
 
 }  // namespace trackpaws

@@ -7,6 +7,8 @@
 #include "app/scenario_driver.h"
 #include "app/script_references.h"
 #include "menu/race_mode.h"
+#include "platform/core/field_codec.h"
+#include "platform/core/json_text.h"
 #include "platform/core/runtime.h"
 #include "platform/scenes/scene_files.h"
 #include "platform/store/preferences.h"
@@ -23,11 +25,18 @@ int frame_count(ScriptLine& line) {
   return count;
 }
 
+// Over four hours of play at 60 frames a second: more is a mistake, not a test.
+constexpr int kMaxFramesOfSeconds = 1'000'000;
+
 // Seconds become the nearest whole number of frames of dt, so "seconds 2.5" at 1/60 is 150.
 int frames_for(double seconds, double dt) {
   if (seconds < 0.0) throw ScriptError("expected seconds from 0 up, got " + number_text(seconds));
   const double frames = std::round(seconds / dt);
-  if (frames > INT_MAX) throw ScriptError("too many seconds for frames of " + number_text(dt));
+  if (frames > kMaxFramesOfSeconds) {
+    throw ScriptError(number_text(seconds) + " s are " + number_text(frames) + " frames of " +
+                      number_text(dt) + " s, more than the " + std::to_string(kMaxFramesOfSeconds) +
+                      " one command may run");
+  }
   return static_cast<int>(frames);
 }
 
@@ -47,8 +56,8 @@ HandlerArg handler_arg(const std::string& text) {
   const Json value = parse_json(text, "the argument");
   if (value.is_string()) return value.get<std::string>();
   if (value.is_number_integer() && value >= INT_MIN && value <= INT_MAX) return value.get<int>();
-  if (value.is_number_float()) return value.get<float>();
-  throw ScriptError("expected the argument to be a string or a number, got " + text);
+  if (value.is_number_float()) return detail::read_float(value, "a number");
+  throw ScriptError("expected the argument to be a string or a number, got " + preview_text(text));
 }
 
 const char* arg_kind_text(ArgKind kind) {
@@ -162,9 +171,8 @@ void add_game_commands(ScenarioDriver& d) {
     rt.random().seed(seed);
   });
   d.add_command("dt", "dt SECONDS", [&d](ScriptLine& line) {
-    const double dt = parse_number(line.word("a frame time"), "a frame time in seconds");
+    const double dt = parse_frame_time(line.word("a frame time"));
     line.expect_end();
-    if (!(dt > 0.0)) throw ScriptError("expected a frame time above 0, got " + number_text(dt));
     d.set_dt(dt);
   });
   d.add_command("pref-int", "pref-int KEY N", [&rt](ScriptLine& line) {
@@ -225,9 +233,11 @@ std::string json_text(const Json& value) {
 
 Json parse_json(std::string_view text, std::string_view what) {
   try {
-    return Json::parse(text);
-  } catch (const Json::parse_error&) {
-    throw ScriptError("expected " + std::string(what) + " in JSON, got " + std::string(text));
+    return parse_json_text(text, JsonComments::kRefused);
+  } catch (const JsonTextError& e) {
+    std::string why = "expected " + std::string(what) + " in JSON, got " + preview_text(text);
+    if (!e.syntax()) why += " (" + std::string(e.what()) + ")";
+    throw ScriptError(why);
   }
 }
 

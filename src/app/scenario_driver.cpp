@@ -7,6 +7,7 @@
 
 #include "app/scenario_commands.h"
 #include "app/script_references.h"
+#include "platform/core/json_text.h"
 #include "platform/core/runtime.h"
 
 namespace trackpaws {
@@ -31,6 +32,22 @@ auto run_entry(const std::string& name, const std::string& usage, Run&& run) {
   }
 }
 
+// Longer lines are no script a person wrote; reading one whole could take all the memory.
+constexpr std::size_t kMaxLineBytes = 1024 * 1024;
+
+// The next line without its end; false at the end of the input.
+bool next_line(std::istream& in, std::string& line) {
+  line.clear();
+  for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+    if (c == '\n') return true;
+    if (line.size() == kMaxLineBytes) {
+      throw LineError("the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
+    }
+    line += static_cast<char>(c);
+  }
+  return !line.empty();
+}
+
 template <class Map>
 std::string names_of(const Map& entries) {
   std::string names;
@@ -50,6 +67,7 @@ ScenarioDriver::ScenarioDriver(Runtime& runtime, std::ostream& out, double dt)
   add_command("expect", "expect WHAT ... VALUE", [this](ScriptLine& line) { expect(line); });
   add_game_commands(*this);
   add_input_commands(*this);
+  add_ad_commands(*this);
   add_printables(*this);
   add_component_printables(*this);
 }
@@ -73,12 +91,13 @@ int ScenarioDriver::run(std::istream& script, const std::string& script_name) {
   script_folder_ = std::filesystem::path(script_name).parent_path();
   failed_expectations_ = 0;
   std::string text;
-  for (int number = 1; std::getline(script, text); ++number) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos || text[first] == '#') continue;
+  for (int number = 1;; ++number) {
     location_ = script_name + ":" + std::to_string(number);
-    ScriptLine line(text);
     try {
+      if (!next_line(script, text)) break;
+      const auto first = text.find_first_not_of(" \t\r");
+      if (first == std::string::npos || text[first] == '#') continue;
+      ScriptLine line(text);
       run_line(line);
     } catch (const std::exception& e) {
       out_ << location_ << ": " << e.what() << std::endl;
@@ -170,11 +189,20 @@ bool near(const Json& actual, const Json& expected, double within) {
   return actual == expected;
 }
 
+// `text` as JSON within the readers' bounds, or nothing.
+std::optional<Json> as_json(std::string_view text) {
+  try {
+    return parse_json_text(text, JsonComments::kRefused);
+  } catch (const JsonTextError&) {
+    return std::nullopt;
+  }
+}
+
 bool holds(const std::string& actual, const std::string& expected, std::optional<double> within) {
   if (!within) return actual == expected;
-  const Json a = Json::parse(actual, nullptr, false);
-  const Json e = Json::parse(expected, nullptr, false);
-  return !a.is_discarded() && !e.is_discarded() ? near(a, e, *within) : actual == expected;
+  const std::optional<Json> a = as_json(actual);
+  const std::optional<Json> e = as_json(expected);
+  return a && e ? near(*a, *e, *within) : actual == expected;
 }
 }  // namespace
 
@@ -187,8 +215,8 @@ void ScenarioDriver::expect(ScriptLine& line) {
     actual = entry.run(line);
     within = tolerance(actual.kind, line);
     expected = expected_text(actual.kind, line);
-    if (within && Json::parse(expected, nullptr, false).is_discarded()) {
-      throw ScriptError("expected a number after the tolerance, got " + expected);
+    if (within && !as_json(expected)) {
+      throw ScriptError("expected a number after the tolerance, got " + preview_text(expected));
     }
   });
   if (holds(actual.value, expected, within)) return;

@@ -1,5 +1,6 @@
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -40,8 +41,14 @@ Key key_named(std::string_view name) {
   throw ScriptError("unknown key " + in_quotes(name) + " (keys: " + names + ")");
 }
 
+// Pixels as the input keeps them: a finite float.
 float coordinate(ScriptLine& line, std::string_view what) {
-  return static_cast<float>(parse_number(line.word(what), what));
+  const std::string word = line.word(what);
+  const double pixels = parse_number(word, what);
+  if (!(std::abs(pixels) <= std::numeric_limits<float>::max())) {
+    throw ScriptError("expected " + std::string(what) + " within the float range, got " + word);
+  }
+  return static_cast<float>(pixels);
 }
 
 // Fingers 0, 1, ... at the x y pairs of the line, in pixels from the bottom-left corner.

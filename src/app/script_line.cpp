@@ -133,6 +133,13 @@ double parse_number(std::string_view word, std::string_view what) {
   return value;
 }
 
+double parse_frame_time(std::string_view word) {
+  const std::string what = "a frame time in seconds from " + number_text(kMinFrameTime) + " up";
+  const double dt = parse_number(word, what);
+  if (!(dt >= kMinFrameTime)) throw ScriptError("expected " + what + ", got " + std::string(word));
+  return dt;
+}
+
 std::string number_text(double value) {
   return shortest_text(value);
 }

@@ -47,6 +47,12 @@ int parse_int(std::string_view word, std::string_view what);
 std::uint64_t parse_unsigned(std::string_view word, std::string_view what);
 double parse_number(std::string_view word, std::string_view what);
 
+// The shortest frame a run may take, a thousand frames a second: shorter frames would turn a
+// few seconds of play into millions of frames, and a race would never end.
+inline constexpr double kMinFrameTime = 0.001;
+// A frame time of kMinFrameTime or more; throws ScriptError otherwise.
+double parse_frame_time(std::string_view word);
+
 // The shortest text that reads back as the same number.
 std::string number_text(double value);
 std::string number_text(float value);

@@ -11,6 +11,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace trackpaws {
 namespace {
@@ -88,9 +89,48 @@ TEST_F(HeadlessTest, MissingFilesAreReportedWithExitTwo) {
   EXPECT_EQ(run(), 2);
   EXPECT_THAT(err.str(), HasSubstr("trackpaws: --script: cannot read "));
 
+  options.script = folder.string();
+  EXPECT_EQ(run(), 2);
+  EXPECT_THAT(err.str(), HasSubstr("trackpaws: --script: cannot read " + folder.string() +
+                                   ": is a folder, not a file\n"));
+
+  options.script = "/dev/zero";
+  EXPECT_EQ(run(), 2);
+  EXPECT_THAT(err.str(), HasSubstr("trackpaws: --script: cannot read /dev/zero: is not a regular "
+                                   "file (a device, a pipe or a socket)\n"));
+
   options.scenes = folder / "absent";
   EXPECT_EQ(run(), 2);
   EXPECT_THAT(err.str(), HasSubstr("trackpaws: --scenes: no folder at "));
+}
+
+// A store that can't be used is said once on standard error, and the script sees the same
+// notice the window shows; the run goes on from memory.
+TEST_F(HeadlessTest, AStoreThatCantBeUsedIsToldAndTheRunGoesOn) {
+  options.script = "-";
+  options.preferences = folder.string();
+  const std::string notice = "Progress is not being saved: preferences file \"" + folder.string() +
+                             "\" could not be opened (it is a folder). This session plays from "
+                             "memory.";
+  EXPECT_EQ(run("pref-int Cash 50\nexpect pref-int Cash 50\nprint notices\n"), 0) << out.str();
+  EXPECT_EQ(err.str(), "trackpaws: " + notice + "\n");
+  EXPECT_EQ(out.str(), "notices = " + nlohmann::json::array({notice}).dump() + "\n");
+}
+
+// The race is the one scene autoplay needs: without it the run stops at once with status 2.
+TEST_F(HeadlessTest, AutoplayWithoutTheRaceSceneStopsWithStatusTwo) {
+  options.autoplay = true;
+  EXPECT_EQ(run(), 2);
+  EXPECT_THAT(out.str(), HasSubstr("race: scene \"GamePlay\" did not load (the log says why)\n"));
+}
+
+TEST_F(HeadlessTest, ANamedPreferencesFileNeedsItsFolder) {
+  options.script = "-";
+  options.preferences = (folder / "nowhere" / "preferences.db").string();
+  EXPECT_EQ(run("print frame\n"), 2);
+  EXPECT_EQ(err.str(), "trackpaws: --preferences: no folder at " + (folder / "nowhere").string() +
+                           " (the preferences file's folder must exist)\n");
+  EXPECT_FALSE(fs::exists(folder / "nowhere"));
 }
 
 }  // namespace

@@ -42,6 +42,12 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
   EXPECT_EQ(race.tap_rate, 2.5);
   EXPECT_EQ(defaults.race.mode, "QuickRace");
   EXPECT_EQ(defaults.tap_rate, 5.0);
+
+  const Options ads =
+      parse({"--ad-network", "interstitial:fill=0.5,latency=2", "--ad-network=all:user=player"});
+  ASSERT_EQ(ads.ad_network.size(), 3u);
+  EXPECT_EQ(ads.ad_network[1].key, "latency");
+  EXPECT_EQ(ads.ad_network[2].kind, "all");
 }
 
 TEST(Options, BadArgumentsNameWhatIsWrong) {
@@ -55,11 +61,16 @@ TEST(Options, BadArgumentsNameWhatIsWrong) {
       {{"--script="}, "--script needs a value"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--seed", "-3"}, "--seed: expected a whole number from 0 up, got \"-3\""},
-      {{"--dt", "fast"}, "--dt: expected a frame time in seconds above 0, got \"fast\""},
-      {{"--dt", "0"}, "--dt: expected a frame time in seconds above 0, got 0"},
+      {{"--dt", "fast"}, "--dt: expected a frame time in seconds from 0.001 up, got \"fast\""},
+      {{"--dt", "0"}, "--dt: expected a frame time in seconds from 0.001 up, got 0"},
+      {{"--dt", "1e-300"}, "--dt: expected a frame time in seconds from 0.001 up, got 1e-300"},
       {{"--mode", "Sprint"}, "--mode: expected QuickRace, Tournament or One-To-One, got Sprint"},
       {{"--level", "0"}, "--level: expected a level from 1 up, got 0"},
       {{"--tap-rate", "-1"}, "--tap-rate: expected taps per second from 0 to 1000, got -1"},
+      {{"--ad-network", "interstitial"},
+       "--ad-network: expected KIND:key=value,..., got \"interstitial\""},
+      {{"--ad-network", "rewarded:fill=2"},
+       "--ad-network: fill: expected a share from 0 to 1, got \"2\""},
   };
   for (const auto& c : cases) {
     try {

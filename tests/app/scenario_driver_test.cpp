@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -225,7 +226,21 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"frames 1 2",
                    "frames: unexpected \"2\" at the end of the line (usage: frames N)"},
         BrokenCase{"seconds -1", "seconds: expected seconds from 0 up, got -1 (usage: seconds S)"},
-        BrokenCase{"dt 0", "dt: expected a frame time above 0, got 0 (usage: dt SECONDS)"},
+        BrokenCase{"dt 0",
+                   "dt: expected a frame time in seconds from 0.001 up, got 0 (usage: dt "
+                   "SECONDS)"},
+        BrokenCase{"dt 0.0009",
+                   "dt: expected a frame time in seconds from 0.001 up, got 0.0009 (usage: dt "
+                   "SECONDS)"},
+        BrokenCase{"seconds 20000",
+                   "seconds: 20000 s are 1200000 frames of 0.016666666666666666 s, more than the "
+                   "1000000 one command may run (usage: seconds S)"},
+        BrokenCase{"touch 1e39 5",
+                   "touch: expected an x position in pixels within the float range, got 1e39 "
+                   "(usage: touch X Y [X Y ...])"},
+        BrokenCase{"tap 5 -1e300",
+                   "tap: expected a y position in pixels within the float range, got -1e300 "
+                   "(usage: tap X Y)"},
         BrokenCase{"pref-string \"Name",
                    "pref-string: a quoted string has no closing quote "
                    "(usage: pref-string KEY VALUE)"},
@@ -259,11 +274,12 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"print fields @/Sign:UiText", "print: no component UiText on @/Sign"},
         BrokenCase{"print field @/Runner:Runner pace", "print: Runner has no field \"pace\""},
         BrokenCase{"print colour",
-                   "print: unknown value \"colour\" (values: active, ad-calls, ads, "
+                   "print: unknown value \"colour\" (values: active, ad-calls, ad-screen, ads, "
                    "controller-pressed, controllers, enabled, field, fields, "
-                   "frame, key-held, key-pressed, logged, logged-match, mode, movement, "
-                   "paused, platform, playing, position, pref-int, pref-string, scene, "
-                   "screen, sound-time, speed, started-clip, text, time, time-scale, touches, "
+                   "frame, key-held, key-pressed, lighting, logged, logged-match, mode, movement, "
+                   "notices, paused, platform, playing, position, pref-int, pref-string, "
+                   "scene, screen, sound-time, speed, started-clip, text, time, time-scale, "
+                   "touches, "
                    "unscaled-time)"},
         BrokenCase{"print frame 2",
                    "print: unexpected \"2\" at the end of the line (usage: print frame)"},
@@ -278,11 +294,62 @@ INSTANTIATE_TEST_SUITE_P(
                    "call @/PATH:TYPE HANDLER [ARGUMENT])"},
         BrokenCase{"load Race", "load: no scene is named \"Race\""},
         BrokenCase{"jump 3",
-                   "unknown command \"jump\" (commands: call, controller-button, "
+                   "unknown command \"jump\" (commands: ad-click, ad-close, ad-network, call, "
+                   "controller-button, "
                    "controller-connect, controller-disconnect, dt, expect, frames, "
                    "key-down, key-up, load, load-file, mode, override, platform, pref-int, "
                    "pref-string, press, print, release, screen, seconds, seed, set, "
                    "tap, time-scale, touch)"}));
+
+// Hostile values wherever a script writes JSON, and files that are not scene files: each
+// stops the script with the reader's own words, a bounded preview of what was written.
+struct HostileCase {
+  std::string label;
+  std::string line;
+  std::string message;
+};
+
+class HostileLineTest : public ScenarioDriverTest,
+                        public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileLineTest, StopsTheScriptWithTheReadersError) {
+  EXPECT_EQ(run("load Track\n" + GetParam().line + "\nprint frame\n"),
+            ScenarioDriver::kBrokenScript);
+  EXPECT_EQ(out.str(), "track.txt:2: " + GetParam().message + "\n");
+}
+
+std::vector<HostileCase> hostile_lines() {
+  const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+  const std::string shown = std::string(57, '[') + "...";
+  const std::string too_deep = "lists and objects nest deeper than 256 levels";
+  return {
+      {"SetOutOfRange", "set @/Runner:Runner speed 1e309",
+       "set: expected the value in JSON, got 1e309 (the number 1e309 is out of range) (usage: "
+       "set @/PATH:TYPE FIELD VALUE)"},
+      {"SetDeep", "set @/Runner:Runner speed " + deep,
+       "set: expected the value in JSON, got " + shown + " (" + too_deep +
+           ") (usage: set @/PATH:TYPE FIELD VALUE)"},
+      {"ExpectDeep", "expect field @/Runner:Runner speed " + deep,
+       "expect: expected the expected value in JSON, got " + shown + " (" + too_deep +
+           ") (usage: expect field @/PATH:TYPE FIELD VALUE)"},
+      {"CallOutOfRange", "call @/Runner:Runner SetSpeed 1e309",
+       "call: expected the argument in JSON, got 1e309 (the number 1e309 is out of range) "
+       "(usage: call @/PATH:TYPE HANDLER [ARGUMENT])"},
+      {"CallBeyondAFloat", "call @/Runner:Runner SetSpeed 1e300",
+       "call: expected a number in the 32-bit float range, got 1e+300"},
+      {"CallDeep", "call @/Runner:Runner Rename " + deep,
+       "call: expected the argument in JSON, got " + shown + " (" + too_deep +
+           ") (usage: call @/PATH:TYPE HANDLER [ARGUMENT])"},
+      {"LoadFileOfAFolder", "load-file /tmp", "load-file: /tmp: is a folder, not a file"},
+      {"LoadFileOfADevice", "load-file /dev/zero",
+       "load-file: /dev/zero: is not a regular file (a device, a pipe or a socket)"},
+      {"LineTooLong", "# " + std::string(2 * 1024 * 1024, 'x'),
+       "the line is longer than 1048576 bytes"},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, HostileLineTest, ::testing::ValuesIn(hostile_lines()),
+                         [](const auto& info) { return info.param.label; });
 
 TEST_F(ScenarioDriverTest, LogLinesPrintAsTheyHappen) {
   EXPECT_EQ(run("load Track\nprint frame\ncall @/Runner:Runner Shout\nprint frame\n"), 0);

@@ -42,6 +42,14 @@ TEST(WindowOptions, TakesTheWindowsOptionsAndLeavesTheRest) {
   EXPECT_EQ(pressed.window.presses[0].reference, "@/Canvas/Play");
   EXPECT_EQ(pressed.window.presses[1].at, 1.5);
   EXPECT_EQ(pressed.window.presses[1].reference, "@/Ok");
+
+  const SplitArguments ads =
+      split({"--scene", "DemoCalling", "--tap", "440,380@3", "--tap=5,6@0.5"});
+  EXPECT_EQ(ads.window.scene, "DemoCalling");
+  ASSERT_EQ(ads.window.taps.size(), 2u);
+  EXPECT_EQ(ads.window.taps[0].x, 440);
+  EXPECT_EQ(ads.window.taps[0].y, 380);
+  EXPECT_EQ(ads.window.taps[1].after, 0.5);
 }
 
 TEST(WindowOptions, BadOptionsNameWhatIsWrong) {
@@ -60,6 +68,10 @@ TEST(WindowOptions, BadOptionsNameWhatIsWrong) {
       {{"--press", "4:Canvas/Play"}, "--press: expected SECONDS:@/PATH, got 4:Canvas/Play"},
       {{"--press", "soon:@/Play"}, "--press: expected seconds of game time"},
       {{"--press", "-1:@/Play"}, "--press: expected seconds of game time, got -1:@/Play"},
+      {{"--scene", "DemoCalling", "--race"}, "--scene and --race each choose the opening scene"},
+      {{"--tap", "440@3"}, "--tap: expected X,Y@SECONDS, got 440@3"},
+      {{"--tap", "-4,3@1"}, "--tap: expected X,Y@SECONDS from 0 up, got -4,3@1"},
+      {{"--tap", "4,3@later"}, "--tap: expected seconds of game time, 0 or more"},
   };
   for (const auto& c : cases) {
     try {
@@ -171,6 +183,45 @@ TEST_F(WindowTest, PressesTapTheirButtonsWhenTheirTimeComesAndSayWhatTheyMissed)
   EXPECT_THAT(out.str(), HasSubstr("SoundSource on \"Silent\" can't play without a clip"));
   EXPECT_THAT(err.str(), HasSubstr("--press: no object at @/Nowhere"));
   EXPECT_THAT(err.str(), HasSubstr("--press: no button or toggle on @/Camera"));
+}
+
+// The scene the window opens with is one the game needs: if it does not load, the game says
+// so and stops, rather than showing an empty window.
+TEST_F(WindowTest, AnOpeningSceneThatDoesNotLoadStopsTheGameWithStatusTwo) {
+  environment.set("SDL_VIDEODRIVER", "offscreen");
+  std::ofstream(dir_ / "paddock.json", std::ios::trunc)
+      << R"({"scene": "Paddock", "objects": [{"name": "Gate", "components": [{"type": "Gaet"}]}]})";
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan::ScopedDisabler driver_memory;
+#endif
+  const int status = run({});
+  if (status == 1) GTEST_SKIP() << "no offscreen window here: " << err.str();
+  EXPECT_EQ(status, 2);
+  EXPECT_THAT(err.str(), HasSubstr("trackpaws: the game can't start: scene \"Paddock\" did not "
+                                   "load (the log says why)\n"));
+  EXPECT_THAT(out.str(), HasSubstr("unknown component type \"Gaet\""));
+}
+
+// What the store can't do is said on the terminal as the window opens.
+TEST_F(WindowTest, AStoreThatCantBeUsedIsToldOnStandardError) {
+  environment.set("SDL_VIDEODRIVER", "offscreen");
+  options.preferences = dir_.string();
+  WindowOptions window;
+  window.screenshot = dir_ / "shot.png";
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan::ScopedDisabler driver_memory;
+#endif
+  const int status = run(window);
+  if (status == 1 && err.str().find("window") != std::string::npos) {
+    GTEST_SKIP() << "no offscreen window here: " << err.str();
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_THAT(err.str(), HasSubstr("trackpaws: Progress is not being saved: preferences file \"" +
+                                   dir_.string() +
+                                   "\" could not be opened (it is a folder). This session "
+                                   "plays from memory.\n"));
+  EXPECT_THAT(out.str(),
+              HasSubstr("Preferences file \"" + dir_.string() + "\" could not be opened"));
 }
 
 TEST_F(WindowTest, ARaceNeedsTheRaceScene) {

@@ -1,6 +1,6 @@
-# Regenerates the track's prefabs into OUT and fails, naming them, when any committed file in
-# SCENES/prefabs differs from what tools/make_race_scene.py writes now: a hand edit to a generated
-# file would be lost at the next regeneration.
+# Regenerates a generator's prefabs into OUT and fails, naming them, when any committed file in
+# SCENES/prefabs differs from what GENERATOR writes now: a hand edit to a generated file would be
+# lost at the next regeneration.
 file(REMOVE_RECURSE ${OUT})
 execute_process(COMMAND ${PYTHON} ${GENERATOR} --out ${OUT} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -21,5 +21,5 @@ endforeach()
 if(stale)
   list(JOIN stale ", " stale)
   message(FATAL_ERROR "stale generated scene files: ${stale}. Change the figures in "
-                      "tools/make_race_scene.py and run it; don't edit its files by hand.")
+                      "${GENERATOR} and run it; don't edit its files by hand.")
 endif()

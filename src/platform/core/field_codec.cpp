@@ -5,12 +5,12 @@
 #include <limits>
 #include <optional>
 
+#include "platform/core/json_text.h"
+
 namespace trackpaws::detail {
 
 void expected(std::string_view what, const Json& got) {
-  std::string shown = got.dump();
-  if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
-  throw FieldError("expected " + std::string(what) + ", got " + shown);
+  throw FieldError("expected " + std::string(what) + ", got " + preview_json(got));
 }
 
 Json float_json(float value) {

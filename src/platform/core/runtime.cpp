@@ -6,13 +6,26 @@
 
 namespace trackpaws {
 
+namespace {
+// The log's sinks go on first: a store that can't open says so at once.
+std::unique_ptr<Preferences> open_preferences(RuntimeOptions& options, DebugLog& log,
+                                              PlayerNotices& notices) {
+  for (DebugLog::Sink& sink : options.log_sinks)
+    log.add_sink(std::move(sink));
+  if (!options.preferences_file) return std::make_unique<Preferences>(log);
+  return std::make_unique<Preferences>(*options.preferences_file, log, &notices,
+                                       options.create_preferences_folder
+                                           ? Preferences::Folder::kCreate
+                                           : Preferences::Folder::kMustExist);
+}
+}  // namespace
+
 Runtime::Runtime(RuntimeOptions options)
     : random_(options.seed),
-      preferences_(options.preferences_file
-                       ? std::make_unique<Preferences>(*options.preferences_file, log_)
-                       : std::make_unique<Preferences>(log_)),
+      preferences_(open_preferences(options, log_, notices_)),
       routines_(clock_),
       calls_(clock_, log_),
+      ad_service_([this](std::function<void()> action) { post(std::move(action)); }, options.seed),
       scenes_(*this) {}
 
 Runtime::~Runtime() {
@@ -42,6 +55,7 @@ void Runtime::frame(double dt) {
   scenes_.tick();
   routines_.resume_due();
   calls_.run_due();
+  ad_service_.catch_up(clock_.unscaled_time);
   run_posted();
   scenes_.remove_destroyed();
 }

@@ -10,10 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/adservice/ad_service.h"
 #include "platform/core/call_scheduler.h"
 #include "platform/core/debug_log.h"
 #include "platform/core/frame_clock.h"
 #include "platform/core/input.h"
+#include "platform/core/player_notices.h"
 #include "platform/core/random.h"
 #include "platform/core/registry.h"
 #include "platform/core/resource.h"
@@ -28,6 +30,10 @@ struct RuntimeOptions {
   // The preferences file; none keeps them in memory, as tests want.
   std::optional<std::filesystem::path> preferences_file;
   std::uint64_t seed = 1;
+  // Whether a missing folder of that file is made (the player's default file) or refused.
+  bool create_preferences_folder = true;
+  // Attached to the log before the store opens, so what the store says at once reaches them.
+  std::vector<DebugLog::Sink> log_sinks = {};
 };
 
 // Everything the game treats as process-wide: clock and time scale, scenes and survivors,
@@ -41,8 +47,8 @@ class Runtime {
   ~Runtime();
 
   // Runs one frame of `dt` real seconds: scene swap, input snapshot, first-frame
-  // initialisation, physics, frame ticks, routines and calls by name, posted actions, and the
-  // removal of the objects destroyed during the frame.
+  // initialisation, physics, frame ticks, routines and calls by name, the ad network catching
+  // up, posted actions, and the removal of the objects destroyed during the frame.
   void frame(double dt);
 
   const FrameClock& clock() const { return clock_; }
@@ -55,6 +61,8 @@ class Runtime {
   void set_time_scale(float scale);
 
   DebugLog& log() { return log_; }
+  // What the player must be told about their progress; the window and the menu show them.
+  PlayerNotices& notices() { return notices_; }
   Input& input() { return input_; }
   Random& random() { return random_; }
   Registry& registry() { return registry_; }
@@ -63,6 +71,7 @@ class Runtime {
   RoutineScheduler& routines() { return routines_; }
   CallScheduler& calls() { return calls_; }
   SceneManager& scenes() { return scenes_; }
+  AdService& ad_service() { return ad_service_; }
 
   // Class-level state of a module (the ad layer's instance, the menu's race mode): made on first
   // use, one per runtime, destroyed with it. T is built from Runtime& when it can be.
@@ -78,6 +87,7 @@ class Runtime {
   void run_posted();
 
   DebugLog log_;
+  PlayerNotices notices_;
   FrameClock clock_;
   Input input_;
   Random random_;
@@ -87,6 +97,7 @@ class Runtime {
   RoutineScheduler routines_;
   CallScheduler calls_;
   std::vector<std::function<void()>> physics_steps_;
+  AdService ad_service_;  // before the module state, whose ad units hold its ads
   std::vector<std::pair<std::type_index, std::shared_ptr<void>>> states_;
   std::mutex posted_mutex_;
   std::vector<std::function<void()>> posted_;

@@ -7,6 +7,7 @@
 #include "platform/render/font.h"
 #include "platform/render/sprite_art.h"
 #include "platform/render/ui_pointer.h"
+#include "platform/render/world_markers.h"
 #include "platform/ui/widgets.h"
 #include "platform/view/camera.h"
 
@@ -91,6 +92,7 @@ UiRenderer::UiRenderer(Font* font) : font_(font), program_("UI", kUiVertex, kUiF
   const std::uint8_t white[4] = {255, 255, 255, 255};
   white_ = std::make_unique<GlTexture>(1, 1, 4, white);
   disc_ = texture_of(round_picture(64, 1.0f));
+  marker_ = texture_of(marker_picture(64));
 }
 
 UiRenderer::~UiRenderer() {
@@ -98,19 +100,29 @@ UiRenderer::~UiRenderer() {
   glDeleteVertexArrays(1, &vertex_array_);
 }
 
-void UiRenderer::draw(Runtime& runtime, glm::ivec2 size, const UiPointer* pointer) {
-  const glm::vec2 screen(size);
+void UiRenderer::begin(glm::ivec2 size) {
   glViewport(0, 0, size.x, size.y);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   program_.use();
-  program_.set(program_.uniform("u_screen"), screen);
+  program_.set(program_.uniform("u_screen"), glm::vec2(size));
   program_.set(program_.uniform("u_texture"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vertex_array_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+}
 
+void UiRenderer::end() {
+  flush();
+  glDisable(GL_BLEND);
+}
+
+void UiRenderer::draw(Runtime& runtime, glm::ivec2 size, const UiPointer* pointer) {
+  const glm::vec2 screen(size);
+  begin(size);
   draw_world_texts(runtime, screen);
+  for (const WorldMarker& marker : world_markers(runtime, screen))
+    quad(marker.rect, rgba(marker.color), marker_.get());
   const std::vector<ShownWidget> shown = shown_widgets(runtime, screen);
   const UiElement* held = pointer ? pointer->pressed(shown) : nullptr;
   for (const ShownWidget& item : shown) {
@@ -123,8 +135,28 @@ void UiRenderer::draw(Runtime& runtime, glm::ivec2 size, const UiPointer* pointe
     }
     draw_widget(item, look, canvas_scale(object, screen));
   }
-  flush();
-  glDisable(GL_BLEND);
+  draw_notices(runtime.notices(), screen);
+  end();
+}
+
+// The player's notices over everything, at the top of the screen: the latest few, each wrapped
+// to the width, on a dark band so they read over any scene.
+void UiRenderer::draw_notices(const PlayerNotices& notices, glm::vec2 screen) {
+  constexpr std::size_t kShown = 3;
+  const std::vector<std::string>& all = notices.all();
+  if (all.empty()) return;
+  std::string shown;
+  for (std::size_t i = all.size() > kShown ? all.size() - kShown : 0; i < all.size(); ++i)
+    shown += (shown.empty() ? "" : "\n") + all[i];
+  const float pixels = std::max(12.0f, 18.0f * screen.y / 720.0f);
+  const float margin = pixels;
+  const auto lines = static_cast<float>(std::min(all.size(), kShown));
+  const ScreenRect band{{margin, screen.y - margin - 2.6f * pixels * lines - pixels},
+                        {screen.x - margin, screen.y - margin}};
+  rounded(band, {0.08f, 0.06f, 0.05f, 0.85f}, pixels * 0.5f);
+  const ScreenRect inside{band.min + glm::vec2(pixels * 0.6f), band.max - glm::vec2(pixels * 0.6f)};
+  text(shown, pixels, inside, static_cast<int>(TextAlignment::UpperLeft),
+       {1.0f, 0.85f, 0.4f, 1.0f});
 }
 
 void UiRenderer::draw_widget(const ShownWidget& shown, const Look& look, float scale) {

@@ -1,13 +1,13 @@
 #include "platform/scenes/scene_plan.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <span>
 #include <unordered_set>
 
 #include "platform/core/field_codec.h"
+#include "platform/core/json_text.h"
 #include "platform/core/scene_manager.h"
 #include "platform/scenes/scene_errors.h"
 
@@ -46,11 +46,6 @@ std::string joined(Keys keys) {
   for (std::string_view k : keys)
     text += (text.empty() ? "" : ", ") + std::string(k);
   return text;
-}
-
-std::string shown_json(const Json& j) {
-  std::string text = j.dump();
-  return text.size() > 60 ? text.substr(0, 57) + "..." : text;
 }
 
 const Json* member(const Json& j, std::string_view key) {
@@ -95,7 +90,7 @@ std::string read_name(const Json& j, const SourceFile& file, std::string_view wh
   std::string name = read_key<std::string>(j, "name", file, where);
   if (name.empty() || name.find_first_of("/:") != std::string::npos) {
     fail(file.shown, std::string(where) + ", key \"name\"",
-         "expected a name without \"/\" or \":\", got " + shown_json(j));
+         "expected a name without \"/\" or \":\", got " + preview_json(j));
   }
   return name;
 }
@@ -107,7 +102,7 @@ std::string read_parent(const Json& j, const SourceFile& file, std::string_view 
                   text.find("//") == std::string::npos && text.find(':') == std::string::npos;
   if (!ok) {
     fail(file.shown, std::string(where) + ", key \"parent\"",
-         "expected an object path such as \"@/Canvas/Panel\", got " + shown_json(j));
+         "expected an object path such as \"@/Canvas/Panel\", got " + preview_json(j));
   }
   return text.substr(1);
 }
@@ -178,7 +173,7 @@ std::shared_ptr<const ScenePlan> PlanReader::read(const std::filesystem::path& f
   if (const Json* objects = member(scene.doc, "objects")) {
     if (!objects->is_array()) {
       fail(scene.shown, "key \"objects\"",
-           "expected a list of objects, got " + shown_json(*objects));
+           "expected a list of objects, got " + preview_json(*objects));
     }
     plan_->objects.reserve(objects->size());
     for (const Json& entry : *objects)
@@ -198,7 +193,8 @@ const SourceFile& PlanReader::add_file(const std::filesystem::path& path) {
 void PlanReader::read_resources(const Json* list, const SourceFile& file) {
   if (!list) return;
   if (!list->is_array()) {
-    fail(file.shown, "key \"resources\"", "expected a list of resources, got " + shown_json(*list));
+    fail(file.shown, "key \"resources\"",
+         "expected a list of resources, got " + preview_json(*list));
   }
   for (std::size_t i = 0; i < list->size(); ++i) {
     const Json& entry = (*list)[i];
@@ -207,7 +203,7 @@ void PlanReader::read_resources(const Json* list, const SourceFile& file) {
     const Json* name = entry.is_object() ? member(entry, "name") : nullptr;
     if (!kind || !name || !kind->is_string() || !name->is_string()) {
       fail(file.shown, where,
-           "expected {\"kind\": \"sound\", \"name\": \"Click\", ...}, got " + shown_json(entry));
+           "expected {\"kind\": \"sound\", \"name\": \"Click\", ...}, got " + preview_json(entry));
     }
     ResourcePlan r{kind->get<std::string>(), name->get<std::string>(), entry, &file};
     r.data.erase("kind");
@@ -223,7 +219,7 @@ ObjectPlan PlanReader::read_entry(const Json& entry, const Context& ctx, bool to
   if (!entry.is_object()) {
     const std::string where =
         ctx.parent_path.empty() ? std::string("key \"objects\"") : object_location(ctx.parent_path);
-    fail(ctx.file.shown, where, "expected an object {\"name\": ...}, got " + shown_json(entry));
+    fail(ctx.file.shown, where, "expected an object {\"name\": ...}, got " + preview_json(entry));
   }
   if (entry.contains("prefab")) return read_instance(entry, ctx, top_level);
 
@@ -255,6 +251,16 @@ ObjectPlan PlanReader::new_object(std::string name, const std::string& parent_pa
   o.path = parent_path + "/" + name;
   o.name = std::move(name);
   o.file = &file;
+  // Checked before anything below it is read, so no chain or prefab expansion runs away.
+  if (std::count(o.path.begin(), o.path.end(), '/') > kMaxObjectDepth) {
+    fail(file.shown, object_location(preview_text(o.path)),
+         "objects nest deeper than " + std::to_string(kMaxObjectDepth) +
+             " levels (through \"children\", \"parent\" or prefabs)");
+  }
+  if (plan_->object_count > kMaxSceneObjects) {
+    fail(file.shown, object_location(preview_text(o.path)),
+         "the scene has more than " + std::to_string(kMaxSceneObjects) + " objects");
+  }
   return o;
 }
 
@@ -264,7 +270,7 @@ void PlanReader::fill_object(ObjectPlan& o, const Json& entry, const Context& ct
   if (const Json* components = member(entry, "components")) {
     if (!components->is_array()) {
       fail(ctx.file.shown, where + ", key \"components\"",
-           "expected a list of components, got " + shown_json(*components));
+           "expected a list of components, got " + preview_json(*components));
     }
     o.components.reserve(components->size());
     for (const Json& c : *components)
@@ -273,7 +279,7 @@ void PlanReader::fill_object(ObjectPlan& o, const Json& entry, const Context& ct
   if (const Json* children = member(entry, "children")) {
     if (!children->is_array()) {
       fail(ctx.file.shown, where + ", key \"children\"",
-           "expected a list of objects, got " + shown_json(*children));
+           "expected a list of objects, got " + preview_json(*children));
     }
     o.children.reserve(children->size());
     const Context inner{ctx.file, o.path, ctx.base};
@@ -307,7 +313,7 @@ ComponentPlan PlanReader::read_component(const Json& j, const ObjectPlan& o, con
   const Json* type = j.is_object() ? member(j, "type") : nullptr;
   if (!type || !type->is_string()) {
     fail(ctx.file.shown, where,
-         "expected a component {\"type\": \"Name\", \"fields\": {...}}, got " + shown_json(j));
+         "expected a component {\"type\": \"Name\", \"fields\": {...}}, got " + preview_json(j));
   }
   ComponentPlan c;
   c.type = type->get_ref<const std::string&>();
@@ -317,10 +323,18 @@ ComponentPlan PlanReader::read_component(const Json& j, const ObjectPlan& o, con
   if (const Json* enabled = member(j, "enabled")) {
     c.enabled = read_key<bool>(*enabled, "enabled", ctx.file, component_where);
   }
-  if (const Json* fields = member(j, "fields")) {
+  const Json* fields = member(j, "fields");
+  // Each instance of a prefab copies its components: a small file can ask for a great many.
+  plan_->component_values += 1 + (fields && fields->is_object() ? fields->size() : 0);
+  if (plan_->component_values > kMaxSceneComponentValues) {
+    fail(ctx.file.shown, component_where,
+         "the scene has more than " + std::to_string(kMaxSceneComponentValues) +
+             " components and field values");
+  }
+  if (fields) {
     if (!fields->is_object()) {
       fail(ctx.file.shown, component_where + ", key \"fields\"",
-           "expected {\"field\": value, ...}, got " + shown_json(*fields));
+           "expected {\"field\": value, ...}, got " + preview_json(*fields));
     }
     c.fields.reserve(fields->size());
     for (const auto& [name, value] : fields->items())
@@ -341,15 +355,16 @@ ObjectPlan PlanReader::read_instance(const Json& entry, const Context& ctx, bool
   check_keys(entry, entry_keys(kInstanceKeys, top_level), ctx.file, where);
   if (!prefab_name.is_string()) {
     fail(ctx.file.shown, where + ", key \"prefab\"",
-         "expected a prefab name, got " + shown_json(prefab_name));
+         "expected a prefab name, got " + preview_json(prefab_name));
   }
   const std::string& prefab = prefab_name.get_ref<const std::string&>();
   const Json no_overrides = Json::object();
   const Json* overrides = member(entry, "overrides");
   if (overrides) {
     if (!overrides->is_object()) {
-      fail(ctx.file.shown, where + ", key \"overrides\"",
-           "expected {\"components\": {...}, \"children\": {...}}, got " + shown_json(*overrides));
+      fail(
+          ctx.file.shown, where + ", key \"overrides\"",
+          "expected {\"components\": {...}, \"children\": {...}}, got " + preview_json(*overrides));
     }
     check_keys(*overrides, kOverrideKeys, ctx.file, where + ", overrides");
   } else {
@@ -440,7 +455,7 @@ void PlanReader::override_components(ObjectPlan& o, const Json& map, const Sourc
   const std::string where = object_location(o.path) + ", overrides";
   if (!map.is_object()) {
     fail(file.shown, where + ", key \"components\"",
-         "expected {\"Type\": {\"field\": value}}, got " + shown_json(map));
+         "expected {\"Type\": {\"field\": value}}, got " + preview_json(map));
   }
   for (const auto& item : map.items()) {
     const std::string& type = item.key();
@@ -458,7 +473,7 @@ void PlanReader::override_components(ObjectPlan& o, const Json& map, const Sourc
     }
     if (!values.is_object()) {
       fail(file.shown, component_where,
-           "expected {\"field\": value, ...}, got " + shown_json(values));
+           "expected {\"field\": value, ...}, got " + preview_json(values));
     }
     ComponentPlan& c = *std::find_if(o.components.begin(), o.components.end(), named);
     for (const auto& field : values.items()) {
@@ -484,7 +499,7 @@ void PlanReader::override_children(ObjectPlan& root, const Json& map, const Sour
                                    std::string_view prefab) {
   const std::string where = object_location(root.path) + ", overrides, key \"children\"";
   if (!map.is_object()) {
-    fail(file.shown, where, "expected {\"Child/Path\": {...}}, got " + shown_json(map));
+    fail(file.shown, where, "expected {\"Child/Path\": {...}}, got " + preview_json(map));
   }
   for (const auto& item : map.items()) {
     const std::string& path = item.key();
@@ -504,7 +519,7 @@ void PlanReader::override_children(ObjectPlan& root, const Json& map, const Sour
     }
     const std::string child_where = object_location(at->path) + ", overrides";
     if (!values.is_object()) {
-      fail(file.shown, child_where, "expected {\"active\": ..., ...}, got " + shown_json(values));
+      fail(file.shown, child_where, "expected {\"active\": ..., ...}, got " + preview_json(values));
     }
     check_keys(values, kChildOverrideKeys, file, child_where);
     read_properties(*at, values, file, false);
@@ -533,34 +548,15 @@ void PlanReader::check_paths() const {
   }
 }
 
-std::pair<std::size_t, std::size_t> line_and_column(std::string_view text, std::size_t byte) {
-  const std::string_view before = text.substr(0, std::min(byte, text.size()));
-  const auto line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-  const auto last_newline = before.rfind('\n');
-  const std::size_t line_start = last_newline == std::string_view::npos ? 0 : last_newline + 1;
-  return {line, byte - line_start};
-}
-
-// nlohmann's text after its own "[json.exception...] parse error at line L, column C: ".
-std::string_view parse_problem(std::string_view what) {
-  const auto column = what.find("column ");
-  const auto colon = column == std::string_view::npos ? column : what.find(": ", column);
-  return colon == std::string_view::npos ? what : what.substr(colon + 2);
-}
-
 }  // namespace
 
 namespace {
 std::string read_text(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  const auto size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-  if (size < 0) throw SceneError(file.string() + ": can't be opened");
-  std::string text(static_cast<std::size_t>(size), '\0');
-  in.seekg(0);
-  if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
-    throw SceneError(file.string() + ": can't be read");
+  try {
+    return read_text_file(file);
+  } catch (const TextFileError& e) {
+    throw SceneError(file.string() + ": " + e.what());
   }
-  return text;
 }
 
 // Checks a whole file's syntax without building its document, keeping only the top-level
@@ -617,11 +613,10 @@ class SceneNameScan : public nlohmann::json_sax<Json> {
 Json read_json_file(const std::filesystem::path& file) {
   const std::string text = read_text(file);
   try {
-    return Json::parse(text, nullptr, true, true);
-  } catch (const Json::parse_error& e) {
-    const auto [line, column] = line_and_column(text, e.byte);
-    throw SceneError(file.string() + ":" + std::to_string(line) + ":" + std::to_string(column) +
-                     ": not valid JSON: " + std::string(parse_problem(e.what())));
+    return parse_json_text(text, JsonComments::kAllowed);
+  } catch (const JsonTextError& e) {
+    throw SceneError(file.string() + ":" + std::to_string(e.line()) + ":" +
+                     std::to_string(e.column()) + ": " + e.what());
   }
 }
 

@@ -17,6 +17,12 @@
 
 namespace trackpaws::scene_files {
 
+// Bounds of what one scene may hold with its prefabs expanded; the game's own scenes stay far
+// below both.
+inline constexpr int kMaxObjectDepth = 100;
+inline constexpr int kMaxSceneObjects = 100'000;
+inline constexpr std::size_t kMaxSceneComponentValues = 2'000'000;
+
 // A parsed file; the plan points into its JSON, so it lives as long as the plan.
 struct SourceFile {
   std::string shown;  // the path as error messages print it
@@ -68,6 +74,7 @@ struct ScenePlan {
   std::vector<ResourcePlan> resources;
   std::vector<ObjectPlan> objects;  // top-level entries, in file order
   int object_count = 0;
+  std::size_t component_values = 0;  // components and their field values, prefabs expanded
 };
 
 // Reads and parses a JSON file with comments; throws SceneError naming the file, and the line

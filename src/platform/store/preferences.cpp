@@ -2,13 +2,18 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
+
+#include "platform/core/json_text.h"
 
 namespace trackpaws {
 namespace {
@@ -22,6 +27,11 @@ class SqliteError : public std::runtime_error {
   bool is_corruption() const {
     const int primary = code_ & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+  }
+  // Another connection holds the file for now; trying again later may work.
+  bool is_busy() const {
+    const int primary = code_ & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
   }
 
  private:
@@ -122,6 +132,12 @@ class SingleStep {
   bool has_row_ = false;
 };
 
+// A database this store did not make: another program's, which must never be written to.
+class ForeignDatabase : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // A damaged file must be caught before anything is written to it.
 void check_integrity(sqlite3* db) {
   Statement check = prepare(db, "PRAGMA quick_check(1)");
@@ -135,6 +151,42 @@ void check_integrity(sqlite3* db) {
 
 // Another copy of the game may hold the file for a moment; waiting longer would freeze a frame.
 constexpr int kBusyTimeoutMs = 1000;
+// Opening and closing are no frame's business: they wait longer for a busy file.
+constexpr auto kOpenPatience = std::chrono::seconds(10);
+constexpr int kClosingBusyTimeoutMs = 10'000;
+
+// Only an empty database or one with this store's single table is ours to write to.
+void check_ours(sqlite3* db) {
+  Statement list = prepare(db, "SELECT type, name FROM sqlite_schema");
+  std::vector<std::string> others;
+  bool has_table = false;
+  int code = SQLITE_ROW;
+  while ((code = sqlite3_step(list.get())) == SQLITE_ROW) {
+    const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0));
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 1));
+    const std::string kind = type ? type : "", named = name ? name : "";
+    if (kind == "table" && named == "preferences") {
+      has_table = true;
+    } else {
+      others.push_back(kind + " \"" + preview_text(named) + "\"");
+    }
+  }
+  if (code != SQLITE_DONE) throw failure(db, code);
+  if (!others.empty()) {
+    const std::string more =
+        others.size() > 1 ? " and " + std::to_string(others.size() - 1) + " more" : "";
+    throw ForeignDatabase("it holds " + others.front() + more);
+  }
+  if (!has_table) return;
+  Statement columns = prepare(db, "SELECT name FROM pragma_table_info('preferences')");
+  std::vector<std::string> names;
+  while ((code = sqlite3_step(columns.get())) == SQLITE_ROW)
+    names.push_back(column_text(columns.get()));
+  if (code != SQLITE_DONE) throw failure(db, code);
+  if (names != std::vector<std::string>{"key", "value"}) {
+    throw ForeignDatabase("its \"preferences\" table has other columns");
+  }
+}
 
 // The value column has no declared type, so each value keeps the type it was written with.
 constexpr const char* kSchema =
@@ -186,6 +238,25 @@ std::error_code create_folder_for(const fs::path& file) {
   return error;
 }
 
+// Why `file` is not even tried: a folder or a device in its place, or a folder that is missing.
+std::optional<std::string> refusal(const fs::path& file, Preferences::Folder folder) {
+  std::error_code unknown;
+  const fs::file_status status = fs::status(file, unknown);
+  if (fs::is_directory(status)) return "it is a folder";
+  if (fs::exists(status) && !fs::is_regular_file(status)) return "it is not a regular file";
+  if (folder == Preferences::Folder::kCreate) {
+    if (std::error_code error = create_folder_for(file)) {
+      return "cannot create its folder: " + error.message();
+    }
+    return std::nullopt;
+  }
+  const fs::path parent = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  if (!fs::is_directory(parent, unknown)) {
+    return "its folder " + quote(parent.string()) + " does not exist";
+  }
+  return std::nullopt;
+}
+
 // Unset and empty both mean the player chose nothing.
 const char* environment(const char* name) {
   const char* value = std::getenv(name);
@@ -210,9 +281,12 @@ class Preferences::Connection {
     if (storage == Storage::kFile) {
       sqlite3_busy_timeout(db, kBusyTimeoutMs);
       check_integrity(db);
+      check_ours(db);
       execute(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL");
     }
     execute(db, kSchema);
+    begin_ = prepare(db, "BEGIN IMMEDIATE", SQLITE_PREPARE_PERSISTENT);
+    commit_ = prepare(db, "COMMIT", SQLITE_PREPARE_PERSISTENT);
     select_ =
         prepare(db, "SELECT value FROM preferences WHERE key = ?1", SQLITE_PREPARE_PERSISTENT);
     replace_ = prepare(db, "REPLACE INTO preferences (key, value) VALUES (?1, ?2)",
@@ -235,17 +309,28 @@ class Preferences::Connection {
     }
   }
 
-  void write(std::string_view key, NewValue value) {
+  // The write lock is taken first, waiting for other copies of the game, so the write can't
+  // meet a newer snapshot half-way and fail without waiting.
+  void write(std::string_view key, const HeldValue& value) {
     sqlite3* db = db_.get();
     sqlite3_stmt* replace = replace_.get();
     bind_text(db, replace, 1, key);
     if (const int* number = std::get_if<int>(&value)) {
       check(db, sqlite3_bind_int(replace, 2, *number));
     } else {
-      bind_text(db, replace, 2, std::get<std::string_view>(value));
+      bind_text(db, replace, 2, std::get<std::string>(value));
     }
-    SingleStep step(db, replace);
+    SingleStep begin(db, begin_.get());
+    try {
+      SingleStep step(db, replace);
+      SingleStep commit(db, commit_.get());
+    } catch (const SqliteError&) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
   }
+
+  void wait_longer_when_busy() { sqlite3_busy_timeout(db_.get(), kClosingBusyTimeoutMs); }
 
   // Closing will leave a damaged file and its log exactly as they were found.
   void abandon() { sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr); }
@@ -258,29 +343,39 @@ class Preferences::Connection {
   }
 
   Database db_;
+  Statement begin_;
+  Statement commit_;
   Statement select_;
   Statement replace_;
 };
 
-Preferences::Preferences(DebugLog& log) : log_(&log), connection_(Connection::in_memory()) {}
+Preferences::Preferences(DebugLog& log)
+    : log_(&log), notices_(nullptr), connection_(Connection::in_memory()) {}
 
-Preferences::Preferences(fs::path file, DebugLog& log) : log_(&log), file_(std::move(file)) {
-  if (std::error_code error = create_folder_for(file_)) {
-    fall_back_to_memory("could not be opened (cannot create its folder: " + error.message() + ")");
+Preferences::Preferences(fs::path file, DebugLog& log, PlayerNotices* notices, Folder folder)
+    : log_(&log), notices_(notices), file_(std::move(file)) {
+  if (const std::optional<std::string> problem = refusal(file_, folder)) {
+    fall_back_to_memory("could not be opened (" + *problem + ")");
     return;
   }
-  try {
-    connection_ = Connection::on_disk(file_);
-  } catch (const SqliteError& error) {
-    if (error.is_corruption()) {
-      recover_from_corruption(error.what());
-    } else {
-      fall_back_to_memory("could not be opened (" + std::string(error.what()) + ")");
-    }
-  }
+  open();
 }
 
-Preferences::~Preferences() = default;
+Preferences::~Preferences() {
+  if (held_.empty() || !connection_) return;
+  connection_->wait_longer_when_busy();
+  const std::optional<SaveFailure> failure = save_held();
+  if (!failure) return;
+  std::string keys;
+  for (const auto& [key, value] : held_)
+    keys += (keys.empty() ? "" : ", ") + quote(preview_text(key));
+  const std::string count = std::to_string(held_.size());
+  tell("Could not save " + count + " preferences to " + location() + " before closing (" +
+           failure->reason + "): " + keys,
+       "Progress lost: " + count + " changes could not be saved to " + location() + " (" +
+           failure->reason + ").");
+}
+
 Preferences::Preferences(Preferences&&) noexcept = default;
 Preferences& Preferences::operator=(Preferences&&) noexcept = default;
 
@@ -313,7 +408,35 @@ fs::path Preferences::default_path() {
   return fs::path(home ? home : ".") / ".local" / "share" / in_data_folder;
 }
 
+void Preferences::open() {
+  const auto give_up = std::chrono::steady_clock::now() + kOpenPatience;
+  for (;;) {
+    try {
+      connection_ = Connection::on_disk(file_);
+      return;
+    } catch (const ForeignDatabase& foreign) {
+      fall_back_to_memory("is another program's database (" + std::string(foreign.what()) +
+                          "), left untouched");
+      return;
+    } catch (const SqliteError& error) {
+      if (error.is_busy() && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        continue;
+      }
+      if (error.is_corruption()) {
+        recover_from_corruption(error.what());
+      } else {
+        fall_back_to_memory("could not be opened (" + std::string(error.what()) + ")");
+      }
+      return;
+    }
+  }
+}
+
 Preferences::StoredValue Preferences::read(std::string_view key) {
+  for (const auto& [held_key, value] : held_) {
+    if (held_key == key) return std::visit([](const auto& v) -> StoredValue { return v; }, value);
+  }
   try {
     return connection().read(key);
   } catch (const SqliteError& error) {
@@ -328,16 +451,40 @@ Preferences::StoredValue Preferences::read(std::string_view key) {
 }
 
 void Preferences::write(std::string_view key, NewValue value) {
-  const auto store = [&] { connection().write(key, value); };
-  std::optional<SqliteError> failed = attempt(store);
-  if (failed && failed->is_corruption()) {
-    recover_from_corruption(failed->what());
-    failed = attempt(store);  // the fresh store still takes the value that found the damage
+  std::erase_if(held_, [&](const auto& held) { return held.first == key; });
+  const auto* number = std::get_if<int>(&value);
+  held_.emplace_back(
+      std::string(key),
+      number ? HeldValue(*number) : HeldValue(std::string(std::get<std::string_view>(value))));
+  const std::optional<SaveFailure> failure = save_held();
+  if (!failure) {
+    failing_ = false;
+    return;
   }
-  if (failed) {
-    log_->write("Could not save preference " + quote(key) + " to " + location() + " (" +
-                failed->what() + ")");
+  // Said once while the trouble lasts, not at every write of every frame; a file busy for a
+  // moment is the other copy's turn, and said only if it lasts until closing.
+  if (failing_ || failure->busy) return;
+  failing_ = true;
+  const std::string& first = held_.front().first;
+  tell("Could not save preference " + quote(first) + " to " + location() + " (" + failure->reason +
+           ")",
+       "Progress could not be saved to " + location() + " (" + failure->reason +
+           "); the game keeps it and tries again.");
+}
+
+std::optional<Preferences::SaveFailure> Preferences::save_held() {
+  while (!held_.empty()) {
+    const auto& [key, value] = held_.front();
+    const auto store = [&] { connection().write(key, value); };
+    std::optional<SqliteError> failed = attempt(store);
+    if (failed && failed->is_corruption()) {
+      recover_from_corruption(failed->what());
+      failed = attempt(store);  // the fresh store still takes the value that found the damage
+    }
+    if (failed) return SaveFailure{failed->what(), failed->is_busy()};
+    held_.erase(held_.begin());
   }
+  return std::nullopt;
 }
 
 Preferences::Connection& Preferences::connection() {
@@ -363,15 +510,24 @@ void Preferences::recover_from_corruption(const std::string& problem) {
                         ")");
     return;
   }
-  log_->write("Preferences file " + quote(file_.string()) + " " + damage + moved +
-              " and started a fresh one");
+  tell("Preferences file " + quote(file_.string()) + " " + damage + moved +
+           " and started a fresh one",
+       "Saved progress was damaged: " + quote(file_.string()) + " was moved to " +
+           quote(aside.string()) + " and a fresh save was started.");
 }
 
 void Preferences::fall_back_to_memory(const std::string& problem) {
-  log_->write("Preferences file " + quote(file_.string()) + " " + problem +
-              "; keeping preferences in memory for this session");
+  tell("Preferences file " + quote(file_.string()) + " " + problem +
+           "; keeping preferences in memory for this session",
+       "Progress is not being saved: preferences file " + quote(file_.string()) + " " + problem +
+           ". This session plays from memory.");
   file_.clear();
   connection_ = Connection::in_memory();
+}
+
+void Preferences::tell(const std::string& log_line, const std::string& notice) {
+  log_->write(log_line);
+  if (notices_) notices_->add(notice);
 }
 
 std::string Preferences::location() const {

@@ -2,24 +2,37 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "platform/core/debug_log.h"
+#include "platform/core/player_notices.h"
 
 namespace trackpaws {
 
 // The player's saved integers and strings, by exact key text, kept in an SQLite file.
-// Every write is on disk when it returns. Nothing here throws or crashes the game: failures
-// are logged, a damaged file is moved aside for a fresh one, and an unusable file falls back
-// to memory so the session still plays.
+// Every write is on disk when it returns. Nothing here throws or crashes the game, and nothing
+// is lost in silence: each failure is logged and told to the player through `notices`. A damaged
+// file is moved aside for a fresh one; a file that can't be used (a folder, a device, another
+// program's database, a folder without write rights) is left as it is and the session plays
+// from memory; a write that fails keeps its value, which reads back, and is tried again with
+// the next write and when the store closes.
 class Preferences {
  public:
+  // Whether a missing folder of the file is made: yes for the player's own default file, no
+  // for a file somebody named, where a missing folder is more likely a typing slip.
+  enum class Folder { kCreate, kMustExist };
+
   // A store that lives in memory only, for tests and for sessions without a usable file.
   explicit Preferences(DebugLog& log);
-  // Opens or creates `file`, creating its folders.
-  Preferences(std::filesystem::path file, DebugLog& log);
+  // Opens or creates `file`. Another copy of the game holding the file busy is waited for.
+  Preferences(std::filesystem::path file, DebugLog& log, PlayerNotices* notices = nullptr,
+              Folder folder = Folder::kCreate);
+  // Writes still failing are tried a last time, and reported if they still fail.
   ~Preferences();
 
   Preferences(Preferences&&) noexcept;
@@ -42,17 +55,30 @@ class Preferences {
   class Connection;
   using StoredValue = std::variant<std::monostate, int, std::string>;
   using NewValue = std::variant<int, std::string_view>;
+  using HeldValue = std::variant<int, std::string>;
 
+  void open();
   StoredValue read(std::string_view key);
   void write(std::string_view key, NewValue value);
+  struct SaveFailure {
+    std::string reason;
+    bool busy;  // another copy of the game holds the file: worth trying again unannounced
+  };
+  // Saves the held writes, oldest first; on a failure says why, and it and those after it stay.
+  std::optional<SaveFailure> save_held();
   Connection& connection();
   void recover_from_corruption(const std::string& problem);
   void fall_back_to_memory(const std::string& problem);
+  void tell(const std::string& log_line, const std::string& notice);
   std::string location() const;
 
   DebugLog* log_;
+  PlayerNotices* notices_;
   std::filesystem::path file_;  // empty while the store lives in memory
   std::unique_ptr<Connection> connection_;
+  // Writes not on disk yet, in the order they were made; each key at most once.
+  std::vector<std::pair<std::string, HeldValue>> held_;
+  bool failing_ = false;  // the last save failed and was reported; said once until one works
 };
 
 }  // namespace trackpaws

@@ -1,5 +1,8 @@
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -165,6 +168,30 @@ std::string play_race(std::uint64_t seed) {
               std::to_string(j.reports) + "\n";
   }
   return digest;
+}
+
+// The host's sinks hear the store from its first word: they are on before it opens, and the
+// player's notice is kept for whoever attaches later.
+TEST(CoreRuntime, TheStoresFirstWordsReachTheHostsSinks) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("trackpaws-runtime-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  Ledger heard, told;
+  RuntimeOptions options;
+  options.preferences_file = folder;
+  options.log_sinks.push_back([&heard](std::string_view line) { heard.emplace_back(line); });
+  {
+    Runtime rt(std::move(options));
+    rt.notices().add_sink([&told](std::string_view notice) { told.emplace_back(notice); });
+  }
+  std::filesystem::remove_all(folder);
+  const std::string file = "\"" + folder.string() + "\"";
+  EXPECT_THAT(heard, ElementsAre("Preferences file " + file +
+                                 " could not be opened (it is a folder); keeping preferences in "
+                                 "memory for this session"));
+  EXPECT_THAT(told, ElementsAre("Progress is not being saved: preferences file " + file +
+                                " could not be opened (it is a folder). This session plays from "
+                                "memory."));
 }
 
 TEST(CoreRuntime, TwoRuntimesOnTwoThreadsEndExactlyAsTheSameRunsOneAfterTheOther) {

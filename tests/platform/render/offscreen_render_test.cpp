@@ -110,5 +110,29 @@ TEST_F(OffscreenRenderTest, TheWorldFollowsTheActiveCameraUnderTheUi) {
   EXPECT_GT(label_pixels().first, 200);
 }
 
+// A notice for the player (progress not being saved) reads over the scene, at the top.
+TEST_F(OffscreenRenderTest, PlayerNoticesShowOverTheScene) {
+  const auto band_pixels = [this] {
+    int dark = 0, yellow = 0;
+    for (int y = kSize.y - 45; y < kSize.y - 15; ++y) {
+      for (int x = 20; x < kSize.x - 20; ++x) {
+        const glm::ivec3 c = pixel(x, y);
+        dark += c.r < 60 && c.g < 60 && c.b < 60;
+        yellow += c.r > 200 && c.g > 150 && c.b < 130;
+      }
+    }
+    return std::pair{dark, yellow};
+  };
+  EXPECT_EQ(band_pixels().first, 0) << "the sky should be there before any notice";
+  rt.notices().add(
+      "Progress is not being saved: preferences file \"/saves\" could not be "
+      "opened (it is a folder). This session plays from memory.");
+  renderer->draw(kSize);
+  picture = context->read();
+  const auto [dark, yellow] = band_pixels();
+  EXPECT_GT(dark, kSize.x * 10) << "no dark band under the notice";
+  EXPECT_GT(yellow, 200) << "the notice's text is missing";
+}
+
 }  // namespace
 }  // namespace trackpaws

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/core/json_text.h"
 #include "platform/core/runtime.h"
 #include "platform/scenes/scene_files.h"
 #include "scene_test_support.h"
@@ -187,6 +188,113 @@ TEST_P(SceneFileErrors, LogOneClearLineAndKeepTheRunningScene) {
 INSTANTIATE_TEST_SUITE_P(Table, SceneFileErrors, ::testing::ValuesIn(bad_scenes()),
                          [](const auto& info) { return info.param.label; });
 
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i)
+    out += text;
+  return out;
+}
+
+// A chain of `levels` objects, each the only child of the one before.
+std::string children_chain(int levels) {
+  return repeated(R"({"name": "C", "children": [)", levels - 1) + R"({"name": "C"})" +
+         repeated("]}", levels - 1);
+}
+
+// Objects at the root, each put under the one before by "parent".
+std::string parent_chain(int levels) {
+  std::string objects = R"({"name": "C"})";
+  std::string path = "@/C";
+  for (int i = 1; i < levels; ++i) {
+    objects += R"(, {"name": "C", "parent": ")" + path + "\"}";
+    path += "/C";
+  }
+  return objects;
+}
+
+// A prefab holding ten instances of the next one: 10^levels objects when expanded.
+std::vector<std::pair<std::string, std::string>> branching_prefabs(int levels) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int level = 0; level < levels; ++level) {
+    std::string children;
+    for (int i = 0; level + 1 < levels && i < 10; ++i) {
+      children += std::string(i ? ", " : "") + R"({"prefab": "p)" + std::to_string(level + 1) +
+                  R"(", "name": "N)" + std::to_string(i) + "\"}";
+    }
+    files.push_back({"prefabs/p" + std::to_string(level) + ".json",
+                     R"({"prefab": "p)" + std::to_string(level) +
+                         R"(", "object": {"name": "P", "children": [)" + children + "]}}"});
+  }
+  files.push_back({"bad.json", bad_scene(R"({"prefab": "p0"})")});
+  return files;
+}
+
+// Hostile files: numbers no double holds, nesting past the bound wherever JSON is written,
+// chains of objects past the bound. Each is refused with its place and nothing overflows.
+std::vector<BadScene> hostile_scenes() {
+  const std::string deep = repeated("[", 100'000) + repeated("]", 100'000);
+  const std::string digits(400, '7');
+  const std::string probe_with =
+      "{\"scene\": \"Bad\", \"objects\": [{\"name\": \"A\", \"components\": [{\"type\": "
+      "\"Probe\", \"fields\":\n";
+  const std::string too_deep = "lists and objects nest deeper than 256 levels";
+  return {
+      {"NumberBeyondADouble",
+       {{"bad.json", probe_with + R"({"speed": 1e309}}]}]})"}},
+       "{dir}/bad.json:2:11: the number 1e309 is out of range"},
+      {"WholeNumberBeyondADouble",
+       {{"bad.json", probe_with + R"({"count": -)" + digits + "}}]}]}"}},
+       "{dir}/bad.json:2:11: the number -" + digits.substr(0, 56) + "... is out of range"},
+      {"DeepNestingInAField",
+       {{"bad.json", probe_with + R"({"laps": )" + deep + "}}]}]}"}},
+       "{dir}/bad.json:2:" + std::to_string(10 + 256 - 6) + ": " + too_deep},
+      {"DeepNestingInAnEntry",
+       {{"bad.json", "{\"scene\": \"Bad\",\n\"objects\": " + deep + "}"}},
+       "{dir}/bad.json:2:" + std::to_string(12 + 256 - 1) + ": " + too_deep},
+      {"DeepNestingInAResource",
+       {{"bad.json", "{\"scene\": \"Bad\", \"resources\": [{\"kind\": \"sound\",\n\"length\": " +
+                         deep + "}]}"}},
+       "{dir}/bad.json:2:" + std::to_string(11 + 256 - 3) + ": " + too_deep},
+      {"DeepNestingInAPrefab",
+       {{"prefabs/runner.json", "{\"prefab\": \"runner\",\n\"object\": " + deep + "}"},
+        {"bad.json", bad_scene(R"({"prefab": "runner"})")}},
+       "{dir}/prefabs/runner.json:2:" + std::to_string(11 + 256 - 1) + ": " + too_deep},
+      {"LongChainOfChildren",
+       {{"bad.json", bad_scene(children_chain(120))}},
+       "{dir}/bad.json: object \"" + repeated("/C", 28) +
+           "/...\": objects nest deeper than 100 levels (through \"children\", \"parent\" or "
+           "prefabs)"},
+      {"LongChainOfParents",
+       {{"bad.json", bad_scene(parent_chain(150))}},
+       "{dir}/bad.json: object \"" + repeated("/C", 28) +
+           "/...\": objects nest deeper than 100 levels (through \"children\", \"parent\" or "
+           "prefabs)"},
+      {"PrefabComponentsBeyondTheBound",
+       {{"prefabs/heavy.json",
+         R"({"prefab": "heavy", "object": {"name": "H", "components": [)" +
+             repeated(R"({"type": "Probe", "fields": {"count": 1, "speed": 2}}, )", 999) +
+             R"({"type": "Probe"}]}})"},
+        {"bad.json", bad_scene(R"({"name": "Heavies", "children": [)" +
+                               [] {
+                                 std::string heavies;
+                                 for (int i = 0; i < 700; ++i)
+                                   heavies += std::string(i ? ", " : "") +
+                                              R"({"prefab": "heavy", "name": "H)" +
+                                              std::to_string(i) + "\"}";
+                                 return heavies;
+                               }() +
+                               "]}")}},
+       "{dir}/prefabs/heavy.json: object \"/Heavies/H667\", component \"Probe\": the scene has "
+       "more than 2000000 components and field values"},
+      {"PrefabsExpandingBeyondTheObjectBound", branching_prefabs(6),
+       "{dir}/prefabs/p1.json: object \"/P/N9\": the scene has more than 100000 "
+       "objects"},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, SceneFileErrors, ::testing::ValuesIn(hostile_scenes()),
+                         [](const auto& info) { return info.param.label; });
+
 TEST(SceneFileRegistration, RefusesFilesThatDoNotReadOrHaveNoName) {
   Runtime rt;
   ScratchFolder folder;
@@ -195,6 +303,33 @@ TEST(SceneFileRegistration, RefusesFilesThatDoNotReadOrHaveNoName) {
   EXPECT_THROW(register_scene_file(rt, folder.path() / "missing.json"), SceneError);
   EXPECT_EQ(register_scene_file(rt, folder.write("c.json", R"({"scene": "Menu"})")), "Menu");
   EXPECT_TRUE(rt.scenes().has_scene("Menu"));
+}
+
+// What stands at a scene file's path may be no file at all, or far too big to be a scene.
+TEST(SceneFileRegistration, RefusesWhatIsNotAFileOfSceneSize) {
+  Runtime rt;
+  ScratchFolder folder;
+  std::filesystem::create_directories(folder.path() / "folder.json");
+  const std::filesystem::path big = folder.write("big.json", "{\"scene\": \"Big\"}");
+  std::filesystem::resize_file(big, kMaxTextFileBytes + 1);
+  const struct {
+    std::filesystem::path path;
+    std::string error;
+  } cases[] = {
+      {folder.path() / "folder.json", "is a folder, not a file"},
+      {"/dev/null", "is not a regular file (a device, a pipe or a socket)"},
+      {big, "is larger than 4194304 bytes, the most a file the game reads may hold"},
+      {folder.path() / "missing.json", "no such file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    try {
+      register_scene_file(rt, c.path);
+      ADD_FAILURE() << "registered";
+    } catch (const SceneError& e) {
+      EXPECT_EQ(e.what(), c.path.string() + ": " + c.error);
+    }
+  }
 }
 
 TEST(SceneFileRegistration, FolderSkipsBadFilesWithOneLineEach) {

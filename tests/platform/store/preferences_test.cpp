@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -240,11 +241,16 @@ TEST_P(BadFileTest, IsSetAsideWithItsBytesAndAFreshStoreTakesOver) {
     original_journals.push_back(bytes_of(journal_of(file())));
     log_.clear();
 
-    Preferences preferences(file(), log_);
+    PlayerNotices notices;
+    Preferences preferences(file(), log_, &notices);
     preferences.set_int("Coins", round);
     EXPECT_EQ(preferences.get_int("Coins"), round);
 
     const std::vector<fs::path> aside = set_aside(file());
+    ASSERT_THAT(aside, SizeIs(round));
+    EXPECT_THAT(notices.all(),
+                ElementsAre("Saved progress was damaged: " + quoted(file()) + " was moved to " +
+                            quoted(aside.back()) + " and a fresh save was started."));
     ASSERT_THAT(aside, SizeIs(round));
     ASSERT_THAT(log_.lines(), SizeIs(1));
     const std::string& line = log_.lines()[0];
@@ -328,38 +334,83 @@ TEST_F(PreferencesFileTest, DamageFoundWhilePlayingIsSetAsideToo) {
   }
 }
 
-// Something other than a database stands in the way of the file.
+// Something other than this store's database stands in the way of the file.
 struct Unopenable {
   std::string name;
-  std::string relative_path;
+  std::string relative_path;  // from the test's folder, or absolute
   std::string problem;
+  Preferences::Folder folder = Preferences::Folder::kCreate;
+  std::function<void(const fs::path&)> make = {};
 };
+
+// Another program's database at `file`, made with `sql`.
+std::function<void(const fs::path&)> foreign(std::string sql) {
+  return [sql](const fs::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  };
+}
 
 class UnopenableTest : public PreferencesFileTest,
                        public ::testing::WithParamInterface<Unopenable> {};
 
-TEST_P(UnopenableTest, GameRunsOnFromMemory) {
+TEST_P(UnopenableTest, GameRunsOnFromMemoryAndThePlayerIsTold) {
   fs::create_directories(folder_ / "folder.db");
   write_bytes(folder_ / "plain-file", "cat");
   const fs::path path = folder_ / GetParam().relative_path;
+  if (GetParam().make) GetParam().make(path);
+  const std::string before = fs::is_regular_file(path) ? bytes_of(path) : "";
+  std::string problem = GetParam().problem;
+  if (const auto at = problem.find("{folder}"); at != std::string::npos) {
+    problem.replace(at, 8, folder_.string());
+  }
+  PlayerNotices notices;
 
-  Preferences preferences(path, log_);
-  preferences.set_string("Name", "Whiskers");
-  EXPECT_EQ(preferences.get_string("Name"), "Whiskers");
+  {
+    Preferences preferences(path, log_, &notices, GetParam().folder);
+    preferences.set_string("Name", "Whiskers");
+    EXPECT_EQ(preferences.get_string("Name"), "Whiskers");
+  }
 
-  EXPECT_THAT(log_.lines(), ElementsAre("Preferences file " + quoted(path) +
-                                        " could not be opened (" + GetParam().problem +
-                                        "); keeping preferences in memory for this session"));
+  EXPECT_THAT(log_.lines(), ElementsAre("Preferences file " + quoted(path) + " " + problem +
+                                        "; keeping preferences in memory for this session"));
+  EXPECT_THAT(notices.all(),
+              ElementsAre("Progress is not being saved: preferences file " + quoted(path) + " " +
+                          problem + ". This session plays from memory."));
   EXPECT_TRUE(fs::is_empty(folder_ / "folder.db"));
   EXPECT_EQ(bytes_of(folder_ / "plain-file"), "cat");
+  if (!before.empty()) {
+    EXPECT_TRUE(bytes_of(path) == before);
+  }
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    EXPECT_FALSE(fs::exists(path.string() + suffix)) << suffix;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Preferences, UnopenableTest,
-    ::testing::Values(Unopenable{"FolderInTheWay", "folder.db",
-                                 "unable to open database file: Is a directory"},
-                      Unopenable{"ParentIsAPlainFile", "plain-file/preferences.db",
-                                 "cannot create its folder: Not a directory"}),
+    ::testing::Values(
+        Unopenable{"FolderInTheWay", "folder.db", "could not be opened (it is a folder)"},
+        Unopenable{"ParentIsAPlainFile", "plain-file/preferences.db",
+                   "could not be opened (cannot create its folder: Not a directory)"},
+        Unopenable{"Device", "/dev/null", "could not be opened (it is not a regular file)"},
+        Unopenable{"NamedFileInAMissingFolder", "nowhere/preferences.db",
+                   "could not be opened (its folder \"{folder}/nowhere\" does not exist)",
+                   Preferences::Folder::kMustExist},
+        Unopenable{"ForeignDatabaseWithAnotherTable", "scores.db",
+                   "is another program's database (it holds table \"scores\" and 1 more), "
+                   "left untouched",
+                   Preferences::Folder::kCreate,
+                   foreign("CREATE TABLE scores (who TEXT, points INT);"
+                           "CREATE INDEX by_points ON scores (points)")},
+        Unopenable{"ForeignDatabaseWithOtherColumns", "other.db",
+                   "is another program's database (its \"preferences\" table has other "
+                   "columns), left untouched",
+                   Preferences::Folder::kCreate,
+                   foreign("CREATE TABLE preferences (name TEXT, colour TEXT);"
+                           "INSERT INTO preferences VALUES ('Tom', 'grey')")}),
     [](const ::testing::TestParamInfo<Unopenable>& info) { return info.param.name; });
 
 // The kernel refuses to grow any file, as a full disk would; unlike chmod, this binds root too.
@@ -385,19 +436,124 @@ class FileSizeLimit {
 };
 
 TEST_F(PreferencesFileTest, FailedWriteIsLoggedAndTheGameGoesOn) {
-  Preferences preferences(file(), log_);
+  PlayerNotices notices;
+  Preferences preferences(file(), log_, &notices);
   preferences.set_int("Coins", 5);
   {
     FileSizeLimit full_disk;
     preferences.set_int("Coins", 6);
+    preferences.set_int("Level", 2);
   }
   EXPECT_THAT(log_.lines(), ElementsAre("Could not save preference \"Coins\" to " + quoted(file()) +
                                         " (disk I/O error)"));
-  EXPECT_EQ(preferences.get_int("Coins"), 5);
+  EXPECT_THAT(notices.all(), ElementsAre("Progress could not be saved to " + quoted(file()) +
+                                         " (disk I/O error); the game keeps it and tries again."));
+  EXPECT_EQ(preferences.get_int("Coins"), 6);
 
   preferences.set_int("Coins", 7);
-  EXPECT_EQ(Preferences(file(), log_).get_int("Coins"), 7);
+  Preferences reopened(file(), log_);
+  EXPECT_EQ(reopened.get_int("Coins"), 7);
+  EXPECT_EQ(reopened.get_int("Level"), 2);
   EXPECT_THAT(log_.lines(), SizeIs(1));
+}
+
+// A write the disk refused goes to the file with the next write of any key, or at closing.
+TEST_F(PreferencesFileTest, FailedWriteIsSavedLaterAndNotLost) {
+  struct Case {
+    std::string name;
+    std::function<void(Preferences&)> after_the_disk_frees;
+  };
+  const Case cases[] = {
+      {"next write", [](Preferences& p) { p.set_string("Race Mode", "QuickRace"); }},
+      {"closing", [](Preferences&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = folder_ / (c.name + ".db");
+    {
+      Preferences preferences(file, log_);
+      preferences.set_int("Coins", 5);
+      {
+        FileSizeLimit full_disk;
+        preferences.set_int("Coins", 6);
+      }
+      c.after_the_disk_frees(preferences);
+    }
+    EXPECT_EQ(Preferences(file, log_).get_int("Coins"), 6);
+  }
+}
+
+TEST_F(PreferencesFileTest, WriteStillFailingAtClosingIsReported) {
+  PlayerNotices notices;
+  {
+    std::optional<FileSizeLimit> full_disk;  // made after the store, gone after it
+    Preferences preferences(file(), log_, &notices);
+    preferences.set_int("Coins", 5);
+    full_disk.emplace();
+    preferences.set_int("Coins", 6);
+    preferences.set_string("EquipedItem", "Husky");
+  }
+  EXPECT_THAT(
+      log_.lines(),
+      ElementsAre("Could not save preference \"Coins\" to " + quoted(file()) + " (disk I/O error)",
+                  "Could not save 2 preferences to " + quoted(file()) +
+                      " before closing (disk I/O error): \"Coins\", \"EquipedItem\""));
+  EXPECT_THAT(notices.all().back(), "Progress lost: 2 changes could not be saved to " +
+                                        quoted(file()) + " (disk I/O error).");
+  EXPECT_EQ(Preferences(file(), log_).get_int("Coins"), 5);
+}
+
+// Two copies of the game on one fresh file, as a second window or a balance run beside the
+// game: four processes, started together, each writing its own thousand keys. In memory's
+// file system where there is one, as the locks are the test and not the disk.
+TEST_F(PreferencesFileTest, ConcurrentWritersLoseNothing) {
+  const fs::path memory = "/dev/shm";
+  const fs::path folder = fs::is_directory(memory) ? memory / folder_.filename() : folder_;
+  fs::create_directories(folder);
+  const fs::path file = folder / "preferences.db";
+  constexpr int kWriters = 4;
+  constexpr int kWrites = 1000;
+  int start[2];
+  ASSERT_EQ(pipe(start), 0);
+  std::vector<pid_t> writers;
+  for (int writer = 0; writer < kWriters; ++writer) {
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      close(start[1]);
+      char go = 0;
+      if (read(start[0], &go, 1) != 0) _exit(3);  // the parent closes its end: all start at once
+      DebugLog child_log;
+      PlayerNotices child_notices;
+      {
+        Preferences preferences(file, child_log, &child_notices);
+        for (int n = 0; n < kWrites; ++n)
+          preferences.set_int("Writer " + std::to_string(writer) + " key " + std::to_string(n), n);
+      }
+      for (const std::string& line : child_log.lines())
+        std::fprintf(stderr, "writer %d: %s\n", writer, line.c_str());
+      _exit(child_log.lines().empty() && child_notices.all().empty() ? 0 : 1);
+    }
+    writers.push_back(child);
+  }
+  close(start[0]);
+  close(start[1]);
+  for (pid_t writer : writers) {
+    int status = 0;
+    waitpid(writer, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer " << writer;
+  }
+  Preferences after(file, log_);
+  int lost = 0;
+  for (int writer = 0; writer < kWriters; ++writer) {
+    for (int n = 0; n < kWrites; ++n) {
+      const std::string key = "Writer " + std::to_string(writer) + " key " + std::to_string(n);
+      if (after.get_int(key, -1) != n) ++lost;
+    }
+  }
+  EXPECT_EQ(lost, 0);
+  EXPECT_THAT(log_.lines(), IsEmpty());
+  fs::remove_all(folder);
 }
 
 // chmod binds every player but root, so this runs only for developers who are not root.
@@ -406,16 +562,19 @@ TEST_F(PreferencesFileTest, ReadOnlyFileIsLeftUntouchedAndTheGameGoesOn) {
   struct Case {
     std::string name;
     fs::perms folder_permissions;
-    std::string expected_ending;
-    int coins_after_write;
+    std::vector<std::string> expected_endings;  // of the log's lines, with the file before each
   };
   const std::string readonly = "attempt to write a readonly database";
   const Case cases[] = {
-      {"ReadOnlyFile", fs::perms::owner_all, "\" (" + readonly + ")", 5},
+      // The refused write is kept, tried again at closing and reported once more there.
+      {"ReadOnlyFile",
+       fs::perms::owner_all,
+       {"\" (" + readonly + ")", "\" before closing (" + readonly + "): \"Coins\""}},
       // SQLite cannot read a WAL database without writing beside it, so memory takes over.
-      {"ReadOnlyFileAndFolder", fs::perms::owner_read | fs::perms::owner_exec,
-       "\" could not be opened (" + readonly + "); keeping preferences in memory for this session",
-       6},
+      {"ReadOnlyFileAndFolder",
+       fs::perms::owner_read | fs::perms::owner_exec,
+       {"\" could not be opened (" + readonly +
+        "); keeping preferences in memory for this session"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -428,11 +587,13 @@ TEST_F(PreferencesFileTest, ReadOnlyFileIsLeftUntouchedAndTheGameGoesOn) {
     {
       Preferences preferences(file, log_);
       preferences.set_int("Coins", 6);
-      EXPECT_EQ(preferences.get_int("Coins"), c.coins_after_write);
+      EXPECT_EQ(preferences.get_int("Coins"), 6);
     }
     fs::permissions(folder, fs::perms::owner_all);
-    ASSERT_THAT(log_.lines(), SizeIs(1));
-    EXPECT_THAT(log_.lines()[0], EndsWith(file.string() + c.expected_ending));
+    ASSERT_THAT(log_.lines(), SizeIs(c.expected_endings.size()));
+    for (std::size_t i = 0; i < c.expected_endings.size(); ++i) {
+      EXPECT_THAT(log_.lines()[i], EndsWith(file.string() + c.expected_endings[i]));
+    }
     EXPECT_EQ(Preferences(file, log_).get_int("Coins"), 5);
   }
 }

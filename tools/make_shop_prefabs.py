@@ -1,0 +1,391 @@
+#!/usr/bin/env python3
+"""Writes the menu's shop prefabs: the runner carousel, the runner shop, the opponent shop, the
+level objective panel, and `shops`, which puts them together, one runner shop per kind, with
+their camera and loading screen. The catalogue below is the one place where runners are priced;
+the models copy their looks from the race's runner catalogue (scenes/prefabs/runners.json), so a runner looks the
+same in the shop as on the track.
+
+    tools/make_shop_prefabs.py [--out SCENES_FOLDER]
+
+`shops` is instanced at the root of the menu scene under its own name, "Shops": the panels refer
+to each other by paths that start there. The scene places the species and fills in the
+carousel's references to the menu (race-mode panel, starting box, menu animals).
+"""
+
+import argparse
+import json
+import re
+from pathlib import Path
+
+from make_race_scene import component, dumps
+
+SCENES = Path(__file__).resolve().parent.parent / "scenes"
+PREFABS = SCENES / "prefabs"
+HEADER = "// Written by tools/make_shop_prefabs.py; change them there.\n"
+ROOT = "/Shops"
+CANVAS = ROOT + "/Canvas"
+
+# ---------------------------------------------------------------------------------------------
+# The catalogue. Names are the runners' object names in the race scene. Stats run 0 to 10 and
+# prices rise with them; the first runner of every shop is owned from the start.
+
+KINDS = [
+    # panel, shown kind, [(runner, price, stamina, speed, experience)]
+    ("DogShop", "Dogs",
+     [("Husky", 0, 5, 5, 4), ("Beagle", 1000, 6, 6, 5), ("Greyhound", 2500, 6, 9, 7)]),
+    ("CatShop", "Cats", [("Tabby", 0, 4, 5, 4), ("Siamese", 1200, 6, 7, 6)]),
+    ("BigCatShop", "Big cats", [("Cheetah", 0, 5, 7, 5), ("WhiteTiger", 3000, 9, 9, 8)]),
+    ("RabbitShop", "Rabbits", [("Rabbit", 0, 5, 6, 3)]),
+]
+
+OPPONENTS = [
+    ("Tabby", 0, 4, 5, 4), ("Husky", 500, 5, 5, 4), ("Rabbit", 800, 5, 6, 3),
+    ("Beagle", 1000, 6, 6, 5), ("Cheetah", 1100, 5, 7, 5), ("Siamese", 1200, 6, 7, 6),
+    ("Greyhound", 2500, 6, 9, 7), ("WhiteTiger", 3000, 9, 9, 8),
+]
+
+# ---------------------------------------------------------------------------------------------
+# Looks.
+
+WHITE = "#ffffff"
+PANEL = "#1a202ccc"
+DIM = "#000000aa"
+GREEN = "#2f855a"
+BLUE = "#2b6cb0"
+ORANGE = "#dd6b20"
+GREY = "#4a5568"
+GOLD = "#f6c945"
+
+
+def read_jsonc(path):
+    text = re.sub(r"^\s*//.*$", "", path.read_text(), flags=re.M)
+    return json.loads(text)
+
+
+def runner_looks():
+    """Each runner's AnimalModel fields, by name, as the race draws it."""
+    looks = {}
+
+    def walk(o):
+        model = o.get("overrides", {}).get("components", {}).get("AnimalModel")
+        if model and "name" in o:
+            looks.setdefault(o["name"], model)
+        for child in o.get("children", []):
+            walk(child)
+
+    walk(read_jsonc(PREFABS / "runners.json")["object"])
+    return looks
+
+
+LOOKS = runner_looks()
+
+
+def model(name, object_name=None):
+    """A runner on a turntable, idling, inactive until its panel shows it."""
+    return {"name": object_name or name, "active": False, "position": [0, 0.11, 0], "rotation": [0, 200, 0],
+            "components": [
+                component("AnimalModel", LOOKS[name] if name else None),
+                component("ClipPlayer", {"clips": [{"name": "Idle", "length": 2.4}],
+                                         "defaultClip": "Idle", "playAutomatically": True}),
+                component("Turntable", {"degreesPerSecond": 35})]}
+
+
+def rect(anchor, size, offset=(0, 0), pivot=None):
+    f = {"anchorMin": list(anchor), "anchorMax": list(anchor), "offset": list(offset),
+         "size": list(size)}
+    if pivot:
+        f["pivot"] = list(pivot)
+    return f
+
+
+FULL = {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}
+
+
+def text(name, content, layout, size=36, color=WHITE, align="middleCenter"):
+    return {"name": name, "components": [component("UiText", dict(
+        layout, text=content, fontSize=size, color=color, alignment=align))]}
+
+
+def image(name, layout, color, children=None, active=True):
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    o["components"] = [component("UiImage", dict(layout, color=color))]
+    if children:
+        o["children"] = children
+    return o
+
+
+def button(name, label, target, handler, layout, colour=GREEN, arg=None, active=True, size=34):
+    binding = {"target": target, "handler": handler}
+    if arg is not None:
+        binding["arg"] = arg
+    o = image(name, layout, colour, [text("Label", label, FULL, size)], active)
+    o["components"].append(component("UiButton", dict(layout, onClick=[binding])))
+    return o
+
+
+def labelled(name, label, anchor, size=40, label_size=30):
+    """A label and its value side by side, meeting at `anchor`."""
+    return [text(name + "Label", label, rect(anchor, (220, 50), (-12, 0), (1, 0.5)), label_size,
+                 "#cbd5e0", "middleRight"),
+            text(name, "", rect(anchor, (220, 50), (12, 0), (0, 0.5)), size, GOLD, "middleLeft")]
+
+
+def cash():
+    return [image("CashPlate", rect((0.86, 0.93), (320, 66)), PANEL)] + labelled(
+        "Cash", "Cash", (0.85, 0.93))
+
+
+def stand(children, x=0.0):
+    """The turntable the shown models stand on, seen by the shop camera."""
+    disc = {"name": "Turntable", "position": [0, 0.06, 0], "components": [
+        component("MeshShape", {"primitive": "cylinder", "size": [1.9, 0.1, 1.9],
+                                "color": "#4a5568"})]}
+    return {"name": "Models", "position": [x, 0, 0], "children": [disc] + children}
+
+
+def dialog(name, message, buttons):
+    """A question over a dimmed screen."""
+    box = image("Box", rect((0.5, 0.5), (620, 300)), "#2d3748f2",
+                [text("Message", message, rect((0.5, 0.72), (560, 90)), 44)] + buttons)
+    return image(name, FULL, DIM, [box], active=False)
+
+
+# ---------------------------------------------------------------------------------------------
+# The panels.
+
+
+def stat_row(name, y):
+    return [text(name + "Label", name, rect((0.5, y), (340, 40), (0, 22)), 28, "#cbd5e0",
+                 "middleLeft"),
+            {"name": name, "components": [component("UiSlider", dict(
+                rect((0.5, y), (340, 26), (0, -12)), value=0, minValue=0, maxValue=10))]}]
+
+
+def catalogue_fields(items, slots):
+    """The shop fields that hold its catalogue; `slots` are the model objects' names."""
+    return {
+        "ModelSwipe": ["@./Models/" + slot for slot in slots],
+        "StaminaValues": [float(s) for _, _, s, _, _ in items],
+        "SpeedValues": [float(v) for _, _, _, v, _ in items],
+        "ExperienceValues": [float(e) for _, _, _, _, e in items],
+        "ItemPrices": [p for _, p, *_ in items],
+        "ItemNames": [n for n, *_ in items],
+    }
+
+
+def shop_panel(prefab, panel, kind, models, owner, what, extra_fields, extra_children):
+    """One shop: its models, the card of the shown item, the buttons in their four looks, the
+    purchase dialog and the not-enough-cash message. `owner` is the shop component's type."""
+    me = "@.:" + owner
+    card = image("Card", rect((0.2, 0.52), (420, 470)), PANEL, [
+        text("Kind", kind, rect((0.5, 0.92), (380, 44)), 28, "#cbd5e0"),
+        text("Name", "", rect((0.5, 0.8), (380, 70)), 56),
+        text("PriceLabel", "Price", rect((0.3, 0.66), (160, 50)), 30, "#cbd5e0"),
+        text("Price", "", rect((0.66, 0.66), (200, 50)), 40, GOLD),
+    ] + stat_row("Stamina", 0.48) + stat_row("Speed", 0.32) + stat_row("Experience", 0.16))
+    buy_row = (0.2, 0.12)
+    children = [
+        stand(models),
+        text("Title", what, rect((0.5, 0.93), (800, 80)), 52),
+    ] + cash() + [
+        button("Video", "Watch a video: +1000", me, "WatchVideo", rect((0.86, 0.82), (340, 64)),
+               GREY, size=26),
+        button("Back", "Back", me, "BackToAnimalSelction", rect((0.08, 0.93), (160, 70)), GREY),
+        card,
+        button("Previous", "<", me, "BtnController", rect((0.45, 0.55), (90, 90)), GREY, "Previous",
+               size=56),
+        button("Next", ">", me, "BtnController", rect((0.93, 0.55), (90, 90)), GREY, "Next",
+               size=56),
+        # The first item is owned whenever a shop opens, so the panel starts in the owned look.
+        button("Buy", "Buy", me, "BtnController", rect(buy_row, (300, 84)), GREEN, "Buy",
+               active=False),
+        button("Equip", "Equip", me, "BtnController", rect(buy_row, (300, 84)), BLUE, "Equipe"),
+        image("Equipped", rect(buy_row, (300, 84)), "#38a169", [text("Label", "Equipped", FULL)],
+              active=False),
+        button("Play", "Play", me, "PlayGame" if owner == "StoreManager" else "GoToGamePlay",
+               rect((0.87, 0.12), (260, 96)), ORANGE, active=False, size=44),
+    ] + extra_children + [
+        dialog("ConfirmBuy", "Buy this " + ("runner?" if owner == "StoreManager" else "opponent?"),
+               [button("Yes", "Yes", me, "YNButton", rect((0.3, 0.25), (220, 80)), GREEN, "Yes"),
+                button("No", "No", me, "YNButton", rect((0.7, 0.25), (220, 80)), GREY, "No")]),
+        dialog("NotEnoughCash", "Not enough cash",
+               [button("OK", "OK", me, "OKButton", rect((0.5, 0.25), (220, 80)), GREY)]),
+    ]
+    fields = {
+        "Stamina": "@./Card/Stamina:UiSlider", "Speed": "@./Card/Speed:UiSlider",
+        "Experience": "@./Card/Experience:UiSlider",
+        "PriceText": "@./Card/Price:UiText", "NameText": "@./Card/Name:UiText",
+        "totalCashText": "@./Cash:UiText",
+        "buy_button": "@./Buy", "select_button": "@./Equip", "selected_button": "@./Equipped",
+        "next_button": "@./Next", "prev_button": "@./Previous", "Play": "@./Play:UiButton",
+        "ConfirmBuy": "@./ConfirmBuy", "NECMessage": "@./NotEnoughCash", "thisStore": "@.",
+    }
+    fields.update(extra_fields)
+    fields["arrayIndex"] = 0
+    return {"prefab": prefab, "object": {"name": panel, "active": False,
+                                         "components": [component(owner, fields)],
+                                         "children": children}}
+
+
+def lock():
+    """A padlock over an opponent not yet owned."""
+    steel = "#a0aec0"
+    shackle = image("Shackle", rect((0.5, 0.78), (110, 110)), "#00000000", [
+        image("Left", rect((0.1, 0.4), (22, 100)), steel),
+        image("Right", rect((0.9, 0.4), (22, 100)), steel),
+        image("Top", rect((0.5, 0.9), (110, 22)), steel)])
+    body = image("Body", rect((0.5, 0.36), (170, 130)), GOLD,
+                 [image("Keyhole", rect((0.5, 0.55), (26, 46)), "#2d3748")])
+    return image("Lock", rect((0.66, 0.5), (200, 260)), "#00000000",
+                 [shackle, body, text("Label", "Locked", rect((0.5, -0.05), (220, 50)), 34)],
+                 active=False)
+
+
+# The shop camera looks past the runners so they stand beside the shop's card; the carousel
+# moves its runners back into the middle of the picture.
+CAROUSEL_SHIFT = -1.1
+
+SLOTS = ["Item%d" % i for i in range(max(len(items) for *_, items in KINDS))]
+
+
+def runner_shop():
+    """The runner shop of no kind in particular: each kind's instance fills in its catalogue and
+    the looks of as many model slots as it sells."""
+    models = [model(None, slot) for slot in SLOTS]
+    return shop_panel("runner_shop", "RunnerShop", "", models, "StoreManager", "Runner shop",
+                      {"OpponentStore": canvas_ref("OpponentShop")}, [])
+
+
+def runner_shop_instance(panel, kind, items):
+    slots = SLOTS[:len(items)]
+    return {"prefab": "runner_shop", "name": panel, "overrides": {
+        "components": {"StoreManager": catalogue_fields(items, slots) | {
+            "Loading": canvas_ref("LoadingScreen"), "AnimalSelctionPanel": canvas_ref("Carousel"),
+            "animalLoading": overlay_ref("Carousel"),
+            "opponentLoading": overlay_ref("OpponentShop")}},
+        "children": {"Card/Kind": {"components": {"UiText": {"text": kind}}}} | {
+            "Models/" + slot: {"components": {"AnimalModel": LOOKS[name]}}
+            for slot, (name, *_) in zip(slots, items)}}}
+
+
+def opponent_shop():
+    names = [n for n, *_ in OPPONENTS]
+    fields = catalogue_fields(OPPONENTS, names) | {"LockImage": "@./Lock"}
+    return shop_panel("opponent_shop", "OpponentShop", "One-To-One", [model(n) for n in names],
+                      "OpponentStore", "Opponent shop", fields, [lock()])
+
+
+def overlay_ref(panel):
+    """The loading overlay shown as `panel` opens."""
+    return canvas_ref("Overlays/" + panel)
+
+
+def overlays():
+    panels = [panel for panel, _, _ in KINDS] + ["OpponentShop", "Carousel"]
+    return {"name": "Overlays", "children": [{"prefab": "loading_overlay", "name": p}
+                                             for p in panels]}
+
+
+def canvas_ref(panel):
+    """A panel of the shops, seen from another prefab."""
+    return "@" + CANVAS + "/" + panel
+
+
+def carousel():
+    me = "@.:AnimalSelection"
+    fields = {
+        "AnimalSelectionPanel": "@.",
+        "Next": "@./Next", "Previous": "@./Previous",
+        "AnimalModels": ["@./Models/" + k for _, k, _ in KINDS],
+        "AnimalStore": [canvas_ref(panel) for panel, _, _ in KINDS],
+        "animalBreedLoading": [overlay_ref(panel) for panel, _, _ in KINDS],
+        "AnimalName": [k for _, k, _ in KINDS],
+        "cashText": "@./Cash:UiText", "nameText": "@./NamePlate/Name:UiText", "index": 0,
+    }
+    models = [model(items[0][0], kind) for _, kind, items in KINDS]
+    return {"prefab": "runner_carousel", "object": {
+        "name": "Carousel", "active": False,
+        "components": [component("AnimalSelection", fields)],
+        "children": [
+            stand(models, CAROUSEL_SHIFT),
+            text("Title", "Choose a runner", rect((0.5, 0.93), (800, 80)), 52),
+        ] + cash() + [
+            image("NamePlate", rect((0.5, 0.3), (420, 80)), PANEL,
+                  [text("Name", "", FULL, 52)]),
+            button("Previous", "<", me, "PreviuosAnimal", rect((0.28, 0.55), (90, 90)), GREY,
+                   size=56),
+            button("Next", ">", me, "NextAnimal", rect((0.72, 0.55), (90, 90)), GREY, size=56),
+            button("Back", "Back", me, "BackFromAnimalSelection", rect((0.08, 0.93), (160, 70)),
+                   GREY),
+            button("Choose", "Shop", me, "NextFromAnimalSelection", rect((0.87, 0.3), (240, 90)),
+                   ORANGE, size=44),
+            {"prefab": "level_objective", "name": "Objective"},
+        ]}}
+
+
+def level_objective():
+    me = "@.:SetLevelObjetive"
+    levels = [button("Level%d" % (n + 1), str(n + 1), me, "BtnLevelSelection",
+                     rect((0.08 + 0.0764 * n, 0.3), (62, 50)), BLUE, arg=n, size=28)
+              for n in range(12)]
+    fields = {"ObjTagTxt": "@./Sentence:UiText", "headShotTxt": "@./HeadShots:UiText",
+              "LevelCashTxt": "@./LevelCash:UiText", "totalKillText": "@./Kills:UiText"}
+    counts = []
+    for i, (name, label) in enumerate([("HeadShots", "Head shots"), ("LevelCash", "Level cash"),
+                                       ("Kills", "Kills")]):
+        counts += labelled(name, label, (0.22 + 0.3 * i, 0.58), 30, 26)
+    return {"prefab": "level_objective", "object": {
+        "name": "Objective",
+        "components": [component("UiImage", dict(rect((0.5, 0.0), (980, 170), pivot=(0.5, 0)),
+                                                  color=PANEL)),
+                       component("SetLevelObjetive", fields)],
+        "children": [text("Sentence", "", rect((0.5, 0.84), (900, 44)), 32)] + counts + levels}}
+
+
+def loading_screen():
+    """What the shops show while the race loads; its loader knows only the race."""
+    screen = image("LoadingScreen", FULL, "#101623",
+                   [text("Label", "Loading...", rect((0.5, 0.5), (600, 100)), 64)], active=False)
+    screen["components"].append(
+        component("LoadingScreenLoader", {"scenes": ["GamePlay"], "loadingScreen": "@."}))
+    return screen
+
+
+def shops():
+    panels = [runner_shop_instance(panel, kind, items) for panel, kind, items in KINDS]
+    panels.append({"prefab": "opponent_shop", "name": "OpponentShop", "overrides": {
+        "components": {"OpponentStore": {"Loading": canvas_ref("LoadingScreen"),
+                                         "AnimalSelctionPanel": canvas_ref("Carousel"),
+                                         "animalLoading": overlay_ref("Carousel")}}}})
+    return {"prefab": "shops", "object": {"name": "Shops", "children": [
+        # The deck the shop models stand on; the menu shows it on the way to the shops.
+        {"name": "Stage", "active": False, "children": [
+            {"name": "Deck", "position": [-0.6, 0.0, 0.6], "components": [
+                component("MeshShape", {"primitive": "plane", "size": [7, 0, 5],
+                                        "color": "#8a6d45"})]}]},
+        {"name": "ShopCamera", "active": False, "position": [-1.1, 1.6, -4.2],
+         "rotation": [17, 0, 0], "components": [component("Camera", {"fieldOfView": 45})]},
+        {"name": "Canvas",
+         "components": [component("Canvas", {"referenceResolution": [1280, 720]})],
+         "children": [{"prefab": "runner_carousel", "name": "Carousel",
+                       "overrides": {"components": {"AnimalSelection": {
+                           "AnimalCamera": "@" + ROOT + "/ShopCamera"}}}}] + panels +
+                     [overlays(), loading_screen()]}]}}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", type=Path, default=SCENES,
+                        help="the scenes folder to write prefabs/ into (default: the game's)")
+    out = parser.parse_args().out / "prefabs"
+    out.mkdir(parents=True, exist_ok=True)
+    prefabs = {"runner_shop": runner_shop, "opponent_shop": opponent_shop,
+               "runner_carousel": carousel, "level_objective": level_objective, "shops": shops}
+    for name, build in prefabs.items():
+        (out / (name + ".json")).write_text(HEADER + dumps(build()) + "\n")
+
+
+if __name__ == "__main__":
+    main()
