@@ -9,11 +9,13 @@ core=${2:-2}
 exe=${TRACKPAWS_EXE:-build/default/trackpaws}
 exec taskset -c "$core" python3 - "$runs" "$exe" <<'PY'
 import os, statistics, subprocess, sys, time
+import tempfile
 runs, exe = int(sys.argv[1]), sys.argv[2]
+empty_script = tempfile.NamedTemporaryFile(suffix=".txt")  # a script of no commands
 commands = {
     "whole headless quick race": [exe, "--headless", "--autoplay", "--mode", "QuickRace",
                                   "--level", "1", "--preferences", ":memory:"],
-    "start and exit headless": [exe, "--headless", "--script", "/dev/null",
+    "start and exit headless": [exe, "--headless", "--script", empty_script.name,
                                 "--preferences", ":memory:"],
 }
 times = {name: [] for name in commands}
