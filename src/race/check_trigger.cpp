@@ -5,13 +5,22 @@
 
 namespace trackpaws {
 
+namespace {
+constexpr const char* kCheckpointTag = "CheckTrigger";
+}  // namespace
+
+// Only the checkpoint volumes count, so the physics step need not test runner against runner.
+checkTrigger::checkTrigger() {
+  hear_triggers_only_from(kCheckpointTag);
+}
+
 void checkTrigger::on_activated() {
   if (gameManager* found = find_game_manager(runtime())) gameController = found;
   set_active(FinishPoint, false);  // every runner closes the line, so it starts closed
 }
 
 void checkTrigger::on_trigger_entered(Component& other) {
-  if (other.object().tag() != "CheckTrigger") return;
+  if (other.object().tag() != kCheckpointTag) return;
   ++Counter;
   if (!gameController) return;
   if (Counter == gameController->TargetLaps) set_active(FinishPoint, true);

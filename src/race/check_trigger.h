@@ -15,6 +15,7 @@ class checkTrigger : public Component {
   gameManager* gameController = nullptr;
   int Counter = 0;
 
+  checkTrigger();
   void on_trigger_entered(Component& other) override;
 
  protected:

@@ -104,6 +104,11 @@ bool Component::call(std::string_view handler, const HandlerArg& arg) {
   return h && call_handler(*h, *this, arg);
 }
 
+void Component::on_tick() {
+  ticks_ = false;
+  object_->scene().note_components_changed();
+}
+
 void Component::run_created() {
   if (created_) return;
   created_ = true;
@@ -114,6 +119,7 @@ void Component::run_activated() {
   if (active_ || !enabled_ || !created_) return;
   active_ = true;
   object_->scene().note_start_needed();
+  object_->scene().note_components_changed();
   on_activated();
 }
 
@@ -125,6 +131,7 @@ void Component::run_start() {
 void Component::run_deactivated() {
   if (!active_) return;
   active_ = false;
+  object_->scene().note_components_changed();
   on_deactivated();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/component_type.h"
 #include "platform/core/routine.h"
@@ -58,16 +60,33 @@ class Component {
   virtual void on_created() {}
   virtual void on_activated() {}
   virtual void on_start() {}
-  virtual void on_tick() {}
+  // A type without per-frame work leaves this as it is: its first call takes the component off
+  // the frame's tick list, so the frame visits only components that work.
+  virtual void on_tick();
   virtual void on_deactivated() {}
 
  public:
   // The other side of a trigger overlap that just began: a collider on another object.
   virtual void on_trigger_entered(Component& /*other*/) {}
+  // Engine side: whether on_trigger_entered acts on overlaps with every object, or only with
+  // those tagged `heard_tag()`. Types that keep the plain on_trigger_entered hear nothing.
+  bool hears_every_trigger() const { return hearing_ == Hearing::Everything; }
+  const std::string* heard_tag() const { return hearing_ == Hearing::Tag ? &heard_tag_ : nullptr; }
+
+ protected:
+  // For a type whose on_trigger_entered ignores every object without this tag: the physics
+  // step then leaves out the pairs in which neither side would act. Called from the constructor.
+  void hear_triggers_only_from(std::string tag) {
+    hearing_ = Hearing::Tag;
+    heard_tag_ = std::move(tag);
+  }
 
  private:
   friend class SceneObject;
   friend class Scene;
+  template <class T, class... Args>
+  friend std::unique_ptr<T> make_component(Args&&... args);
+  enum class Hearing { Nothing, Tag, Everything };
 
   void run_created();
   void run_activated();
@@ -82,7 +101,20 @@ class Component {
   bool created_ = false;
   bool started_ = false;
   bool active_ = false;  // between activated and deactivated
+  bool ticks_ = true;    // until the plain on_tick shows it has no per-frame work
+  Hearing hearing_ = Hearing::Everything;
+  std::string heard_tag_;
 };
+
+// Makes a component, noting whether its type hears trigger overlaps at all.
+template <class T, class... Args>
+std::unique_ptr<T> make_component(Args&&... args) {
+  auto made = std::make_unique<T>(std::forward<Args>(args)...);
+  constexpr bool plain =
+      std::is_same_v<decltype(&T::on_trigger_entered), void (Component::*)(Component&)>;
+  if (plain) made->hearing_ = Component::Hearing::Nothing;
+  return made;
+}
 
 }  // namespace trackpaws
 

@@ -60,13 +60,14 @@ class Registry {
 
 }  // namespace trackpaws
 
+#include "platform/core/component.h"
 #include "platform/core/type_builder.h"
 
 namespace trackpaws {
 
 template <class T>
 TypeBuilder<T> Registry::add(std::string name) {
-  auto make = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+  auto make = []() -> std::unique_ptr<Component> { return make_component<T>(); };
   return TypeBuilder<T>(insert(std::make_unique<ComponentType>(std::move(name), typeid(T), make)));
 }
 

@@ -83,9 +83,29 @@ void Scene::run_pending_starts() {
 }
 
 void Scene::tick() {
+  if (tickers_stale_) gather_tickers();
+  for (const auto& [component, position] : tickers_) {
+    tick(*component);
+    // A hook switched something on or off, or added a component: the rest of the pass walks
+    // the whole list from here, as it stands now.
+    if (tickers_stale_) return tick_all_from(position + 1);
+  }
+}
+
+void Scene::tick_all_from(std::size_t position) {
+  for (std::size_t i = position; i < components_.size(); ++i)
+    tick(*components_[i]);
+}
+
+void Scene::tick(Component& c) {
+  if (c.active_ && c.started_ && !c.object_->destroy_requested_) c.run_tick();
+}
+
+void Scene::gather_tickers() {
+  tickers_stale_ = false;
+  tickers_.clear();
   for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component& c = *components_[i];
-    if (c.active_ && c.started_ && !c.object_->destroy_requested_) c.run_tick();
+    if (components_[i]->ticks_ && components_[i]->active_) tickers_.emplace_back(components_[i], i);
   }
 }
 
@@ -110,6 +130,8 @@ void Scene::move_tree(SceneObject& root, Scene& other) {
   }
   std::erase(objects_, nullptr);
   std::erase_if(components_, [&](const Component* c) { return tree.count(&c->object()) > 0; });
+  note_components_changed();
+  other.note_components_changed();
   other.start_needed_ = true;
 }
 
@@ -152,6 +174,7 @@ void Scene::take_destroyed(Removal& removal, std::vector<std::unique_ptr<SceneOb
     });
   }
   std::erase_if(components_, [&](const Component* c) { return removal.has(c); });
+  note_components_changed();
   std::unordered_map<const SceneObject*, std::unique_ptr<SceneObject>*> owners;
   for (auto& o : objects_)
     owners.emplace(o.get(), &o);

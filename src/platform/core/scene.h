@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace trackpaws {
@@ -56,7 +57,13 @@ class Scene {
   void forget(const Removal& removal) const;
   // Every object and component of the scene, as a removal of all of it.
   Removal everything() const;
-  void register_component(Component& component) { components_.push_back(&component); }
+  void register_component(Component& component) {
+    components_.push_back(&component);
+    note_components_changed();
+  }
+  // Components were added, removed, switched on or off, or found idle: the tick list is
+  // gathered again before the next tick.
+  void note_components_changed() { tickers_stale_ = true; }
 
  private:
   Runtime& runtime_;
@@ -65,7 +72,15 @@ class Scene {
   bool start_needed_ = false;
   bool destroy_requested_ = false;
   std::vector<std::unique_ptr<SceneObject>> objects_;
-  std::vector<Component*> components_;  // in scene order, for the start and tick passes
+  std::vector<Component*> components_;  // in scene order, for the start pass
+  // The active components with per-frame work, in scene order, each with its place in
+  // components_; gathered again after any change to which components tick.
+  std::vector<std::pair<Component*, std::size_t>> tickers_;
+  bool tickers_stale_ = true;
+
+  void gather_tickers();
+  void tick_all_from(std::size_t position);
+  static void tick(Component& component);
 };
 
 }  // namespace trackpaws

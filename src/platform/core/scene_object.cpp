@@ -77,11 +77,41 @@ bool SceneObject::survives_scene_changes() const {
   return root->survives_;
 }
 
-glm::mat4 SceneObject::world_matrix() const {
+void SceneObject::refresh_world() const {
+  if (parent_) parent_->refresh_world();
+  const std::uint64_t parent_version = parent_ ? parent_->world_version_ : 0;
+  if (world_version_ != 0 && world_.parent == parent_ && world_.parent_version == parent_version &&
+      world_.position == local_position && world_.rotation == local_rotation &&
+      world_.scale == local_scale) {
+    return;
+  }
   glm::mat4 local =
       glm::translate(glm::mat4(1.0f), local_position) * glm::mat4_cast(local_rotation);
   local = glm::scale(local, local_scale);
-  return parent_ ? parent_->world_matrix() * local : local;
+  world_.matrix = parent_ ? parent_->world_.matrix * local : local;
+  world_.world_rotation =
+      parent_ ? parent_->world_.world_rotation * local_rotation : local_rotation;
+  world_.inverse_current = false;
+  world_.position = local_position;
+  world_.rotation = local_rotation;
+  world_.scale = local_scale;
+  world_.parent = parent_;
+  world_.parent_version = parent_version;
+  ++world_version_;
+}
+
+const glm::mat4& SceneObject::world_matrix() const {
+  refresh_world();
+  return world_.matrix;
+}
+
+const glm::mat4& SceneObject::inverse_world_matrix() const {
+  refresh_world();
+  if (!world_.inverse_current) {
+    world_.inverse = glm::inverse(world_.matrix);
+    world_.inverse_current = true;
+  }
+  return world_.inverse;
 }
 
 glm::vec3 SceneObject::position() const {
@@ -91,11 +121,13 @@ glm::vec3 SceneObject::position() const {
 
 void SceneObject::set_position(const glm::vec3& world) {
   local_position =
-      parent_ ? glm::vec3(glm::inverse(parent_->world_matrix()) * glm::vec4(world, 1.0f)) : world;
+      parent_ ? glm::vec3(parent_->inverse_world_matrix() * glm::vec4(world, 1.0f)) : world;
 }
 
 glm::quat SceneObject::rotation() const {
-  return parent_ ? parent_->rotation() * local_rotation : local_rotation;
+  if (!parent_) return local_rotation;
+  refresh_world();
+  return world_.world_rotation;
 }
 
 void SceneObject::set_rotation(const glm::quat& world) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ namespace trackpaws {
 class Component;
 class Runtime;
 class Scene;
+
+template <class T, class... Args>
+std::unique_ptr<T> make_component(Args&&... args);
 
 // A node of a scene: name, tag, active flag, parent and children, transform, components.
 // It is active in the scene only while it and all its parents are active.
@@ -63,7 +67,10 @@ class SceneObject {
   glm::quat local_rotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 local_scale{1.0f};
 
-  glm::mat4 world_matrix() const;
+  // World values are cached: worked out again only once this object's local values, its parent
+  // or the parent's own world values have changed since they were last asked for.
+  const glm::mat4& world_matrix() const;
+  const glm::mat4& inverse_world_matrix() const;
   glm::vec3 position() const;
   void set_position(const glm::vec3& world);
   glm::quat rotation() const;
@@ -100,6 +107,23 @@ class SceneObject {
   void collect_changes(bool parent_active, std::vector<SceneObject*>& changed);
   void became_active();
   void became_inactive();
+  // Brings the cached world values up to date with the locals and the parents.
+  void refresh_world() const;
+
+  // The world values and the locals and parent they were worked out from.
+  struct WorldCache {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+    const SceneObject* parent = nullptr;
+    std::uint64_t parent_version = 0;
+    glm::mat4 matrix{1.0f};
+    glm::quat world_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::mat4 inverse{1.0f};
+    bool inverse_current = false;
+  };
+  mutable WorldCache world_;
+  mutable std::uint64_t world_version_ = 0;  // 0 until the world values are first worked out
 
   Scene* scene_;
   std::string name_;
@@ -123,7 +147,7 @@ void SceneObject::visit_subtree(bool include_inactive, Visit&& visit) const {
 
 template <class T, class... Args>
 T& SceneObject::add_component(Args&&... args) {
-  return static_cast<T&>(add_component(std::make_unique<T>(std::forward<Args>(args)...), nullptr));
+  return static_cast<T&>(add_component(make_component<T>(std::forward<Args>(args)...), nullptr));
 }
 
 template <class T>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -81,11 +82,30 @@ void PhysicsWorld::gather() {
     const glm::vec3 motion = body.stepped ? shape.centre - body.shape.centre : glm::vec3(0.0f);
     const glm::vec3 reach = bounds_half_size(shape);
     const glm::vec3 start = shape.centre - motion;
-    candidates_.push_back({i, body.id, &body.collider->object(), shape, motion,
-                           glm::min(start, shape.centre) - reach,
-                           glm::max(start, shape.centre) + reach, trigger,
-                           !body.stepped || body.shape != shape || body.trigger != trigger});
+    const SceneObject& object = body.collider->object();
+    // Components join an object but never leave it on their own, so a count tells a change.
+    if (body.heard_components != object.components().size()) {
+      body.hearing = hearing_of(object);
+      body.heard_components = object.components().size();
+    }
+    candidates_.push_back(
+        {i, body.id, &object, shape, motion, glm::min(start, shape.centre) - reach,
+         glm::max(start, shape.centre) + reach, trigger,
+         !body.stepped || body.shape != shape || body.trigger != trigger, body.hearing});
   }
+}
+
+// An object whose components listen for two different tags is taken to hear everything.
+PhysicsWorld::Hearing PhysicsWorld::hearing_of(const SceneObject& object) {
+  Hearing hearing;
+  for (const auto& component : object.components()) {
+    const std::string* tag = component->heard_tag();
+    if (component->hears_every_trigger() || (tag && hearing.tag && *tag != *hearing.tag)) {
+      return {true, nullptr};
+    }
+    if (tag) hearing.tag = tag;
+  }
+  return hearing;
 }
 
 // A shape that cannot be tested is left out, and logged once each time it takes part.
@@ -101,24 +121,110 @@ bool PhysicsWorld::usable(Body& body, const ShapePose& shape) {
   return false;
 }
 
-// Sweep and prune along the widest axis: only boxes that meet there are compared.
+// Sweep and prune along the widest axis: only boxes that meet there are compared, and only in
+// pairs where one side hears the other.
 void PhysicsWorld::find_contacts() {
   if (candidates_.empty()) return;
   const int axis = widest_axis();
-  sweep_order_.resize(candidates_.size());
-  for (std::uint32_t i = 0; i < sweep_order_.size(); ++i)
-    sweep_order_[i] = i;
-  std::sort(sweep_order_.begin(), sweep_order_.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return candidates_[a].low[axis] < candidates_[b].low[axis];
-  });
-  for (std::size_t i = 0; i < sweep_order_.size(); ++i) {
-    const Candidate& a = candidates_[sweep_order_[i]];
-    for (std::size_t j = i + 1; j < sweep_order_.size(); ++j) {
-      const Candidate& b = candidates_[sweep_order_[j]];
-      if (b.low[axis] > a.high[axis]) break;
-      if (boxes_meet(a.low, a.high, b.low, b.high)) test(a, b);
+  order_sweep(axis);
+  group_listeners();
+  meeting_.clear();
+  for (const Listening& group : listening_)
+    pair_up(group.listeners, group.heard, axis);
+  // A pair may be met through both of its sides.
+  std::sort(meeting_.begin(), meeting_.end());
+  meeting_.erase(std::unique(meeting_.begin(), meeting_.end()), meeting_.end());
+  for (const auto& [low, high] : meeting_) {
+    const Candidate& a = candidates_[sweep_order_[low]];
+    const Candidate& b = candidates_[sweep_order_[high]];
+    if (boxes_meet(a.low, a.high, b.low, b.high)) test(a, b);
+  }
+}
+
+// The last step's order, newcomers at the end, sorted again: bodies move little between frames,
+// so an insertion sort does it in about one pass. A new axis starts from scratch.
+void PhysicsWorld::order_sweep(int axis) {
+  by_slot_.assign(sweep_order_.size(), kNoSlot);
+  newcomers_.clear();
+  for (std::uint32_t i = 0; i < candidates_.size(); ++i) {
+    const std::uint32_t slot = bodies_[candidates_[i].body].sweep_slot;
+    if (slot < by_slot_.size() && by_slot_[slot] == kNoSlot) {
+      by_slot_[slot] = i;
+    } else {
+      newcomers_.push_back(i);
     }
   }
+  sweep_order_.clear();
+  std::copy_if(by_slot_.begin(), by_slot_.end(), std::back_inserter(sweep_order_),
+               [](std::uint32_t i) { return i != kNoSlot; });
+  sweep_order_.insert(sweep_order_.end(), newcomers_.begin(), newcomers_.end());
+  auto lower = [&](std::uint32_t a, std::uint32_t b) {
+    return candidates_[a].low[axis] < candidates_[b].low[axis];
+  };
+  if (axis != sweep_axis_) {
+    std::sort(sweep_order_.begin(), sweep_order_.end(), lower);
+  } else {
+    for (std::size_t i = 1; i < sweep_order_.size(); ++i) {
+      for (std::size_t j = i; j > 0 && lower(sweep_order_[j], sweep_order_[j - 1]); --j)
+        std::swap(sweep_order_[j], sweep_order_[j - 1]);
+    }
+  }
+  sweep_axis_ = axis;
+  for (Body& body : bodies_)
+    body.sweep_slot = kNoSlot;
+  for (std::uint32_t rank = 0; rank < sweep_order_.size(); ++rank)
+    bodies_[candidates_[sweep_order_[rank]].body].sweep_slot = rank;
+}
+
+// Who listens for whom, by sweep rank: one group hears everything, one more per heard tag.
+void PhysicsWorld::group_listeners() {
+  for (Listening& group : listening_) {
+    group.listeners.clear();
+    group.heard.clear();
+  }
+  auto group_for = [&](const std::string* tag) -> Listening& {
+    for (Listening& group : listening_) {
+      if (tag ? !group.everything && group.tag == *tag : group.everything) return group;
+    }
+    return listening_.emplace_back(Listening{!tag, tag ? *tag : std::string(), {}, {}});
+  };
+  group_for(nullptr);
+  for (std::uint32_t rank = 0; rank < sweep_order_.size(); ++rank) {
+    const Candidate& c = candidates_[sweep_order_[rank]];
+    if (c.hearing.all) group_for(nullptr).listeners.push_back(rank);
+    if (c.hearing.tag) group_for(c.hearing.tag).listeners.push_back(rank);
+  }
+  for (Listening& group : listening_) {
+    if (group.listeners.empty()) continue;
+    for (std::uint32_t rank = 0; rank < sweep_order_.size(); ++rank) {
+      if (group.everything || candidates_[sweep_order_[rank]].object->tag() == group.tag) {
+        group.heard.push_back(rank);
+      }
+    }
+  }
+  std::erase_if(listening_,
+                [](const Listening& g) { return !g.everything && g.listeners.empty(); });
+}
+
+// Every pair of one of `from` and one of `to` whose boxes meet along `axis`, as ranks. Both lists
+// go up in rank, so each side scans forward from itself in the other list.
+void PhysicsWorld::pair_up(const std::vector<std::uint32_t>& from,
+                           const std::vector<std::uint32_t>& to, int axis) {
+  auto scan = [&](const std::vector<std::uint32_t>& these,
+                  const std::vector<std::uint32_t>& those) {
+    std::size_t first = 0;
+    for (std::uint32_t at : these) {
+      while (first < those.size() && those[first] <= at)
+        ++first;
+      const float high = candidates_[sweep_order_[at]].high[axis];
+      for (std::size_t k = first; k < those.size(); ++k) {
+        if (candidates_[sweep_order_[those[k]]].low[axis] > high) break;
+        meeting_.emplace_back(at, those[k]);
+      }
+    }
+  };
+  scan(from, to);
+  scan(to, from);
 }
 
 void PhysicsWorld::test(const Candidate& a, const Candidate& b) {

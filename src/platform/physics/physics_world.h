@@ -3,6 +3,8 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -35,13 +37,21 @@ class PhysicsWorld {
     std::uint64_t second = 0;
     auto operator<=>(const Pair&) const = default;
   };
+  // What the components of an object act on: every overlap, or those with objects of one tag.
+  struct Hearing {
+    bool all = false;
+    const std::string* tag = nullptr;
+  };
   struct Body {
     Collider* collider = nullptr;  // null once it has left; dropped at the next step
     std::uint64_t id = 0;
-    ShapePose shape;        // as the last step saw it
-    bool trigger = false;   // as the last step saw it
-    bool stepped = false;   // the last step saw it
-    bool reported = false;  // its unusable shape has been logged
+    ShapePose shape;                     // as the last step saw it
+    bool trigger = false;                // as the last step saw it
+    bool stepped = false;                // the last step saw it
+    bool reported = false;               // its unusable shape has been logged
+    std::uint32_t sweep_slot = kNoSlot;  // its place in the last step's sweep order
+    Hearing hearing;
+    std::size_t heard_components = 0;  // how many components its object had when noted
   };
   // A body as this step sees it.
   struct Candidate {
@@ -54,7 +64,16 @@ class PhysicsWorld {
     glm::vec3 high{0.0f};  // of the box around its swept shape
     bool trigger = false;
     bool changed = false;  // new, moved, reshaped or retriggered since the last step
+    Hearing hearing;
   };
+  // Candidates by their rank in the sweep order: those that hear, and those they listen for.
+  struct Listening {
+    bool everything = false;  // else only objects tagged `tag`
+    std::string tag;
+    std::vector<std::uint32_t> listeners;
+    std::vector<std::uint32_t> heard;
+  };
+  static constexpr std::uint32_t kNoSlot = 0xffffffff;
 
   std::uint64_t add(Collider& collider);
   void remove(std::uint64_t id);
@@ -62,7 +81,12 @@ class PhysicsWorld {
 
   void gather();
   bool usable(Body& body, const ShapePose& shape);
+  static Hearing hearing_of(const SceneObject& object);
   void find_contacts();
+  void order_sweep(int axis);
+  void group_listeners();
+  void pair_up(const std::vector<std::uint32_t>& from, const std::vector<std::uint32_t>& to,
+               int axis);
   int widest_axis() const;
   void test(const Candidate& a, const Candidate& b);
   void keep_unchanged_pairs();
@@ -75,8 +99,13 @@ class PhysicsWorld {
   std::vector<Body> bodies_;   // by id
   std::vector<Pair> resting_;  // overlapping at the end of the last step, sorted
   // Working lists of one step, kept to spare allocations.
-  std::vector<Candidate> candidates_;  // by id
-  std::vector<std::uint32_t> sweep_order_;
+  std::vector<Candidate> candidates_;       // by id
+  std::vector<std::uint32_t> sweep_order_;  // candidates by the low end of their boxes
+  int sweep_axis_ = -1;                     // the axis sweep_order_ was sorted along
+  std::vector<std::uint32_t> by_slot_;      // candidates by their last sweep slot
+  std::vector<std::uint32_t> newcomers_;    // candidates without one
+  std::vector<Listening> listening_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> meeting_;  // ranks, lower first
   std::vector<Pair> next_resting_;
   std::vector<Pair> entered_;
 };

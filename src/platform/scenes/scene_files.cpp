@@ -12,8 +12,31 @@ namespace trackpaws {
 
 namespace scene_files {
 
+namespace {
+// When each file was last written; a file that can't be looked at reads as never written.
+std::vector<std::filesystem::file_time_type> write_times(const ScenePlan& plan) {
+  std::vector<std::filesystem::file_time_type> stamps;
+  for (const auto& file : plan.files) {
+    std::error_code ec;
+    stamps.push_back(std::filesystem::last_write_time(file->shown, ec));
+  }
+  return stamps;
+}
+}  // namespace
+
 std::any SceneFileSource::prepare() const {
-  return read_scene_plan(file_);
+  if (auto kept = unchanged_plan()) return kept;
+  std::shared_ptr<const ScenePlan> plan = read_scene_plan(file_);
+  std::lock_guard lock(mutex_);
+  plan_ = plan;
+  stamps_ = write_times(*plan);
+  return plan;
+}
+
+std::shared_ptr<const ScenePlan> SceneFileSource::unchanged_plan() const {
+  std::lock_guard lock(mutex_);
+  if (!plan_ || write_times(*plan_) != stamps_) return nullptr;
+  return plan_;
 }
 
 void SceneFileSource::build(Scene& scene, const std::any& prepared) const {
@@ -25,7 +48,7 @@ void SceneFileSource::build(Scene& scene, const std::any& prepared) const {
 }  // namespace scene_files
 
 std::string register_scene_file(Runtime& runtime, const std::filesystem::path& file) {
-  std::string name = scene_files::scene_name(scene_files::read_json_file(file), file.string());
+  std::string name = scene_files::declared_scene_name(file);
   runtime.scenes().register_scene(name, std::make_shared<scene_files::SceneFileSource>(file));
   return name;
 }
@@ -58,8 +81,7 @@ void register_scene_folder(Runtime& runtime, const std::filesystem::path& folder
   std::map<std::string, std::filesystem::path, std::less<>> declared;
   for (const auto& file : files) {
     try {
-      const std::string name =
-          scene_files::scene_name(scene_files::read_json_file(file), file.string());
+      const std::string name = scene_files::declared_scene_name(file);
       if (auto it = declared.find(name); it != declared.end()) {
         throw SceneError(file.string() + ": scene \"" + name + "\" is already declared by " +
                          it->second.string());

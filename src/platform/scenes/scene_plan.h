@@ -84,6 +84,10 @@ Json read_json_file(const std::filesystem::path& file);
 // The "scene" name of a parsed scene file; throws SceneError when it has none.
 std::string scene_name(const Json& doc, std::string_view shown_file);
 
+// The "scene" name a file declares, found by a syntax check that builds no document; throws
+// SceneError as `read_json_file` and `scene_name` do.
+std::string declared_scene_name(const std::filesystem::path& file);
+
 // Reads a scene file and its prefabs (from `<its folder>/prefabs/`) into a plan; throws
 // SceneError naming the file, the object and the key or field that is wrong.
 std::shared_ptr<const ScenePlan> read_scene_plan(const std::filesystem::path& file);

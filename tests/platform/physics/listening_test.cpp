@@ -1,0 +1,63 @@
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "physics_fixture.h"
+
+namespace trackpaws::physics_test {
+namespace {
+
+using ::testing::ElementsAre;
+
+// Counts only objects tagged "Gate", as a lap counter counts only its checkpoints, and says so.
+class GateCounter : public Component {
+ public:
+  GateCounter() { hear_triggers_only_from("Gate"); }
+  void on_trigger_entered(Component& other) override {
+    if (other.object().tag() != "Gate") return;
+    runtime().log().write(object().name() + " counted " + other.object().name());
+  }
+};
+
+std::vector<std::string> counted_and_heard(const DebugLog& log) {
+  std::vector<std::string> lines;
+  for (const std::string& line : log.lines()) {
+    if (line.find(" counted ") != std::string::npos || line.find(" heard ") != std::string::npos) {
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+// Two runners run side by side, touching, through a gate and past a judge. The runners listen
+// only for gates, so their own pair is never tested; each counts the gate once, and the judge,
+// who hears everything, hears each runner once.
+TEST(TriggerListening, EachSideHearsWhatItListensForOnce) {
+  PhysicsFixture physics;
+  physics.play([](Scene& scene) {
+    for (const auto& [name, z] : {std::pair{"Ann", 0.0f}, std::pair{"Bob", 0.4f}}) {
+      SceneObject& runner = scene.create_object(name);
+      runner.local_position = {-3, 0, z};
+      runner.add_component<SphereCollider>().isTrigger = true;
+      runner.add_component<GateCounter>();
+      runner.add_component<Runner>().velocity = {6, 0, 0};
+    }
+    SceneObject& gate = scene.create_object("Gate");
+    gate.set_tag("Gate");
+    auto& volume = gate.add_component<BoxCollider>();
+    volume.size = {0.2f, 3, 3};
+    volume.isTrigger = true;
+    add_body(scene, {.name = "Judge", .position = {2, 0, 0.2f}, .radius = 0.3f, .trigger = true});
+  });
+  physics.frame(45);
+  EXPECT_THAT(counted_and_heard(physics.rt.log()),
+              ElementsAre("Ann counted Gate", "Bob counted Gate",
+                          "Judge heard Ann (Untagged) via "
+                          "SphereCollider",
+                          "Judge heard Bob (Untagged) via SphereCollider"));
+}
+
+}  // namespace
+}  // namespace trackpaws::physics_test
