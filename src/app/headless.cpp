@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/autoplay.h"
+#include "app/balance.h"
 #include "app/demo.h"
 #include "app/scenario_driver.h"
 #include "game.h"
@@ -32,6 +33,7 @@ int run_script(ScenarioDriver& driver, const std::string& script, std::istream& 
 
 int run_headless(const Options& options, std::istream& standard_input, std::ostream& out,
                  std::ostream& err) {
+  if (options.balance) return run_balance_command(options, out, err);
   std::optional<fs::path> folder;
   RuntimeOptions made;
   try {
