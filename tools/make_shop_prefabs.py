@@ -32,13 +32,13 @@ CANVAS = ROOT + "/Canvas"
 
 KINDS = [
     # panel, shown kind, [(runner, price)]
-    ("DogShop", "Dogs", [("Husky", 0), ("Beagle", 2500), ("Greyhound", 6000)]),
+    ("DogShop", "Dogs", [("Husky", 0), ("Beagle", 1500), ("Greyhound", 6000)]),
     ("CatShop", "Cats", [("Tabby", 0), ("Siamese", 3000)]),
     ("BigCatShop", "Big cats", [("Cheetah", 0), ("WhiteTiger", 12000)]),
     ("RabbitShop", "Rabbits", [("Rabbit", 0)]),
 ]
 
-OPPONENTS = [("Tabby", 0), ("Husky", 1000), ("Rabbit", 1500), ("Cheetah", 2000), ("Beagle", 2500),
+OPPONENTS = [("Tabby", 0), ("Husky", 500), ("Rabbit", 1000), ("Cheetah", 1500), ("Beagle", 2000),
              ("Siamese", 3000), ("Greyhound", 6000), ("WhiteTiger", 12000)]
 
 

@@ -116,7 +116,9 @@ std::optional<RaceResult> play_race(Runtime& runtime, const Options& options, do
 int run_autoplay(Runtime& runtime, const Options& chosen, std::ostream& out) {
   Options options = chosen;
   options.race = stored_race(runtime, chosen.race, chosen.given);
-  say_what_is_written(options, out);
+  Preferences& prefs = runtime.preferences();
+  const std::string runner_before = prefs.get_string(keys::EquipedItem);
+  const std::string opponent_before = prefs.get_string(keys::EquipedOpponent);
   AutoplayRace race(runtime, options);
   TapBot bot(runtime, options.tap_rate);
   for (double played = 0.0; played < kGiveUpAfter; played += options.dt) {
@@ -128,9 +130,13 @@ int run_autoplay(Runtime& runtime, const Options& chosen, std::ostream& out) {
     }
     if (runtime.frame_count() == 1) {
       if (const auto unknown = unknown_runner(runtime, options.race)) {
+        // A name no shop sells is not kept as the player's equipment.
+        prefs.set_string(keys::EquipedItem, runner_before);
+        prefs.set_string(keys::EquipedOpponent, opponent_before);
         out << *unknown << '\n';
         return 2;
       }
+      say_what_is_written(options, out);
     }
     if (const auto line = race.outcome()) {
       out << *line << '\n';

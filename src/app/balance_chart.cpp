@@ -1,6 +1,7 @@
 // The balance chart: a row per stage, a block per runner, a strip per tap rate.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "app/balance.h"
 #include "platform/render/font.h"
@@ -57,8 +58,7 @@ class ChartCanvas {
     for (int gy = 0; gy < h; ++gy)
       for (int gx = 0; gx < w; ++gx) {
         const float u = glyph.uv_min.x + (glyph.uv_max.x - glyph.uv_min.x) * (gx + 0.5f) / w;
-        // Atlas rows run from the top, the quad's from the bottom.
-        const float v = glyph.uv_max.y + (glyph.uv_min.y - glyph.uv_max.y) * (gy + 0.5f) / h;
+        const float v = glyph.uv_min.y + (glyph.uv_max.y - glyph.uv_min.y) * (gy + 0.5f) / h;
         const int ax = std::clamp(static_cast<int>(u * atlas.width), 0, atlas.width - 1);
         const int ay = std::clamp(static_cast<int>(v * atlas.height), 0, atlas.height - 1);
         const std::uint8_t alpha = atlas.alpha[static_cast<std::size_t>(ay * atlas.width + ax)];
@@ -103,8 +103,12 @@ std::unique_ptr<Font> chart_font() {
 
 void write_balance_chart(const std::filesystem::path& file, const BalanceGrid& grid,
                          const std::vector<BalanceCell>& cells) {
-  const int block = kStrip * static_cast<int>(grid.tap_rates.size()) + kGap;
-  const int width = kLabelWidth + block * static_cast<int>(grid.runners.size()) + kGap;
+  const int rates = std::max(1, static_cast<int>(grid.tap_rates.size()));
+  // Wide enough for a runner's name, however few the rates.
+  const int strip = std::max(kStrip, 96 / rates);
+  const int block = strip * rates + kGap;
+  const int width =
+      std::max(720, kLabelWidth + block * static_cast<int>(grid.runners.size()) + kGap);
   const int height = kHeader + (kRowHeight + kGap) * static_cast<int>(grid.stages.size()) + 30;
   ChartCanvas canvas(width, height);
   const std::unique_ptr<Font> font = chart_font();
@@ -122,14 +126,19 @@ void write_balance_chart(const std::filesystem::path& file, const BalanceGrid& g
       if (cell.stage.mode != stage.mode || cell.stage.level != stage.level) continue;
       const auto runner = std::ranges::find(grid.runners, cell.stage.runner) - grid.runners.begin();
       const auto rate = std::ranges::find(grid.tap_rates, cell.tap_rate) - grid.tap_rates.begin();
-      canvas.fill(kLabelWidth + static_cast<int>(runner) * block + static_cast<int>(rate) * kStrip,
-                  top, kStrip - 1, kRowHeight, cell_colour(cell));
+      canvas.fill(kLabelWidth + static_cast<int>(runner) * block + static_cast<int>(rate) * strip,
+                  top, strip - 1, kRowHeight, cell_colour(cell));
     }
   }
+  std::string rate_list;
+  for (double rate : grid.tap_rates) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%s%g", rate_list.empty() ? "" : " ", rate);
+    rate_list += text;
+  }
   canvas.label(font.get(),
-               "each block: tap rates " + std::to_string(static_cast<int>(grid.tap_rates.front())) +
-                   " to " + std::to_string(static_cast<int>(grid.tap_rates.back())) +
-                   " per second, left to right; green won, red lost, orange time over",
+               "each block, left to right: taps per second " + rate_list +
+                   "; green won, red lost, orange time over",
                6, height - 26, 13);
   write_png(file, canvas.picture());
 }

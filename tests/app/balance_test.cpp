@@ -30,8 +30,11 @@ double lowest(const std::vector<BalanceCell>& cells, RaceChoice stage, const std
 TEST(BalanceTest, EachStageAsksTheFreeRunnerAHigherRateAndNotTappingLosesEverywhere) {
   const BalanceGrid grid = shipped_grid(shipped_stages(), {"Husky"});
   const std::vector<BalanceCell> cells = run_balance(grid);
-  for (const BalanceCell& cell : cells)
-    if (cell.tap_rate == 0) EXPECT_EQ(cell.won, 0) << cell.stage.mode << cell.stage.level;
+  for (const BalanceCell& cell : cells) {
+    if (cell.tap_rate == 0) {
+      EXPECT_EQ(cell.won, 0) << cell.stage.mode << cell.stage.level;
+    }
+  }
   double before = 0;
   for (const RaceChoice& stage : grid.stages) {
     const double rate = lowest(cells, stage, "Husky");
@@ -39,7 +42,9 @@ TEST(BalanceTest, EachStageAsksTheFreeRunnerAHigherRateAndNotTappingLosesEverywh
     EXPECT_GT(rate, 0);
     EXPECT_LE(rate, 10);
     if (stage.mode == race_modes::Tournament && stage.level == 1) before = 0;  // a new ladder
-    if (stage.mode != race_modes::OneToOne) EXPECT_GT(rate, before);
+    if (stage.mode != race_modes::OneToOne) {
+      EXPECT_GT(rate, before);
+    }
     before = rate;
   }
   int time_overs = 0;
