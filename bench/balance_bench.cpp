@@ -21,7 +21,8 @@ void BM_BalanceRacesPerCore(benchmark::State& state) {
   }
   state.counters["races"] = benchmark::Counter(races, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BalanceRacesPerCore)->Unit(benchmark::kMillisecond);
+// The races run on a worker thread: the rate is over wall time.
+BENCHMARK(BM_BalanceRacesPerCore)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace trackpaws
