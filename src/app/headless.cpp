@@ -7,6 +7,7 @@
 #include "app/balance.h"
 #include "app/demo.h"
 #include "app/scenario_driver.h"
+#include "app/season.h"
 #include "game.h"
 #include "platform/core/json_text.h"
 #include "platform/core/runtime.h"
@@ -49,6 +50,7 @@ int run_headless(const Options& options, std::istream& standard_input, std::ostr
   ScenarioDriver driver(runtime, out, options.dt);
   install_game(runtime);
   if (folder) register_scene_folder(runtime, *folder);
+  if (options.autoplay && options.season > 0) return run_season(runtime, options, out);
   if (options.autoplay) return run_autoplay(runtime, options, out);
   if (options.script) return run_script(driver, *options.script, standard_input, err);
   return run_demo(driver, folder);

@@ -51,6 +51,11 @@ constexpr std::array kOptionRules = {
                  o.seed = parse_unsigned(v, "a whole number from 0 up");
                }},
     OptionRule{"--autoplay", false, [](Options& o, const std::string&) { o.autoplay = true; }},
+    OptionRule{"--season", true,
+               [](Options& o, const std::string& v) {
+                 o.season = parse_int(v, "a number of races from 1 up");
+                 if (o.season < 1) throw ScriptError("expected 1 race or more, got " + v);
+               }},
     OptionRule{"--balance", false, [](Options& o, const std::string&) { o.balance = true; }},
     OptionRule{"--seeds", true,
                [](Options& o, const std::string& v) {
@@ -152,6 +157,8 @@ std::string usage_text() {
   --runner NAME       the runner to race with (default: the equipped one, else Husky)
   --opponent NAME     the one-to-one opponent (default: the equipped one, else Tabby)
   --tap-rate HZ       the bot's taps per second (default 5; 0 never taps)
+  --season N          with --autoplay: N quick races through the menus and shops, the
+                      bot buying the dearest runner it can afford; a line per race
   --balance           the bot plays every stage with every runner at each tap rate
                       (jittered as a thumb does) and prints the balance table
   --tap-rates LIST    the balance grid's tap rates, rising (default 0,0.5,1,2,...,9)

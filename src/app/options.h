@@ -42,6 +42,7 @@ struct RaceGiven {
 struct Options {
   bool headless = false;
   bool autoplay = false;  // a bot plays one race and prints its result
+  int season = 0;         // with autoplay: that many races through the menus and shops
   bool balance = false;   // the bot plays the balance grid and prints its table
   std::vector<double> balance_rates{0, 0.5, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   int balance_seeds = 2;

@@ -5,7 +5,10 @@
 namespace trackpaws {
 
 TapBot::TapBot(Runtime& runtime, double rate, double jitter)
-    : runtime_(runtime), interval_(rate > 0 ? 1.0 / rate : 0), jitter_(jitter) {
+    : runtime_(runtime),
+      interval_(rate > 0 ? 1.0 / rate : 0),
+      jitter_(jitter),
+      next_tap_(runtime.time()) {
   runtime_.input().set_platform(PlatformKind::Android);
 }
 

@@ -17,7 +17,7 @@ class TapBot {
   Runtime& runtime_;
   double interval_;
   double jitter_;
-  double next_tap_ = 0.0;
+  double next_tap_;  // from the runtime's time when the bot sits down
 };
 
 }  // namespace trackpaws
