@@ -1,5 +1,6 @@
 #include "app/autoplay.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -50,19 +51,18 @@ void say_what_is_written(const Options& options, std::ostream& out) {
 
 // A runner or opponent the race has no model of, named with the ones the game sells.
 std::optional<std::string> unknown_runner(Runtime& runtime, const RaceChoice& race) {
-  gameManager* manager = find_game_manager(runtime);
+  const gameManager* manager = find_game_manager(runtime);
   if (!manager) return std::nullopt;  // the undecided race says it has no controller
+  const std::vector<std::string> sold = runner_names(*manager);
   std::string names;
-  bool runner_known = false, opponent_known = false;
-  for (const SceneObject* animal : manager->playerAnimals) {
-    if (!animal) continue;
-    names += (names.empty() ? "" : ", ") + animal->name();
-    runner_known = runner_known || animal->name() == race.runner;
-    opponent_known = opponent_known || animal->name() == race.opponent;
-  }
-  if (!runner_known)
+  for (const std::string& name : sold)
+    names += (names.empty() ? "" : ", ") + name;
+  const auto sells = [&sold](const std::string& name) {
+    return std::find(sold.begin(), sold.end(), name) != sold.end();
+  };
+  if (!sells(race.runner))
     return "race: no runner is named \"" + race.runner + "\"; the game sells " + names;
-  if (race.mode == race_modes::OneToOne && !opponent_known)
+  if (race.mode == race_modes::OneToOne && !sells(race.opponent))
     return "race: no opponent is named \"" + race.opponent + "\"; the game sells " + names;
   return std::nullopt;
 }
@@ -74,6 +74,13 @@ AutoplayRace::AutoplayRace(Runtime& runtime, const Options& options)
   prepare_race(runtime, options.race);
   cash_before_ = runtime.preferences().get_int(keys::Cash, 0);
   runtime.scenes().load(kRaceScene);
+}
+
+std::vector<std::string> runner_names(const gameManager& race) {
+  std::vector<std::string> names;
+  for (const SceneObject* animal : race.playerAnimals)
+    if (animal) names.push_back(animal->name());
+  return names;
 }
 
 std::optional<RaceResult> AutoplayRace::result() {

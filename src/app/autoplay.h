@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 
@@ -42,6 +43,9 @@ class AutoplayRace {
   int cash_before_;
   gameManager* race_ = nullptr;
 };
+
+// The runners the game sells, in shop order, as the race scene names its player models.
+std::vector<std::string> runner_names(const gameManager& race);
 
 // Plays the race of `options.race` to its decision with a bot tapping at `options.tap_rate`
 // with `jitter` (see TapBot), skipping the intro; nothing when undecided within an hour of play.

@@ -111,11 +111,8 @@ std::vector<std::string> runners_sold(const std::filesystem::path& scenes) {
   const auto runtime = fresh_runtime(scenes, 1);
   runtime->scenes().load("GamePlay");
   runtime->frame(1.0 / 60.0);
-  std::vector<std::string> names;
-  if (gameManager* race = find_game_manager(*runtime))
-    for (SceneObject* animal : race->playerAnimals)
-      if (animal) names.push_back(animal->name());
-  return names;
+  const gameManager* race = find_game_manager(*runtime);
+  return race ? runner_names(*race) : std::vector<std::string>{};
 }
 
 std::vector<BalanceCell> run_balance(const BalanceGrid& grid, unsigned threads) {
