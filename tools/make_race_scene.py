@@ -234,9 +234,18 @@ def dog_box():
     middle = (inner + outer) / 2
 
     def gate(name, back):
+        # A grille the runners show through: rails along the top and bottom, a bar every 0.3.
+        rails = [{"name": f"Rail{i}", "position": [0, y, 0], "components": [
+            component("MeshShape", {"size": [r(width), 0.08, 0.08], "color": "#c0c4c8"})]}
+            for i, y in enumerate([-0.05, -1.3])]
+        count = int(width / 0.3)
+        bars = [{"name": f"Bar{i}", "position": [r(-width / 2 + (i + 0.5) * width / count), -0.68, 0],
+                 "components": [component("MeshShape", {"primitive": "cylinder",
+                                                        "size": [0.04, 1.25, 0.04],
+                                                        "color": "#d9dde1"})]}
+                for i in range(count)]
         return {"name": name, "position": [0, 1.4, -0.9 if back else 0.9], "children": [
-            {"name": "Bars", "position": [0, -0.7, 0], "components": [
-                component("MeshShape", {"size": [r(width), 1.4, 0.1], "color": "#c0c4c8"})]}]}
+            {"name": "Bars", "children": rails + bars}]}
 
     # Across the box, lane i sits at local x = -(its z - the middle).
     walls = [{"name": f"Wall{i}", "position": [r(-(home_z(i - 0.5, BOX_X) - middle)), 0.8, 0],
@@ -271,7 +280,8 @@ def cameras():
     box = [BOX_X, 0.6, r(home_z(3.5, BOX_X))]
     intro_eye = [BOX_X + 9, 4.5, -RAIL - 14]
     start_eye = [BOX_X + 7, 2.2, -RAIL + 3]
-    stand_eye = [0, 26, -RAIL - 34]
+    # From the front edge of the grandstand's roof, over the crowd, so the roof is behind.
+    stand_eye = [0, 11, STAND_Z + 2.5]
 
     def cam(name, position, rotation=None, follow=None, active=False, flight=None):
         parts = [component("Camera", {"fieldOfView": 60})]
@@ -287,27 +297,107 @@ def cameras():
 
     return {"name": "Cameras", "children": [
         cam("Intro", intro_eye, look_angles(intro_eye, box), active=True, flight=intro_flight(intro_eye, box)),
-        cam("Follow", [BOX_X - 6, 2.5, -RAIL],
-            follow={"distance": 6, "height": 2.5, "smoothing": 0.25}),
+        # High enough to pass over the box's roof as the runner leaves it.
+        cam("Follow", [BOX_X - 5.5, 2.6, -RAIL],
+            follow={"distance": 5.5, "height": 2.6, "smoothing": 0.12}),
         cam("Start", start_eye, look_angles(start_eye, box)),
-        cam("HighFollow", [BOX_X - 14, 9, -RAIL],
-            follow={"distance": 14, "height": 9, "smoothing": 0.5}),
+        cam("HighFollow", [BOX_X - 12, 10, -RAIL],
+            follow={"distance": 12, "height": 10, "smoothing": 0.3}),
         cam("Stand", stand_eye, look_angles(stand_eye, [0, 0, 0])),
     ]}
 
 
 def grounds():
-    def shape(name, primitive, position, size, colour):
-        return {"name": name, "position": position, "components": [
-            component("MeshShape", {"primitive": primitive, "size": size, "color": colour})]}
-
-    stand_z = -RAIL - (LANES - 1) * BOX_SPACING - 9
+    # The ground reaches far enough to fade into the haze before its edge.
     return {"name": "Grounds", "children": [
-        shape("Ground", "plane", [0, -0.02, 0], [140, 0, 90], "#5a8f3e"),
+        shape("Ground", "plane", [0, -0.02, 0], [1600, 0, 1600], "#5a8f3e"),
         shape("Infield", "plane", [0, -0.01, 0], [STRAIGHT, 0, 2 * RAIL - 4], "#6fa84f"),
-        shape("Stand", "box", [0, 2, stand_z], [50, 4, 6], "#8d99ae"),
-        shape("StandRoof", "box", [0, 5.5, stand_z - 1], [52, 0.3, 8], "#2b2d42"),
+        grandstand(), rails(), trees(), hills(),
     ]}
+
+
+STAND_Z = -RAIL - (LANES - 1) * BOX_SPACING - 9  # the grandstand's middle, beyond the home straight
+CROWD = ["#e63946", "#f1faee", "#a8dadc", "#457b9d", "#ffb703", "#fb8500", "#8ecae6", "#2a9d8f",
+         "#e76f51", "#264653", "#f4a261", "#9b5de5"]
+
+
+def shape(name, primitive, position, size, colour):
+    return {"name": name, "position": [r(c) for c in position], "components": [
+        component("MeshShape", {"primitive": primitive, "size": [r(c) for c in size],
+                                "color": colour})]}
+
+
+def grandstand():
+    """Three tiers of seats with a crowd on them, a roof on posts, and flags along its top."""
+    parts = []
+    for tier in range(3):
+        z = STAND_Z + 2 - tier * 2
+        parts.append(shape(f"Tier{tier}", "box", [0, 0.5 + tier * 0.9, z],
+                           [50, 1 + tier * 1.8, 2], "#8d99ae"))
+        for seat in range(40):
+            x = -24 + seat * 1.2 + (0.4 if tier % 2 else 0)
+            colour = CROWD[(seat * 7 + tier * 5) % len(CROWD)]
+            parts.append(shape(f"Fan{tier}_{seat}", "capsule",
+                               [x, 1.45 + tier * 1.8, z + 0.2], [0.45, 0.8, 0.35], colour))
+    parts.append(shape("Roof", "box", [0, 7.2, STAND_Z - 1], [52, 0.3, 8], "#2b2d42"))
+    for i, x in enumerate([-25, -12.5, 0, 12.5, 25]):
+        parts.append(shape(f"Post{i}", "cylinder", [x, 3.6, STAND_Z + 2.8], [0.3, 7.2, 0.3],
+                           "#2b2d42"))
+        parts.append(shape(f"FlagPole{i}", "cylinder", [x, 8.6, STAND_Z - 4], [0.08, 2.6, 0.08],
+                           "#e0e0e0"))
+        parts.append(shape(f"Flag{i}", "box", [x + 0.55, 9.5, STAND_Z - 4], [1.0, 0.6, 0.04],
+                           CROWD[i * 2]))
+    return {"name": "Grandstand", "children": parts}
+
+
+def rails():
+    """White posts and rails along both edges of the track."""
+    width = (LANES - 1) * BOX_SPACING + 3.0
+    radius = RAIL + (LANES - 1) * BOX_SPACING / 2
+    parts = []
+    for side, offset in (("Inner", -width / 2 - 0.1), ("Outer", width / 2 + 0.1)):
+        points = oval(radius + offset, lambda x: -(radius + offset), -STRAIGHT / 2)
+        # A post every 3 units or so, at points of the curve, so the rails follow the turns.
+        posts = [points[0]]
+        for p in points[1:]:
+            if math.hypot(p[0] - posts[-1][0], p[2] - posts[-1][2]) >= 3.0:
+                posts.append(p)
+        for i, a in enumerate(posts):
+            b = posts[(i + 1) % len(posts)]
+            if side == "Outer" and a[2] < 0 and abs(a[0] - BOX_X) < 3:
+                continue  # the box stands across the outer rail
+            mid = [(a[0] + b[0]) / 2, 0.9, (a[2] + b[2]) / 2]
+            length = math.hypot(b[0] - a[0], b[2] - a[2])
+            yaw = math.degrees(math.atan2(b[0] - a[0], b[2] - a[2]))
+            parts.append(shape(f"{side}Post{i}", "cylinder", [a[0], 0.5, a[2]],
+                               [0.1, 1.0, 0.1], "#f5f5f5"))
+            rail = shape(f"{side}Rail{i}", "box", mid, [0.08, 0.1, length], "#ffffff")
+            rail["rotation"] = [0, r(yaw), 0]
+            parts.append(rail)
+    return {"name": "Rails", "children": parts}
+
+
+def trees():
+    """A ring of trees round the course, each its own height, none on the track or the stand."""
+    parts = []
+    for i in range(36):
+        angle = 2 * math.pi * i / 36
+        x, z = 62 * math.cos(angle), 44 * math.sin(angle)
+        height = 4 + 2.5 * ((i * 37) % 7) / 6
+        crown = 3 + ((i * 13) % 5) * 0.4
+        parts.append(shape(f"Trunk{i}", "cylinder", [x, height / 2, z], [0.5, height, 0.5],
+                           "#6b4a2a"))
+        parts.append(shape(f"Crown{i}", "sphere", [x, height + crown * 0.3, z],
+                           [crown, crown * 1.2, crown], ["#2f7a30", "#3f8f3a", "#2a6b35"][i % 3]))
+    return {"name": "Trees", "children": parts}
+
+
+def hills():
+    """Low green hills on the horizon, half sunk in the ground."""
+    return {"name": "Hills", "children": [
+        shape(f"Hill{i}", "sphere", [260 * math.cos(a), -20, 220 * math.sin(a)],
+              [180 + 40 * (i % 3), 70 + 15 * (i % 2), 120], "#4f8a45")
+        for i, a in enumerate(math.radians(d) for d in range(0, 360, 40))]}
 
 
 def quick_race():

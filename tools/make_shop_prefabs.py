@@ -32,7 +32,7 @@ CANVAS = ROOT + "/Canvas"
 
 KINDS = [
     # panel, shown kind, [(runner, price)]
-    ("DogShop", "Dogs", [("Husky", 0), ("Beagle", 1500), ("Greyhound", 6000)]),
+    ("DogShop", "Dogs", [("Husky", 0), ("Beagle", 1000), ("Greyhound", 6000)]),
     ("CatShop", "Cats", [("Tabby", 0), ("Siamese", 3000)]),
     ("BigCatShop", "Big cats", [("Cheetah", 0), ("WhiteTiger", 12000)]),
     ("RabbitShop", "Rabbits", [("Rabbit", 0)]),
@@ -105,7 +105,7 @@ CONTROLS = control_values()
 
 def model(name, object_name=None):
     """A runner on a turntable, idling, inactive until its panel shows it."""
-    return {"name": object_name or name, "active": False, "rotation": [0, 200, 0],
+    return {"name": object_name or name, "active": False, "position": [0, 0.11, 0], "rotation": [0, 200, 0],
             "components": [
                 component("AnimalModel", LOOKS[name] if name else None),
                 component("ClipPlayer", {"clips": [{"name": "Idle", "length": 2.4}],
@@ -150,18 +150,19 @@ def button(name, label, target, handler, layout, colour=GREEN, arg=None, active=
 
 def labelled(name, label, anchor, size=40, label_size=30):
     """A label and its value side by side, meeting at `anchor`."""
-    return [text(name + "Label", label, rect(anchor, (220, 50), (-8, 0), (1, 0.5)), label_size,
+    return [text(name + "Label", label, rect(anchor, (220, 50), (-12, 0), (1, 0.5)), label_size,
                  "#cbd5e0", "middleRight"),
-            text(name, "", rect(anchor, (220, 50), (8, 0), (0, 0.5)), size, GOLD, "middleLeft")]
+            text(name, "", rect(anchor, (220, 50), (12, 0), (0, 0.5)), size, GOLD, "middleLeft")]
 
 
 def cash():
-    return labelled("Cash", "Cash", (0.86, 0.93))
+    return [image("CashPlate", rect((0.86, 0.93), (320, 66)), PANEL)] + labelled(
+        "Cash", "Cash", (0.85, 0.93))
 
 
 def stand(children, x=0.0):
     """The turntable the shown models stand on, seen by the shop camera."""
-    disc = {"name": "Turntable", "position": [0, -0.05, 0], "components": [
+    disc = {"name": "Turntable", "position": [0, 0.06, 0], "components": [
         component("MeshShape", {"primitive": "cylinder", "size": [1.9, 0.1, 1.9],
                                 "color": "#4a5568"})]}
     return {"name": "Models", "position": [x, 0, 0], "children": [disc] + children}
@@ -296,7 +297,7 @@ def opponent_shop():
     names = [n for n, *_ in OPPONENTS]
     fields = catalogue_fields(OPPONENTS, names) | {"LockImage": "@./Lock"}
     return shop_panel("opponent_shop", "OpponentShop", "One-To-One", [model(n) for n in names],
-                      "OpponentStore", "Pick your opponent", fields, [lock()])
+                      "OpponentStore", "Opponent shop", fields, [lock()])
 
 
 def overlay_ref(panel):
@@ -384,7 +385,7 @@ def shops():
     return {"prefab": "shops", "object": {"name": "Shops", "children": [
         # The deck the shop models stand on; the menu shows it on the way to the shops.
         {"name": "Stage", "active": False, "children": [
-            {"name": "Deck", "position": [-0.6, -0.11, 0.6], "components": [
+            {"name": "Deck", "position": [-0.6, 0.0, 0.6], "components": [
                 component("MeshShape", {"primitive": "plane", "size": [7, 0, 5],
                                         "color": "#8a6d45"})]}]},
         {"name": "ShopCamera", "active": False, "position": [-1.1, 1.6, -4.2],

@@ -47,11 +47,14 @@ int run_headless(const Options& options, std::istream& standard_input, std::ostr
   Runtime runtime(std::move(made));
   runtime.notices().add_sink(
       [&err](std::string_view notice) { err << "trackpaws: " << notice << std::endl; });
-  ScenarioDriver driver(runtime, out, options.dt);
   install_game(runtime);
+  for (const AdSetting& setting : options.ad_network)
+    runtime.ad_service().apply(setting, true);
   if (folder) register_scene_folder(runtime, *folder);
+  // The bot's run says its result in one line; the game's log shows under scripts only.
   if (options.autoplay && options.season > 0) return run_season(runtime, options, out);
   if (options.autoplay) return run_autoplay(runtime, options, out);
+  ScenarioDriver driver(runtime, out, options.dt);
   if (options.script) return run_script(driver, *options.script, standard_input, err);
   return run_demo(driver, folder);
 }

@@ -95,6 +95,15 @@ constexpr std::array kOptionRules = {
                }},
     OptionRule{"--tap-rate", true,
                [](Options& o, const std::string& v) { o.tap_rate = parse_tap_rate(v); }},
+    OptionRule{"--ad-network", true,
+               [](Options& o, const std::string& v) {
+                 try {
+                   for (AdSetting& setting : parse_ad_settings(v))
+                     o.ad_network.push_back(std::move(setting));
+                 } catch (const AdSettingError& e) {
+                   throw ScriptError(e.what());
+                 }
+               }},
     OptionRule{"--dt", true, [](Options& o, const std::string& v) { o.dt = parse_frame_time(v); }},
 };
 
@@ -166,6 +175,14 @@ std::string usage_text() {
   --threads N         threads for --balance (default 0: one per core)
   --out DIR           --balance also writes DIR/balance-table.md and DIR/balance.png
   --scenes DIR        folder of scene files (default: the game's scenes)
+  --ad-network KIND:key=value,...
+                      how the simulated ad network answers one kind of ad (banner,
+                      medium-banner, interstitial, rewarded, rewarded-interstitial,
+                      or all), over the scenes' own settings; may be given again.
+                      Keys: latency, fill, failure, show-failure, user (watch,
+                      close-early, player), length, close-button, close-early,
+                      reward (yes, no), reward-type, reward-amount.
+                      e.g. --ad-network interstitial:fill=0.5,latency=2
   --help              this text
 
 Exit status: 0 ran (every expectation held), 1 an expectation failed,

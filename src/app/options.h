@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/adservice/ad_behaviour.h"
+
 #include "menu/race_mode.h"
 
 namespace trackpaws {
@@ -57,6 +59,7 @@ struct Options {
   std::uint64_t seed = 1;
   double dt = 1.0 / 60.0;
   std::optional<std::filesystem::path> scenes;
+  std::vector<AdSetting> ad_network;  // over every scene's own settings
 };
 
 // Reads the arguments after the program name; options take their value as the next argument

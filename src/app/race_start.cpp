@@ -15,6 +15,8 @@ void prepare_race(Runtime& runtime, const RaceChoice& race) {
   prefs.set_int(race.mode == race_modes::Tournament ? keys::Level : keys::LevelNumber, race.level);
   prefs.set_string(keys::EquipedItem, race.runner);
   prefs.set_string(keys::EquipedOpponent, race.opponent);
+  // A run straight into a race has skipped the menus; it skips the first race's tutorial too.
+  prefs.set_int(keys::GameStart, 1);
 }
 
 RaceChoice stored_race(Runtime& runtime, const RaceChoice& chosen, const RaceGiven& given) {

@@ -16,6 +16,9 @@ using Json = nlohmann::json;
 void add_game_commands(ScenarioDriver& driver);
 // Touches, keys, controllers, screen size and platform, and printing what the game saw of them.
 void add_input_commands(ScenarioDriver& driver);
+// The ad network's behaviour, the player closing a full-screen ad or tapping a banner, and what
+// the screen shows of the ads.
+void add_ad_commands(ScenarioDriver& driver);
 // Everything `print` and `expect` read.
 void add_printables(ScenarioDriver& driver);
 // What sound sources and path movers are doing.

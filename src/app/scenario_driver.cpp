@@ -67,6 +67,7 @@ ScenarioDriver::ScenarioDriver(Runtime& runtime, std::ostream& out, double dt)
   add_command("expect", "expect WHAT ... VALUE", [this](ScriptLine& line) { expect(line); });
   add_game_commands(*this);
   add_input_commands(*this);
+  add_ad_commands(*this);
   add_printables(*this);
   add_component_printables(*this);
 }

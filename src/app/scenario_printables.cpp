@@ -6,7 +6,7 @@
 #include <regex>
 #pragma GCC diagnostic pop
 
-#include "ads/ad_calls.h"
+#include "ads/ad_manager.h"
 #include "app/scenario_commands.h"
 #include "app/scenario_driver.h"
 #include "app/script_references.h"
@@ -17,6 +17,7 @@
 #include "platform/scenes/scene_files.h"
 #include "platform/store/preferences.h"
 #include "platform/ui/ui.h"
+#include "platform/view/lighting.h"
 
 namespace trackpaws {
 
@@ -150,6 +151,12 @@ void add_printables(ScenarioDriver& d) {
       calls.push_back(call.operation + " " + seconds_text(call.time) + " frame " +
                       std::to_string(call.frame));
     return Reading{"ad-calls", json_text(calls), Kind::Json};
+  });
+  d.add_printable("lighting", "lighting", [&rt](ScriptLine&) {
+    const RenderSettings& settings = rt.state<RenderSettings>();
+    const Json lighting{{"sky", FieldCodec<SkyMaterial*>::write(settings.skybox)},
+                        {"ambientIntensity", FieldCodec<float>::write(settings.ambientIntensity)}};
+    return Reading{"lighting", json_text(lighting), Kind::Json};
   });
   d.add_printable("logged", "logged LINE", [&rt](ScriptLine& line) {
     const std::string wanted = line.word("a log line");

@@ -202,6 +202,8 @@ void SeasonBot::back_to_menu() {
 }
 
 int SeasonBot::play(int races) {
+  // The season is a returning player's: the first race's tutorial and practice ride are behind it.
+  prefs().set_int(keys::GameStart, 1);
   runtime_.scenes().load("loading");
   std::optional<int> cash_start;
   int won = 0;

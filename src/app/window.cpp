@@ -27,6 +27,11 @@ constexpr std::string_view kRaceScene = "GamePlay";
 std::string opening_scene(Runtime& runtime, const Options& options, const WindowOptions& window,
                           const std::optional<fs::path>& folder) {
   const std::string where = folder ? " in " + folder->string() : " (no scenes folder)";
+  if (window.scene) {
+    if (!runtime.scenes().has_scene(*window.scene))
+      throw OptionError("--scene: no scene \"" + *window.scene + "\"" + where);
+    return *window.scene;
+  }
   if (window.race) {
     if (!runtime.scenes().has_scene(kRaceScene)) {
       throw OptionError("--race: no scene \"" + std::string(kRaceScene) + "\"" + where);
@@ -94,6 +99,10 @@ int run_window(const Options& options, const WindowOptions& window, std::ostream
   runtime.notices().add_sink(
       [&err](std::string_view notice) { err << "trackpaws: " << notice << std::endl; });
   install_game(runtime);
+  // At the screen the player closes the full-screen ads, unless told otherwise.
+  runtime.ad_service().apply({"all", "user", "player"}, true);
+  for (const AdSetting& setting : options.ad_network)
+    runtime.ad_service().apply(setting, true);
   runtime.state<HostServices>().set_desktop_opener(true);
   if (folder) register_scene_folder(runtime, *folder);
   std::string scene;

@@ -16,6 +16,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/screenshot.h"
 #include "platform/render/ui_pointer.h"
+#include "platform/view/gizmos.h"
 
 namespace trackpaws {
 
@@ -63,8 +64,13 @@ std::unique_ptr<SDL_Window, WindowDeleter> open_window(bool fullscreen) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                        (fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
+  // Full screen opens at the desktop's size: without a window manager to resize it, a window
+  // opened smaller keeps drawing into its first size's corner.
+  glm::ivec2 size{kWidth, kHeight};
+  SDL_DisplayMode desktop;
+  if (fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) size = {desktop.w, desktop.h};
   return std::unique_ptr<SDL_Window, WindowDeleter>(SDL_CreateWindow(
-      "Trackpaws", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, flags));
+      "Trackpaws", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags));
 }
 
 // Frames per second over the whole run, for --fps.
@@ -95,6 +101,7 @@ class WindowLoop {
         options_(options),
         fixed_dt_(fixed_dt),
         before_frame_(before_frame),
+        taps_(options.taps),
         renderer_(runtime),
         pointer_(runtime),
         devices_(runtime, pointer_) {}
@@ -107,7 +114,11 @@ class WindowLoop {
         runtime_, pacer,
         {.poll = [this] { return poll_events(); },
          .clock = [this] { return clock(); },
-         .before_step = before_frame_,
+         .before_step =
+             [this] {
+               if (before_frame_) before_frame_();
+               click_due_taps();
+             },
          .after_step =
              [this] {
                devices_.after_frame();
@@ -159,6 +170,22 @@ class WindowLoop {
     return true;
   }
 
+  // The taps asked for on the command line reach the game as the mouse's would.
+  void click_due_taps() {
+    for (WindowOptions::Tap& tap : taps_) {
+      if (tap.after < 0.0 || runtime_.clock().unscaled_time < tap.after) continue;
+      tap.after = -1.0;
+      for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = tap.x;
+        event.button.y = tap.y;
+        devices_.handle(event);
+      }
+    }
+  }
+
   int save_screenshot(std::ostream& err) {
     try {
       write_png(*options_.screenshot, read_pixels(pixels_));
@@ -176,6 +203,7 @@ class WindowLoop {
   const WindowOptions& options_;
   double fixed_dt_;
   std::function<void()> before_frame_;
+  std::vector<WindowOptions::Tap> taps_;  // a tap done is marked by a negative time
   Renderer renderer_;
   UiPointer pointer_;
   DeviceInput devices_;
@@ -206,6 +234,7 @@ int run_window_loop(Runtime& runtime, const std::string& scene, const WindowOpti
   }
   SDL_GL_SetSwapInterval(window.screenshot || window.fps ? 0 : 1);
   if (window.touch) runtime.input().set_platform(PlatformKind::Android);
+  runtime.state<DebugView>().gizmos = window.gizmos;
   OpenAlOutput audio(runtime);
   runtime.scenes().load(scene);
   try {

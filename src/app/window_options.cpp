@@ -9,6 +9,21 @@
 namespace trackpaws {
 
 namespace {
+// "X,Y@SECONDS": a click at window position X,Y after SECONDS of game time.
+WindowOptions::Tap read_tap(const std::string& v) {
+  const auto comma = v.find(',');
+  const auto at = v.find('@');
+  if (comma == std::string::npos || at == std::string::npos || at < comma)
+    throw ScriptError("expected X,Y@SECONDS, got " + v);
+  WindowOptions::Tap tap;
+  tap.x = parse_int(v.substr(0, comma), "a window position X");
+  tap.y = parse_int(v.substr(comma + 1, at - comma - 1), "a window position Y");
+  tap.after = parse_number(v.substr(at + 1), "seconds of game time, 0 or more");
+  if (tap.x < 0 || tap.y < 0 || !(tap.after >= 0.0))
+    throw ScriptError("expected X,Y@SECONDS from 0 up, got " + v);
+  return tap;
+}
+
 struct WindowFlag {
   std::string_view name;
   bool takes_value;
@@ -20,6 +35,7 @@ constexpr std::array kWindowOptions = {
                [](WindowOptions& o, const std::string&) { o.fullscreen = true; }},
     WindowFlag{"--touch", false, [](WindowOptions& o, const std::string&) { o.touch = true; }},
     WindowFlag{"--fps", false, [](WindowOptions& o, const std::string&) { o.fps = true; }},
+    WindowFlag{"--gizmos", false, [](WindowOptions& o, const std::string&) { o.gizmos = true; }},
     WindowFlag{"--screenshot", true,
                [](WindowOptions& o, const std::string& v) { o.screenshot = v; }},
     WindowFlag{"--after", true,
@@ -38,6 +54,9 @@ constexpr std::array kWindowOptions = {
                  if (!(at >= 0.0)) throw ScriptError("expected seconds of game time, got " + v);
                  o.presses.push_back({at, v.substr(colon + 1)});
                }},
+    WindowFlag{"--scene", true, [](WindowOptions& o, const std::string& v) { o.scene = v; }},
+    WindowFlag{"--tap", true,
+               [](WindowOptions& o, const std::string& v) { o.taps.push_back(read_tap(v)); }},
 };
 
 const WindowFlag* find_flag(std::string_view name) {
@@ -52,11 +71,14 @@ void check_together(const WindowOptions& o, std::span<const std::string_view> ar
     return a.substr(0, a.find('=')) == "--after";
   });
   if (after_given && !o.screenshot) throw OptionError("--after needs --screenshot FILE");
+  if (o.scene && o.race)
+    throw OptionError("--scene and --race each choose the opening scene: give one");
 }
 }  // namespace
 
 bool WindowOptions::any() const {
-  return fullscreen || touch || fps || screenshot || race || !presses.empty();
+  return fullscreen || touch || fps || gizmos || screenshot || race || scene ||
+         !presses.empty() || !taps.empty();
 }
 
 SplitArguments split_window_options(std::span<const std::string_view> args) {
@@ -98,13 +120,20 @@ Usage: trackpaws [window options] [options above but --headless and --script]
   --touch             run as on a phone: taps on the right half drive the runner
   --race              start straight into a race, skipping the menus: the race of
                       --mode, --level, --runner and --opponent
+  --scene NAME        open the scene NAME instead of "loading" (e.g. DemoCalling,
+                      the ads' test panel)
+  --tap X,Y@SECONDS   click at window position X,Y (from the top left) after
+                      SECONDS of game time; may be given again
   --screenshot FILE   save a PNG of the window, then quit
   --after SECONDS     with --screenshot: after this much game time (default 0)
   --fps               print the frames per second when the window closes
+  --gizmos            debug view: draw the scene's gizmo marks (red spheres)
   --press SECONDS:@/PATH   press that button or toggle after this much game time, as
                       a tap would (repeatable; pictures of the menus)
   --race --autoplay   watch the bot play the race (with --tap-rate)
 
+A full-screen ad takes every click until its close button (top right) closes it;
+a rewarded video pays when its countdown ends, not when closed before.
 Controls: Up Arrow runs (or tap the right half with --touch), Escape pauses
 (the back key), the mouse clicks buttons, game controllers may be plugged in.
 Without a display the window can't open: run with --headless instead.

@@ -14,9 +14,18 @@ struct WindowOptions {
   bool fullscreen = false;
   bool touch = false;  // as on a phone: the Android platform kind, taps drive the runner
   std::optional<std::filesystem::path> screenshot;
-  double after = 0.0;  // seconds of game time before the screenshot
-  bool race = false;   // straight into the race of --mode, --level and --runner
-  bool fps = false;    // print the frame rate when the window closes
+  double after = 0.0;                // seconds of game time before the screenshot
+  bool race = false;                 // straight into the race of --mode, --level and --runner
+  bool fps = false;                  // print the frame rate when the window closes
+  bool gizmos = false;               // the debug view: the scene's gizmo marks drawn over the world
+  std::optional<std::string> scene;  // open this scene instead of "loading"
+  // Clicks made for the player at moments of game time, in window units from the top-left
+  // corner: for screenshots of what a click opens.
+  struct Tap {
+    int x = 0, y = 0;
+    double after = 0.0;
+  };
+  std::vector<Tap> taps;
   // Buttons and toggles to press, each once its seconds of game time have passed (pictures of
   // the menus need a player's taps).
   struct Press {

@@ -1,6 +1,6 @@
 #include "menu/menu_controller.h"
 
-#include "ads/ad_calls.h"
+#include "ads/ad_manager.h"
 #include "menu/race_mode.h"
 #include "platform/core/rotation.h"
 #include "platform/core/runtime.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ads/ad_calls.h"
+#include "ads/ad_manager.h"
 #include "menu/race_mode.h"
 #include "platform/core/runtime.h"
 #include "platform/core/saturating.h"

@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include "platform/adservice/ad_network_settings.h"
 #include "platform/loading/loading.h"
 #include "platform/looks/looks.h"
 #include "platform/media/media.h"
@@ -17,6 +18,7 @@ void install_platform(Runtime& runtime) {
   install_ui(runtime);
   install_view(runtime);
   install_loading(runtime);
+  install_adservice(runtime);
   install_looks(runtime);
 }
 

@@ -1,6 +1,6 @@
 #include "progress/scene_flow.h"
 
-#include "ads/ad_calls.h"
+#include "ads/ad_manager.h"
 #include "platform/core/runtime.h"
 #include "platform/ui/widgets.h"
 

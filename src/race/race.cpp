@@ -8,6 +8,7 @@
 #include "platform/ui/widgets.h"
 #include "race/check_trigger.h"
 #include "race/game_manager.h"
+#include "race/race_display.h"
 
 namespace trackpaws {
 
@@ -132,6 +133,7 @@ void install_race(Runtime& runtime) {
       .field("Counter", &FinishTrigger::Counter)
       .field("Manager", &FinishTrigger::Manager)
       .field("playerReached", &FinishTrigger::playerReached);
+  install_race_display(runtime);
 }
 
 }  // namespace trackpaws

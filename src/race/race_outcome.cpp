@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "ads/ad_calls.h"
+#include "ads/ad_manager.h"
 #include "menu/race_mode.h"
 #include "platform/core/runtime.h"
 #include "platform/core/saturating.h"

@@ -53,6 +53,12 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
   EXPECT_EQ(grid.threads, 2u);
   EXPECT_EQ(grid.out, std::filesystem::path("docs"));
   EXPECT_EQ(grid.season, 5);
+
+  const Options ads =
+      parse({"--ad-network", "interstitial:fill=0.5,latency=2", "--ad-network=all:user=player"});
+  ASSERT_EQ(ads.ad_network.size(), 3u);
+  EXPECT_EQ(ads.ad_network[1].key, "latency");
+  EXPECT_EQ(ads.ad_network[2].kind, "all");
 }
 
 TEST(Options, BadArgumentsNameWhatIsWrong) {
@@ -76,6 +82,10 @@ TEST(Options, BadArgumentsNameWhatIsWrong) {
       {{"--tap-rates", "1,,2"}, "--tap-rates: expected taps per second, 0 or more, got \"\""},
       {{"--seeds", "0"}, "--seeds: expected 1 seed or more, got 0"},
       {{"--season", "0"}, "--season: expected 1 race or more, got 0"},
+      {{"--ad-network", "interstitial"},
+       "--ad-network: expected KIND:key=value,..., got \"interstitial\""},
+      {{"--ad-network", "rewarded:fill=2"},
+       "--ad-network: fill: expected a share from 0 to 1, got \"2\""},
   };
   for (const auto& c : cases) {
     try {

@@ -274,9 +274,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"print fields @/Sign:UiText", "print: no component UiText on @/Sign"},
         BrokenCase{"print field @/Runner:Runner pace", "print: Runner has no field \"pace\""},
         BrokenCase{"print colour",
-                   "print: unknown value \"colour\" (values: active, ad-calls, ads, "
+                   "print: unknown value \"colour\" (values: active, ad-calls, ad-screen, ads, "
                    "controller-pressed, controllers, enabled, field, fields, "
-                   "frame, key-held, key-pressed, logged, logged-match, mode, movement, "
+                   "frame, key-held, key-pressed, lighting, logged, logged-match, mode, movement, "
                    "notices, paused, platform, playing, position, pref-int, pref-string, "
                    "scene, screen, sound-time, speed, started-clip, text, time, time-scale, "
                    "touches, "
@@ -294,7 +294,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "call @/PATH:TYPE HANDLER [ARGUMENT])"},
         BrokenCase{"load Race", "load: no scene is named \"Race\""},
         BrokenCase{"jump 3",
-                   "unknown command \"jump\" (commands: call, controller-button, "
+                   "unknown command \"jump\" (commands: ad-click, ad-close, ad-network, call, "
+                   "controller-button, "
                    "controller-connect, controller-disconnect, dt, expect, frames, "
                    "key-down, key-up, load, load-file, mode, override, platform, pref-int, "
                    "pref-string, press, print, release, screen, seconds, seed, set, "

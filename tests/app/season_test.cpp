@@ -39,9 +39,8 @@ TEST(SeasonTest, CashEarnedLessSpentIsTheStoredChangeAndABoughtRunnerRaces) {
   EXPECT_EQ(earned - spent, std::stoi(summary[5]) - std::stoi(summary[4]));
   EXPECT_EQ(std::stoi(summary[4]), 1000);
   EXPECT_GT(spent, 0);
-  EXPECT_THAT(summary[6].str(), HasSubstr("Husky"));
+  EXPECT_THAT(summary[6].str(), HasSubstr("Beagle"));
   // The line of every race names its runner; after the purchase it is no longer the Husky.
-  EXPECT_THAT(out, HasSubstr("season: level=1 runner=Husky result=won laps=4/4"));
   EXPECT_TRUE(std::regex_search(out, std::regex("season: level=1 runner=(?!Husky)[A-Za-z]+ "
                                                 "result=won")))
       << out;

@@ -42,6 +42,14 @@ TEST(WindowOptions, TakesTheWindowsOptionsAndLeavesTheRest) {
   EXPECT_EQ(pressed.window.presses[0].reference, "@/Canvas/Play");
   EXPECT_EQ(pressed.window.presses[1].at, 1.5);
   EXPECT_EQ(pressed.window.presses[1].reference, "@/Ok");
+
+  const SplitArguments ads =
+      split({"--scene", "DemoCalling", "--tap", "440,380@3", "--tap=5,6@0.5"});
+  EXPECT_EQ(ads.window.scene, "DemoCalling");
+  ASSERT_EQ(ads.window.taps.size(), 2u);
+  EXPECT_EQ(ads.window.taps[0].x, 440);
+  EXPECT_EQ(ads.window.taps[0].y, 380);
+  EXPECT_EQ(ads.window.taps[1].after, 0.5);
 }
 
 TEST(WindowOptions, BadOptionsNameWhatIsWrong) {
@@ -60,6 +68,10 @@ TEST(WindowOptions, BadOptionsNameWhatIsWrong) {
       {{"--press", "4:Canvas/Play"}, "--press: expected SECONDS:@/PATH, got 4:Canvas/Play"},
       {{"--press", "soon:@/Play"}, "--press: expected seconds of game time"},
       {{"--press", "-1:@/Play"}, "--press: expected seconds of game time, got -1:@/Play"},
+      {{"--scene", "DemoCalling", "--race"}, "--scene and --race each choose the opening scene"},
+      {{"--tap", "440@3"}, "--tap: expected X,Y@SECONDS, got 440@3"},
+      {{"--tap", "-4,3@1"}, "--tap: expected X,Y@SECONDS from 0 up, got -4,3@1"},
+      {{"--tap", "4,3@later"}, "--tap: expected seconds of game time, 0 or more"},
   };
   for (const auto& c : cases) {
     try {

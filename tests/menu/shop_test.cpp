@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ads/ad_calls.h"
+#include "ads/ad_manager.h"
 #include "game.h"
 #include "menu/race_mode.h"
 #include "menu/shop.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ads/ad_calls.h"
+#include "ads/ad_manager.h"
 #include "game.h"
 #include "menu/race_mode.h"
 #include "platform/core/runtime.h"

@@ -14,7 +14,10 @@ void Input::connect_controller(std::string name) {
 }
 
 void Input::disconnect_controller(const std::string& name) {
-  std::erase_if(controllers_, [&](const GameController& c) { return c.name == name; });
+  // Two pads of the same make share a name: unplugging one leaves the other connected.
+  const auto found = std::find_if(controllers_.begin(), controllers_.end(),
+                                  [&](const GameController& c) { return c.name == name; });
+  if (found != controllers_.end()) controllers_.erase(found);
 }
 
 void Input::controller_button_down(int button) {

@@ -35,6 +35,7 @@ class Input {
   void key_down(Key key);
   void key_up(Key key) { raw_held_[index(key)] = false; }
   void connect_controller(std::string name);
+  // Unplugs one controller of that name.
   void disconnect_controller(const std::string& name);
   void controller_button_down(int button);
   void set_screen_size(int width, int height);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/adservice/ad_service.h"
 #include "platform/core/call_scheduler.h"
 #include "platform/core/debug_log.h"
 #include "platform/core/frame_clock.h"
@@ -46,8 +47,8 @@ class Runtime {
   ~Runtime();
 
   // Runs one frame of `dt` real seconds: scene swap, input snapshot, first-frame
-  // initialisation, physics, frame ticks, routines and calls by name, posted actions, and the
-  // removal of the objects destroyed during the frame.
+  // initialisation, physics, frame ticks, routines and calls by name, the ad network catching
+  // up, posted actions, and the removal of the objects destroyed during the frame.
   void frame(double dt);
 
   const FrameClock& clock() const { return clock_; }
@@ -70,6 +71,7 @@ class Runtime {
   RoutineScheduler& routines() { return routines_; }
   CallScheduler& calls() { return calls_; }
   SceneManager& scenes() { return scenes_; }
+  AdService& ad_service() { return ad_service_; }
 
   // Class-level state of a module (the ad layer's instance, the menu's race mode): made on first
   // use, one per runtime, destroyed with it. T is built from Runtime& when it can be.
@@ -95,6 +97,7 @@ class Runtime {
   RoutineScheduler routines_;
   CallScheduler calls_;
   std::vector<std::function<void()>> physics_steps_;
+  AdService ad_service_;  // before the module state, whose ad units hold its ads
   std::vector<std::pair<std::type_index, std::shared_ptr<void>>> states_;
   std::mutex posted_mutex_;
   std::vector<std::function<void()>> posted_;

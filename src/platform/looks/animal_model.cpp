@@ -7,6 +7,7 @@
 
 #include "platform/core/runtime.h"
 #include "platform/media/clip_player.h"
+#include "platform/paths/path_mover.h"
 #include "platform/ui/number_text.h"
 
 namespace trackpaws {
@@ -88,10 +89,29 @@ AnimalPose idle_pose(float p) {
   return pose;
 }
 
+// How far one stride carries the animal: a gallop covers about three leg lengths, a walk one.
+float stride_metres(const AnimalModel& model, Stride stride) {
+  const float legs = model.species ? model.species->legLength + model.species->body.y : 0.7f;
+  return model.scale * legs * (stride == Stride::Run ? 3.0f : 1.2f);
+}
+
+// The stride's phase: from the distance covered while a PathMover carries the animal, so the
+// feet keep pace with the ground; otherwise from the clip's own time.
+float stride_phase(const AnimationClip& clip, float normalized_time, const AnimalModel& model,
+                   Stride stride) {
+  const PathMover* mover = model.get_component<PathMover>();
+  const bool travels = stride == Stride::Run || stride == Stride::Walk;
+  if (travels && mover && mover->is_playing()) {
+    return 2.0f * kPi *
+           static_cast<float>(mover->movement()->distance / stride_metres(model, stride));
+  }
+  const float strides = std::max(1.0f, std::round(clip.length / stride_seconds(stride)));
+  return 2.0f * kPi * strides * normalized_time;
+}
+
 AnimalPose clip_pose(const AnimationClip& clip, float normalized_time, const AnimalModel& model) {
   const Stride stride = stride_of(model, clip.name);
-  const float strides = std::max(1.0f, std::round(clip.length / stride_seconds(stride)));
-  const float p = 2.0f * kPi * strides * normalized_time;
+  const float p = stride_phase(clip, normalized_time, model, stride);
   const bool bounds = model.species && model.species->gait == Gait::Bound;
   switch (stride) {
     case Stride::Run:
@@ -142,6 +162,12 @@ AnimalPose AnimalModel::pose() const {
     if (weight > 0.0f) pose += clip_pose(clip, player->clip_time(clip.name), *this) * weight;
   }
   return pose;
+}
+
+float AnimalModel::height() const {
+  if (!species) return 0.0f;
+  const AnimalSpecies& s = *species;
+  return scale * (s.legLength + s.body.y * 0.8f + s.neckLength * 0.8f + s.head * 1.3f);
 }
 
 void AnimalModel::on_created() {

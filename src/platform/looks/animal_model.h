@@ -29,12 +29,16 @@ struct AnimalPose {
 // origin and facing its forward, `scale` times its natural size. Its legs, head and tail move
 // with the clips its object's ClipPlayer plays: the clips named by `walkClip`, `runClip` and
 // `attackClip` (eager, as in a starting box) take those gaits, any other clip is an idle breath;
-// each at its clip's playback speed, blended by the clips' weights.
+// blended by the clips' weights. While a PathMover carries the animal its strides follow the
+// distance covered, so the feet don't slide; otherwise they follow each clip's playback speed.
 class AnimalModel : public Component {
  public:
   AnimalSpecies* species = nullptr;
   Color bodyColor{0.75f, 0.55f, 0.35f, 1.0f};
   Color accentColor{0.3f, 0.2f, 0.12f, 1.0f};
+  Color jacketColor{0.0f, 0.0f, 0.0f, 0.0f};  // a racing jacket over the back; clear: none
+  Color markerColor{0.0f, 0.0f, 0.0f, 0.0f};  // a pin over the head, the same size on screen
+                                              // from any distance; clear: none
   float scale = 1.0f;
   std::string walkClip;
   std::string runClip;
@@ -42,6 +46,8 @@ class AnimalModel : public Component {
 
   // The pose of this frame; standing still when no clip plays.
   AnimalPose pose() const;
+  // The top of the animal's head above its object's origin, in the object's units.
+  float height() const;
 
  protected:
   // A scale that is not above 0 is logged and drawn as 1; a model without a species is logged,

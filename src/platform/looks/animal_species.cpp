@@ -24,8 +24,8 @@ std::unique_ptr<Resource> read_animal_species(std::string name, const Json& data
   auto species = std::make_unique<AnimalSpecies>(std::move(name));
   const ResourceDescription description(
       "species", data,
-      {"body", "legLength", "legThickness", "neckLength", "head", "muzzle", "ears", "earSize",
-       "tailLength", "tailThickness", "tailRest", "pattern", "tailTip", "gait"});
+      {"body", "chest", "legLength", "legThickness", "neckLength", "head", "muzzle", "ears",
+       "earSize", "tailLength", "tailThickness", "tailRest", "pattern", "tailTip", "gait"});
   AnimalSpecies& s = *species;
   description.read("body", s.body);
   for (int axis = 0; axis < 3; ++axis) {
@@ -33,6 +33,7 @@ std::unique_ptr<Resource> read_animal_species(std::string name, const Json& data
       description.fail(
           "body", "expected a width, height and length above 0, got " + data.at("body").dump());
   }
+  read_length(description, "chest", s.chest, false);
   read_length(description, "legLength", s.legLength, false);
   read_length(description, "legThickness", s.legThickness, false);
   read_length(description, "neckLength", s.neckLength, true);

@@ -12,7 +12,9 @@
 namespace trackpaws {
 
 enum class EarShape { Floppy, Pointed, Round, Long };
-enum class CoatPattern { None, Stripes, Spots, Mane, NeckMane };
+// Where the accent colour shows: bands, spots, a lion's mane, a horse's mane, dark patches, a
+// saddle over the back, a pale belly and face, or a Siamese cat's dark ears, face, feet and tail.
+enum class CoatPattern { None, Stripes, Spots, Mane, NeckMane, Patches, Saddle, Belly, Points };
 enum class Gait { Gallop, Bound };
 
 template <>
@@ -21,7 +23,8 @@ struct EnumNames<EarShape> {
 };
 template <>
 struct EnumNames<CoatPattern> {
-  static constexpr std::array names{"none", "stripes", "spots", "mane", "neckMane"};
+  static constexpr std::array names{"none",    "stripes", "spots", "mane",  "neckMane",
+                                    "patches", "saddle",  "belly", "points"};
 };
 template <>
 struct EnumNames<Gait> {
@@ -43,6 +46,7 @@ class AnimalSpecies : public Resource {
   float neckLength = 0.0f;  // 0: the head sits on the front of the body
   float head = 0.28f;
   float muzzle = 0.16f;
+  float chest = 1.0f;  // the chest's depth against the body's height: a greyhound's is deep
   EarShape ears = EarShape::Floppy;
   float earSize = 0.13f;
   float tailLength = 0.38f;

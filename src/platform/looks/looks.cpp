@@ -43,10 +43,18 @@ void install_looks(Runtime& runtime) {
       .field("species", &AnimalModel::species)
       .field("bodyColor", &AnimalModel::bodyColor)
       .field("accentColor", &AnimalModel::accentColor)
+      .field("jacketColor", &AnimalModel::jacketColor)
+      .field("markerColor", &AnimalModel::markerColor)
       .field("scale", &AnimalModel::scale)
       .field("walkClip", &AnimalModel::walkClip)
       .field("runClip", &AnimalModel::runClip)
       .field("attackClip", &AnimalModel::attackClip);
+  registry.add<ParticleBurst>("ParticleBurst")
+      .field("count", &ParticleBurst::count)
+      .field("area", &ParticleBurst::area)
+      .field("fallSpeed", &ParticleBurst::fallSpeed)
+      .field("flakeSize", &ParticleBurst::flakeSize)
+      .field("colors", &ParticleBurst::colors);
   registry.add_resource_kind("species", read_animal_species);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/looks/animal_model.h"
 #include "platform/looks/mesh_shape.h"
+#include "platform/looks/particle_burst.h"
 #include "platform/looks/track_ribbon.h"
 
 namespace trackpaws {
@@ -9,9 +10,9 @@ namespace trackpaws {
 class Runtime;
 
 // Registers the component types that give scene objects their looks (MeshShape, TrackRibbon,
-// AnimalModel) and the "species" resource kind. They hold data only, so headless runs load the same
-// scene files as the window. Both the engine's install and the window call it; the second call
-// finds them there.
+// AnimalModel, ParticleBurst) and the "species" resource kind. They hold data only, so headless
+// runs load the same scene files as the window. Both the engine's install and the window call it;
+// the second call finds them there.
 void install_looks(Runtime& runtime);
 
 }  // namespace trackpaws

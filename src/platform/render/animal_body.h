@@ -19,10 +19,11 @@ struct ModelPart {
   Color color;
 };
 
-// An animal of `species` in `pose`, built from primitives: body, legs with paws, head with
-// muzzle, eyes and ears, tail, and the species' coat pattern (stripes, spots, mane) in the
-// accent colour.
+// An animal of `species` in `pose`, built from rounded primitives: a body with chest and
+// haunches, jointed legs with paws, head with cheeks, muzzle, eyes and ears, a curving tail, the
+// species' coat pattern in the accent colour, and a racing jacket unless `jacket` is clear.
 std::vector<ModelPart> animal_parts(const AnimalSpecies& species, const AnimalPose& pose,
-                                    const Color& body, const Color& accent);
+                                    const Color& body, const Color& accent,
+                                    const Color& jacket = {0, 0, 0, 0});
 
 }  // namespace trackpaws

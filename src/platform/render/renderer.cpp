@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/core/runtime.h"
+#include "platform/render/ad_overlay.h"
 #include "platform/render/render_error.h"
 
 namespace trackpaws {
@@ -41,6 +42,7 @@ Renderer::Renderer(Runtime& runtime)
 void Renderer::draw(glm::ivec2 size, const UiPointer* pointer) {
   world_.draw(runtime_, size);
   ui_.draw(runtime_, size, pointer);
+  draw_ads(ui_, runtime_.ad_service(), size);
 }
 
 }  // namespace trackpaws

@@ -231,6 +231,18 @@ Picture round_picture(int size, float corner) {
   return painter.take();
 }
 
+Picture marker_picture(int width) {
+  Painter painter(width, width * 5 / 4);
+  const Shape pin = [](vec2 p) {
+    return merge(circle(p, {0, 0.4f}, 0.72f),
+                 polygon(p, {{-0.62f, 0.05f}, {0, -1.2f}, {0.62f, 0.05f}}));
+  };
+  painter.fill(pin, {0, 0, 0, 0.7f}, 0.12f);
+  painter.fill(pin, {1, 1, 1, 1});
+  painter.fill([](vec2 p) { return circle(p, {0, 0.4f}, 0.3f); }, {0.1f, 0.1f, 0.1f, 0.55f});
+  return painter.take();
+}
+
 Picture sprite_picture(const SpriteImage& sprite, Font* font) {
   const int width = std::clamp(static_cast<int>(std::lround(sprite.size.x)), 8, 256);
   const int height = std::clamp(static_cast<int>(std::lround(sprite.size.y)), 8, 256);

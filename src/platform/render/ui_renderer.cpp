@@ -7,6 +7,7 @@
 #include "platform/render/font.h"
 #include "platform/render/sprite_art.h"
 #include "platform/render/ui_pointer.h"
+#include "platform/render/world_markers.h"
 #include "platform/ui/widgets.h"
 #include "platform/view/camera.h"
 
@@ -91,6 +92,7 @@ UiRenderer::UiRenderer(Font* font) : font_(font), program_("UI", kUiVertex, kUiF
   const std::uint8_t white[4] = {255, 255, 255, 255};
   white_ = std::make_unique<GlTexture>(1, 1, 4, white);
   disc_ = texture_of(round_picture(64, 1.0f));
+  marker_ = texture_of(marker_picture(64));
 }
 
 UiRenderer::~UiRenderer() {
@@ -98,19 +100,29 @@ UiRenderer::~UiRenderer() {
   glDeleteVertexArrays(1, &vertex_array_);
 }
 
-void UiRenderer::draw(Runtime& runtime, glm::ivec2 size, const UiPointer* pointer) {
-  const glm::vec2 screen(size);
+void UiRenderer::begin(glm::ivec2 size) {
   glViewport(0, 0, size.x, size.y);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   program_.use();
-  program_.set(program_.uniform("u_screen"), screen);
+  program_.set(program_.uniform("u_screen"), glm::vec2(size));
   program_.set(program_.uniform("u_texture"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vertex_array_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+}
 
+void UiRenderer::end() {
+  flush();
+  glDisable(GL_BLEND);
+}
+
+void UiRenderer::draw(Runtime& runtime, glm::ivec2 size, const UiPointer* pointer) {
+  const glm::vec2 screen(size);
+  begin(size);
   draw_world_texts(runtime, screen);
+  for (const WorldMarker& marker : world_markers(runtime, screen))
+    quad(marker.rect, rgba(marker.color), marker_.get());
   const std::vector<ShownWidget> shown = shown_widgets(runtime, screen);
   const UiElement* held = pointer ? pointer->pressed(shown) : nullptr;
   for (const ShownWidget& item : shown) {
@@ -124,8 +136,7 @@ void UiRenderer::draw(Runtime& runtime, glm::ivec2 size, const UiPointer* pointe
     draw_widget(item, look, canvas_scale(object, screen));
   }
   draw_notices(runtime.notices(), screen);
-  flush();
-  glDisable(GL_BLEND);
+  end();
 }
 
 // The player's notices over everything, at the top of the screen: the latest few, each wrapped

@@ -22,7 +22,7 @@ struct FontAtlas;
 
 // Draws every shown widget over the world, in pixels from the bottom-left corner: images from
 // their sprites (or flat colour), texts, buttons with pressed and disabled looks, toggles and
-// sliders, and world texts at their place on the screen.
+// sliders, and world texts and animals' markers at their place on the screen.
 class UiRenderer {
  public:
   // `font` may be null: texts are then not drawn.
@@ -33,6 +33,14 @@ class UiRenderer {
 
   // `pointer`, when given, says which widget is held down.
   void draw(Runtime& runtime, glm::ivec2 size, const UiPointer* pointer);
+
+  // What draws over the widgets (the ads) paints with these, between begin and end.
+  void begin(glm::ivec2 size);
+  void end();
+  void text(const std::string& text, float pixel_size, const ScreenRect& rect, int alignment,
+            glm::vec4 color);
+  // A rectangle with corners rounded to `radius` pixels.
+  void rounded(const ScreenRect& rect, glm::vec4 color, float radius);
 
  private:
   struct Vertex {
@@ -45,10 +53,6 @@ class UiRenderer {
   void draw_widget(const ShownWidget& shown, const Look& look, float scale);
   void draw_world_texts(Runtime& runtime, glm::vec2 screen);
   void draw_notices(const PlayerNotices& notices, glm::vec2 screen);
-  void text(const std::string& text, float pixel_size, const ScreenRect& rect, int alignment,
-            glm::vec4 color);
-  // A rectangle with corners rounded to `radius` pixels.
-  void rounded(const ScreenRect& rect, glm::vec4 color, float radius);
   void quad(const ScreenRect& rect, glm::vec4 color, const GlTexture* texture = nullptr,
             bool alpha_only = false, glm::vec2 uv_min = {0, 0}, glm::vec2 uv_max = {1, 1});
   void flush();
@@ -62,7 +66,7 @@ class UiRenderer {
   std::vector<Vertex> vertices_;
   const GlTexture* batch_texture_ = nullptr;
   bool batch_alpha_only_ = false;
-  std::unique_ptr<GlTexture> white_, disc_;
+  std::unique_ptr<GlTexture> white_, disc_, marker_;
   std::map<const SpriteImage*, std::unique_ptr<GlTexture>> sprites_;
   std::map<const FontAtlas*, std::unique_ptr<GlTexture>> atlases_;
 };

@@ -10,6 +10,7 @@
 #include "platform/looks/looks.h"
 #include "platform/render/animal_body.h"
 #include "platform/view/camera.h"
+#include "platform/view/gizmos.h"
 #include "platform/view/lighting.h"
 
 namespace trackpaws {
@@ -34,9 +35,11 @@ uniform vec3 u_light_direction[2];
 uniform vec3 u_light_color[2];
 out vec3 v_world;
 out vec4 v_color;
+out float v_up;
 void main() {
   vec4 world = i_model * vec4(a_position, 1.0);
   vec3 n = normalize(i_normal_matrix * a_normal);
+  v_up = n.y;
   vec3 light = mix(u_ambient_bottom, u_ambient_top, n.y * 0.5 + 0.5);
   light += u_light_color[0] * max(dot(n, -u_light_direction[0]), 0.0);
   light += u_light_color[1] * max(dot(n, -u_light_direction[1]), 0.0);
@@ -46,17 +49,25 @@ void main() {
 }
 )";
 
-// A haze towards the horizon colour with distance.
+// A haze towards the horizon colour with distance. Ground-like surfaces (facing up) get a grain
+// of small patches and broad swells, so grass and dirt read as grass and dirt.
 constexpr const char* kLitFragment = R"(#version 330 core
 in vec3 v_world;
 in vec4 v_color;
+in float v_up;
 uniform vec3 u_eye;
 uniform vec3 u_haze_color;
 uniform float u_haze_density;
 out vec4 frag_color;
 void main() {
+  vec3 color = v_color.rgb;
+  if (v_up > 0.9) {
+    float grain = fract(sin(dot(floor(v_world.xz * 5.0), vec2(12.9898, 78.233))) * 43758.5453);
+    float swell = sin(v_world.x * 0.21) * sin(v_world.z * 0.17);
+    color *= 0.95 + 0.05 * grain + 0.05 * swell;
+  }
   float haze = u_haze_density * length(v_world - u_eye);
-  frag_color = vec4(mix(u_haze_color, v_color.rgb, exp(-haze * haze)), v_color.a);
+  frag_color = vec4(mix(u_haze_color, color, exp(-haze * haze)), v_color.a);
 }
 )";
 
@@ -170,14 +181,41 @@ void WorldRenderer::collect(Runtime& runtime) {
     if (ribbon->is_active_and_enabled())
       add(meshes_.ribbon(*ribbon), glm::mat4(1.0f), {1, 1, 1, 1});
   }
+  for (const ParticleBurst* burst : scenes.find_components<ParticleBurst>()) {
+    if (!burst->is_active_and_enabled()) continue;
+    for (const ParticleBurst::Flake& flake : burst->flakes(runtime.time())) {
+      const glm::mat4 at = glm::rotate(glm::translate(glm::mat4(1.0f), flake.position), flake.spin,
+                                       glm::normalize(glm::vec3(1.0f, 0.6f, 0.3f)));
+      add(&meshes_.primitive(Primitive::Box, 1.0f),
+          glm::scale(at, glm::vec3(burst->flakeSize, burst->flakeSize * 0.6f, 0.01f)), flake.color);
+    }
+  }
+  // A soft shadow under each animal, the sun being high: a dark disc on the ground.
+  const Color shadow{0.0f, 0.0f, 0.0f, 0.35f};
   for (const AnimalModel* animal : scenes.find_components<AnimalModel>()) {
     if (!animal->is_active_and_enabled() || !animal->species) continue;
     const glm::mat4 root = glm::scale(animal->object().world_matrix(), glm::vec3(animal->scale));
-    for (const ModelPart& part :
-         animal_parts(*animal->species, animal->pose(), animal->bodyColor, animal->accentColor)) {
+    const glm::vec3 body = animal->species->body;
+    const glm::vec3 ground = animal->object().position() * glm::vec3(1, 0, 1);
+    glm::mat4 disc = glm::translate(glm::mat4(1.0f), ground + glm::vec3(0, 0.03f, 0)) *
+                     glm::mat4_cast(animal->object().rotation());
+    disc = glm::scale(disc, glm::vec3(body.x * 2.0f, 0.01f, body.z * 1.4f) * animal->scale);
+    add(&meshes_.primitive(Primitive::Cylinder, 1.0f), disc, shadow);
+    for (const ModelPart& part : animal_parts(*animal->species, animal->pose(), animal->bodyColor,
+                                              animal->accentColor, animal->jacketColor)) {
       add(&meshes_.primitive(part.primitive, part.capsule_height), root * part.transform,
           part.color);
     }
+  }
+  if (!runtime.state<DebugView>().gizmos) return;
+  std::vector<GizmoSphere> spheres;
+  for (const GizmoComponent* gizmo : scenes.find_components<GizmoComponent>()) {
+    if (gizmo->is_active_and_enabled()) gizmo->draw_gizmos(spheres);
+  }
+  for (const GizmoSphere& sphere : spheres) {
+    const glm::mat4 at = glm::translate(glm::mat4(1.0f), sphere.center);
+    add(&meshes_.primitive(Primitive::Sphere, 1.0f),
+        glm::scale(at, glm::vec3(2.0f * sphere.radius)), sphere.color);
   }
 }
 

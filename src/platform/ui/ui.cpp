@@ -1,6 +1,7 @@
 #include "platform/ui/ui.h"
 
 #include "platform/core/runtime.h"
+#include "platform/ui/platform_text.h"
 
 namespace trackpaws {
 
@@ -21,6 +22,9 @@ TypeBuilder<T> add_widget(Registry& registry, std::string name) {
 void install_ui(Runtime& runtime) {
   Registry& registry = runtime.registry();
   registry.add<Canvas>("Canvas").field("referenceResolution", &Canvas::referenceResolution);
+  registry.add<PlatformText>("PlatformText")
+      .field("touchText", &PlatformText::touchText)
+      .field("desktopText", &PlatformText::desktopText);
   add_widget<UiElement>(registry, "UiElement");
   add_widget<UiText>(registry, "UiText")
       .field("text", &UiText::text)

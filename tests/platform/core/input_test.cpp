@@ -77,6 +77,18 @@ TEST(CoreInput, EachFrameSeesTheSnapshotTakenAtItsStart) {
       {"buttons count in one frame only", [](Input&) {}, "space, touches, controllers 1"},
       {"the controller unplugged", [](Input& in) { in.disconnect_controller("Pad"); },
        "space, touches, controllers 0"},
+      {"two pads of the same make plugged in",
+       [](Input& in) {
+         in.connect_controller("Pad");
+         in.connect_controller("Pad");
+       },
+       "space, touches, controllers 2"},
+      {"one of them unplugged: the other still counts",
+       [](Input& in) {
+         in.disconnect_controller("Pad");
+         in.controller_button_down(3);
+       },
+       "space, touches, controllers 1, button 3"},
   };
 
   Runtime rt;

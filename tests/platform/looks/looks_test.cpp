@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/core/runtime.h"
 #include "platform/media/media.h"
+#include "platform/paths/path.h"
+#include "platform/paths/path_mover.h"
 #include "platform/paths/paths.h"
 #include "platform/scenes/scene_files.h"
 #include "platform/ui/scene_text.h"
@@ -203,6 +206,67 @@ TEST_F(LooksTest, GaitsComeFromTheModelsFieldsNotFromClipNames) {
   EXPECT_EQ(widest_swing(), 0.0f) << "a clip called Run is only an idle breath here";
   clips.play("Sprint");
   EXPECT_GT(widest_swing(), 0.5f);
+}
+
+TEST_F(LooksTest, OnAPathTheStridesFollowTheGroundCovered) {
+  // A hare on a long straight: its legs cycle once per stride length covered, whatever the
+  // clip's own speed, so at twice the pace they cycle twice as fast.
+  load(R"({"name": "Lane", "components": [
+      {"type": "Path", "fields": {"points": [[0, 0, 0], [0, 0, 500]]}}]},
+    {"name": "Hare", "components": [
+      {"type": "AnimalModel", "fields": {"species": "species:Tiger", "runClip": "Run"}},
+      {"type": "ClipPlayer", "fields": {"playAutomatically": false, "clips": [
+        {"name": "Run", "length": 0.5}]}},
+      {"type": "PathMover", "fields": {"path": "@/Lane:Path", "speed": 4}}]})");
+  auto& clips = component<ClipPlayer>("/Hare");
+  auto& mover = component<PathMover>("/Hare");
+  const auto& hare = component<AnimalModel>("/Hare");
+  clips.play("Run");
+  mover.start();
+  // Frames until the front leg's swing turns from forward to back again.
+  auto frames_per_stride = [&] {
+    std::vector<int> turns;
+    float before = hare.pose().legs[AnimalPose::FrontLeft], rising = 0.0f;
+    for (int frame = 0; frame < 400 && turns.size() < 3; ++frame) {
+      rt.frame(1.0 / 60);
+      const float now = hare.pose().legs[AnimalPose::FrontLeft];
+      if (rising > 0.0f && now < before) turns.push_back(frame);
+      rising = now - before;
+      before = now;
+    }
+    return turns.size() < 3 ? 0 : turns[2] - turns[1];
+  };
+  const int at_four = frames_per_stride();
+  clips.set_speed("Run", 3.0f);
+  EXPECT_NEAR(frames_per_stride(), at_four, 1) << "the clip's speed changed the stride";
+  mover.change_speed(8.0f);
+  EXPECT_NEAR(frames_per_stride() * 2, at_four, 2);
+  EXPECT_GT(at_four, 10);
+}
+
+TEST_F(LooksTest, FlakesFallInsideTheirBoxInTheirColoursAndBadValuesAreReplaced) {
+  load(R"({"name": "Confetti", "position": [10, 5, 0], "components": [
+      {"type": "ParticleBurst", "fields": {"count": 30, "area": [4, 2, 4], "fallSpeed": 2,
+                                           "colors": ["#ff0000", "#0000ff"]}}]},
+    {"name": "Odd", "components": [
+      {"type": "ParticleBurst", "fields": {"count": -3, "flakeSize": 0, "colors": []}}]})");
+  const auto& burst = component<ParticleBurst>("/Confetti");
+  const auto now = burst.flakes(1.0), later = burst.flakes(1.02);
+  ASSERT_EQ(now.size(), 30u);
+  int fell = 0;
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    const glm::vec3 offset = now[i].position - glm::vec3(10, 5, 0);
+    EXPECT_LE(std::abs(offset.x), 2.3f);
+    EXPECT_LE(std::abs(offset.y), 1.0f);
+    EXPECT_LE(std::abs(offset.z), 2.0f);
+    fell += later[i].position.y < now[i].position.y;
+  }
+  EXPECT_GT(fell, 25) << "the flakes don't fall";
+  EXPECT_EQ(now[0].color, (Color{1, 0, 0, 1}));
+  EXPECT_EQ(now[1].color, (Color{0, 0, 1, 1}));
+  EXPECT_TRUE(logged(R"(ParticleBurst on "/Odd": count -3 is below 0; using 0)"));
+  EXPECT_TRUE(logged(R"(ParticleBurst on "/Odd": flakeSize 0 is not a number above 0)"));
+  EXPECT_TRUE(logged(R"(ParticleBurst on "/Odd": no colors; the flakes are white)"));
 }
 
 TEST_F(LooksTest, SpeciesThatCantBeBuiltNameTheKey) {

@@ -1,0 +1,98 @@
+#include "race/race_display.h"
+
+#include <string>
+
+#include "menu/race_mode.h"
+#include "platform/core/runtime.h"
+#include "platform/paths/path_mover.h"
+#include "platform/store/preferences.h"
+#include "platform/ui/widgets.h"
+#include "progress/preference_keys.h"
+#include "race/check_trigger.h"
+#include "race/game_manager.h"
+
+namespace trackpaws {
+
+namespace {
+void show(UiText* label, const std::string& text) {
+  if (label) label->text = text;
+}
+
+// Laps run so far, fractions included; lanes differ in length, so distance alone won't do.
+double laps_run(const PathMover& mover) {
+  const PathMovement* movement = mover.movement();
+  if (!movement || movement->path_length <= 0.0f) return 0.0;
+  return movement->distance / movement->path_length;
+}
+
+std::string ordinal(int place) {
+  const int tens = place % 100 / 10, units = place % 10;
+  const char* suffix = tens == 1    ? "th"
+                       : units == 1 ? "st"
+                       : units == 2 ? "nd"
+                       : units == 3 ? "rd"
+                                    : "th";
+  return std::to_string(place) + suffix;
+}
+
+// The player's place and the field's size this frame; place 0 until the runners are off.
+struct Standing {
+  int place = 0;
+  int runners = 0;
+};
+
+Standing standing(const Component& from) {
+  const SceneObject* player = from.runtime().scenes().find_with_tag("Player");
+  const PathMover* own = player ? player->get_component<PathMover>() : nullptr;
+  if (!own || !own->has_movement()) return {};
+  Standing now{1, 0};
+  for (const checkTrigger* runner : from.object().scene().find_components<checkTrigger>()) {
+    const PathMover* mover = runner->object().get_component<PathMover>();
+    if (!mover || !runner->is_active_and_enabled()) continue;
+    ++now.runners;
+    if (mover != own && laps_run(*mover) > laps_run(*own)) ++now.place;
+  }
+  return now;
+}
+}  // namespace
+
+void LivePosition::on_tick() {
+  const Standing now = standing(*this);
+  show(label, now.place ? std::to_string(now.place) + " / " + std::to_string(now.runners) : "-");
+}
+
+void StageLabel::on_activated() {
+  Preferences& prefs = runtime().preferences();
+  const std::string& mode = runtime().state<RaceModeState>().raceMode;
+  if (mode == race_modes::Tournament) {
+    show(label, "Stage " + std::to_string(prefs.get_int(keys::Level, 0)) + " of 5");
+  } else if (mode == race_modes::OneToOne) {
+    show(label, "vs " + prefs.get_string(keys::EquipedOpponent));
+  } else {
+    show(label, "Level " + std::to_string(prefs.get_int(keys::LevelNumber, 0)) + " of 6");
+  }
+}
+
+void ResultsSummary::on_tick() {
+  if (!Manager) return;
+  // The finish line's place once the player has crossed it; a quick race can end on its last
+  // lap before that, and then the runners' standing when they stopped is the place.
+  const int position =
+      Manager->PositionCounter >= 1 ? Manager->PositionCounter : standing(*this).place;
+  show(place, position >= 1 ? ordinal(position) : "-");
+  show(earned, "+" + std::to_string(Manager->Cash));
+  show(balance, std::to_string(runtime().preferences().get_int(keys::Cash, 0)));
+}
+
+void install_race_display(Runtime& runtime) {
+  Registry& registry = runtime.registry();
+  registry.add<LivePosition>("LivePosition").field("label", &LivePosition::label);
+  registry.add<StageLabel>("StageLabel").field("label", &StageLabel::label);
+  registry.add<ResultsSummary>("ResultsSummary")
+      .field("Manager", &ResultsSummary::Manager)
+      .field("place", &ResultsSummary::place)
+      .field("earned", &ResultsSummary::earned)
+      .field("balance", &ResultsSummary::balance);
+}
+
+}  // namespace trackpaws

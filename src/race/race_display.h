@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/core/component.h"
+
+namespace trackpaws {
+
+class Runtime;
+class UiText;
+class gameManager;
+
+// What the HUD tells the player beyond the race's own labels; they only show the race's state
+// and change none of it.
+
+// The player's place among the runners on the track this frame ("2 / 6"), by how far round its
+// laps each has come, or "-" until the runners are off.
+class LivePosition : public Component {
+ public:
+  UiText* label = nullptr;
+
+ protected:
+  void on_tick() override;
+};
+
+// The race's stage under the mode: "Level 2 of 6" in a quick race, "Stage 3 of 5" in the
+// tournament, "vs WhiteTiger" one to one.
+class StageLabel : public Component {
+ public:
+  UiText* label = nullptr;
+
+ protected:
+  void on_activated() override;
+};
+
+// The won-race panel's own lines: the player's place, the cash this race earned and the
+// balance it leaves, as the race's count-up reaches them.
+class ResultsSummary : public Component {
+ public:
+  gameManager* Manager = nullptr;
+  UiText* place = nullptr;
+  UiText* earned = nullptr;
+  UiText* balance = nullptr;
+
+ protected:
+  void on_tick() override;
+};
+
+void install_race_display(Runtime& runtime);
+
+}  // namespace trackpaws

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace trackpaws {
+
+class Runtime;
+
+// Registers the scenery props (AnimationsController, playRandomSound, LimitRotation,
+// Drawgismoz) and the practice ride's types (RapidInputDemo, RiderSwitches, PracticeRideEnd).
+void install_ride_and_props(Runtime& runtime);
+
+}  // namespace trackpaws

@@ -1,0 +1,255 @@
+#include <thread>
+
+#include <gmock/gmock.h>
+
+#include "ads/ad_manager.h"
+#include "ads_fixture.h"
+#include "platform/ui/widgets.h"
+
+namespace trackpaws::ads_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using Velmor::AdManager;
+
+using ManagerTest = AdsFixture;
+
+TEST_F(ManagerTest, InitialisationBuildsOneUnitPerIdentifierOnTheMainThreadAndSaysSo) {
+  load(false);
+  const std::size_t from = mark();
+  seconds(2.0);
+  EXPECT_THAT(logged_since(from),
+              ::testing::IsSupersetOf(
+                  {"Setting Up Banner Ad at 0", "Setting Up Medium Banner Ad at 0",
+                   "Requesting Interstitial Ad of index 0", "Requesting Interstitial Ad of index 2",
+                   "Requesting Rewarded Ad of index 0", "Initialization Complete "}));
+  EXPECT_EQ(layer().arrayOfBanners.size(), 1u);
+  EXPECT_EQ(layer().arrayOfMediumBanners.size(), 1u);
+  EXPECT_EQ(layer().arrayOfInititials.size(), 3u);
+  EXPECT_EQ(layer().arrayOfRewardedVideo.size(), 1u);
+  EXPECT_EQ(layer().arrayOfRewardedInterstitial.size(), 1u);
+  EXPECT_TRUE(AdManager::isInterstitialAvailable(rt));
+}
+
+TEST_F(ManagerTest, BeforeAnyManagerEveryCallReturnsAtOnceShowsNothingAndDropsTheReward) {
+  int rewards = 0;
+  AdManager::ShowInterstitial(rt);
+  AdManager::ShowMediumBanner(rt);
+  AdManager::HideMediumBanner(rt);
+  AdManager::ShowSmartBanner(rt);
+  AdManager::HideBanner(rt);
+  AdManager::CheckRewardedAds(rt, [&] { ++rewards; });
+  EXPECT_THAT(rt.log().lines(), ElementsAre("Not A single Interstitial Ad Loaded Yet!",
+                                            "Not A single Medium Banner Ad Loaded Yet!",
+                                            "Not A single Banner Ad Loaded Yet!"));
+  ASSERT_EQ(AdManager::calls(rt).size(), 6u);
+  EXPECT_EQ(AdManager::calls(rt).back().operation, "CheckRewardedAds");
+  seconds(30.0);
+  EXPECT_EQ(rewards, 0);
+  EXPECT_THAT(rt.ad_service().visible_banners(), IsEmpty());
+  EXPECT_FALSE(rt.ad_service().presentation());
+}
+
+TEST_F(ManagerTest, TheFirstLoadedInterstitialIsShownAndOneNewUnitPerIdentifierAppended) {
+  load();
+  auto& units = layer().arrayOfInititials;
+  units[0]->interstitial->destroy();
+  units[2]->interstitial->destroy();
+  const std::size_t from = mark();
+  AdManager::ShowInterstitial(rt);
+  EXPECT_THAT(
+      logged_since(from),
+      ElementsAre("Requesting Interstitial Ad of index 0", "Requesting Interstitial Ad of index 1",
+                  "Requesting Interstitial Ad of index 2", "Showing interstial Ad of 1"));
+  ASSERT_EQ(units.size(), 6u);
+  EXPECT_EQ(units[3]->advertisementID, "i0");
+  EXPECT_EQ(units[5]->advertisementID, "i2");
+  rt.frame(dt);
+  ASSERT_TRUE(rt.ad_service().presentation());
+  EXPECT_EQ(rt.ad_service().presentation()->kind, AdKind::Interstitial);
+  EXPECT_FALSE(units[1]->IsLoaded());
+}
+
+TEST_F(ManagerTest, ABannerIsShownAtTheTopWhereItWasBuiltWhateverThePositionAsked) {
+  load();
+  AdManager::ShowBanner(rt, Velmor::BannerAdPosition::BOTTOM);
+  const auto shown = rt.ad_service().visible_banners();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->position(), AdPosition::Top);
+  EXPECT_TRUE(layer().arrayOfBanners[0]->IsShowing());
+}
+
+TEST_F(ManagerTest, AFreshBannerStaysHiddenUntilTheManagerShowsIt) {
+  load();
+  EXPECT_TRUE(layer().arrayOfBanners[0]->IsLoaded());
+  EXPECT_TRUE(layer().arrayOfMediumBanners[0]->IsMediumBannerLoaded());
+  EXPECT_THAT(rt.ad_service().visible_banners(), IsEmpty());
+  EXPECT_FALSE(layer().arrayOfBanners[0]->IsShowing());
+}
+
+TEST_F(ManagerTest, ShowingTheMediumBannerAgainHidesItFirstSoOnlyOneIsOnScreen) {
+  load();
+  AdManager::ShowMediumBanner(rt);
+  const std::size_t from = mark();
+  AdManager::ShowMediumBanner(rt);
+  EXPECT_THAT(logged_since(from),
+              ElementsAre("Hiding Medium Banner Ad at 0", "Showing Medium Banner Ad at 0"));
+  const auto shown = rt.ad_service().visible_banners();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->position(), AdPosition::BottomLeft);
+  EXPECT_EQ(shown[0]->size().width, 300);
+}
+
+TEST_F(ManagerTest, TheRewardedFlowFallsBackToTheRewardedInterstitialThenAsksForMore) {
+  load();
+  layer().arrayOfRewardedVideo[0]->rewardBasedVideo->destroy();
+  int rewards = 0;
+  AdManager::CheckRewardedAds(rt, [&] { ++rewards; });
+  rt.frame(dt);
+  ASSERT_TRUE(rt.ad_service().presentation());
+  EXPECT_EQ(rt.ad_service().presentation()->kind, AdKind::RewardedInterstitial);
+  seconds(6.0);
+  EXPECT_EQ(rewards, 1);
+  EXPECT_FALSE(layer().arrayOfRewardedInterstitial[0]->IsLoaded());  // used up for good
+
+  // Neither kind loaded now: the request is dropped and new units are asked for.
+  const std::size_t videos = layer().arrayOfRewardedVideo.size();
+  const std::size_t interstitials = layer().arrayOfRewardedInterstitial.size();
+  for (auto& unit : layer().arrayOfRewardedInterstitial)
+    unit->rewardBasedInterstitial.reset();
+  AdManager::CheckRewardedAds(rt, [&] { ++rewards; });
+  EXPECT_EQ(layer().arrayOfRewardedVideo.size(), videos + 1);
+  EXPECT_EQ(layer().arrayOfRewardedInterstitial.size(), interstitials + 1);
+  seconds(10.0);
+  EXPECT_FALSE(rt.ad_service().presentation());
+  EXPECT_EQ(rewards, 1);
+}
+
+TEST_F(ManagerTest, WithAdsRemovedEveryShowHideAndQueryReturnsAtOnceWhileTheRefreshLogs) {
+  load();
+  rt.preferences().set_int(keys::RemoveAds, 1);
+  const std::size_t from = mark();
+  int rewards = 0;
+  AdManager::ShowBanner(rt, Velmor::BannerAdPosition::TOP);
+  AdManager::HideBanner(rt);
+  AdManager::ShowMediumBanner(rt);
+  AdManager::HideMediumBanner(rt);
+  AdManager::ShowInterstitial(rt);
+  AdManager::ShowRewardBasedVideo(rt, [&] { ++rewards; });
+  AdManager::ShowRewardedInterstitial(rt, [&] { ++rewards; });
+  EXPECT_FALSE(AdManager::isInterstitialAvailable(rt));
+  EXPECT_FALSE(AdManager::isRewardedVideoAvailable(rt));
+  EXPECT_FALSE(AdManager::isRewardedInterstitialAvailable(rt));
+  EXPECT_THAT(logged_since(from), IsEmpty());
+  const long refreshes = count("Refreshing Banner Ad");
+  seconds(10.0);
+  EXPECT_EQ(count("Refreshing Banner Ad"), refreshes + 2);
+  EXPECT_THAT(rt.ad_service().visible_banners(), IsEmpty());
+  EXPECT_FALSE(rt.ad_service().presentation());
+  EXPECT_EQ(rewards, 0);
+}
+
+TEST_F(ManagerTest, RemovedAtTheStartTheNetworkIsNeverInitialisedAndNoUnitIsBuilt) {
+  rt.preferences().set_int(keys::RemoveAds, 1);
+  load();
+  EXPECT_EQ(count("Initialization Complete "), 0);
+  EXPECT_THAT(layer().arrayOfBanners, IsEmpty());
+  EXPECT_THAT(layer().arrayOfInititials, IsEmpty());
+  EXPECT_EQ(count("Refreshing Banner Ad"), 1);
+}
+
+TEST_F(ManagerTest, TestAdsReplaceEveryConfiguredIdentifierButTheRewardedInterstitials) {
+  load(true, "test_ads.json");
+  const auto& banners = layer().arrayOfBanners;
+  ASSERT_EQ(banners.size(), 3u);
+  for (const auto& unit : banners)
+    EXPECT_EQ(unit->advertisementID, "ca-app-pub-3940256099942544/6300978111");
+  ASSERT_EQ(layer().arrayOfMediumBanners.size(), 2u);
+  EXPECT_EQ(layer().arrayOfMediumBanners[1]->advertisementID,
+            "ca-app-pub-3940256099942544/6300978111");
+  EXPECT_THAT(layer().arrayOfInterstitialID, ElementsAre("ca-app-pub-3940256099942544/1033173712"));
+  EXPECT_THAT(layer().arrayOfRewardedVideoID,
+              ElementsAre("ca-app-pub-3940256099942544/5224354917"));
+  EXPECT_THAT(layer().arrayOfRewardedInterstitialID, ElementsAre("own"));
+  EXPECT_EQ(layer().appID, "ca-app-pub-3940256099942544~3347511713");
+}
+
+TEST_F(ManagerTest, ASecondManagerTakesNoPartAndTheFirstKeepsItsUnitsAndItsRefresh) {
+  load();
+  AdManager* first = layer().instance;
+  const std::size_t interstitials = layer().arrayOfInititials.size();
+  load();  // the scene again, with a manager of its own
+  EXPECT_EQ(layer().instance, first);
+  EXPECT_EQ(layer().arrayOfInititials.size(), interstitials);
+  EXPECT_EQ(count("Initialization Complete "), 1);
+  const long refreshes = count("Refreshing Banner Ad");
+  seconds(10.0);
+  EXPECT_EQ(count("Refreshing Banner Ad"), refreshes + 2);
+  EXPECT_EQ(rt.scenes().find_components<AdManager>().size(), 1u);
+}
+
+TEST_F(ManagerTest, ARefreshPeriodNotAboveZeroIsRefusedAndTheBannerRefreshesEveryThirtySeconds) {
+  load(false, "no_refresh_rate.json");
+  EXPECT_EQ(count("bannerRefreshRate 0 is not above 0: the banner refreshes every 30 seconds"), 1);
+  seconds(62.0);
+  EXPECT_EQ(count("Refreshing Banner Ad"), 3);  // at 1 s, 31 s and 61 s
+}
+
+TEST_F(ManagerTest, TheSettingsSwitchRemovesAndAllowsAdsAndShowsWhatIsStored) {
+  rt.preferences().set_int(keys::RemoveAds, 1);
+  load();
+  UiToggle& toggle =
+      *rt.scenes().current()->object_at("/Shop/RemoveAds")->get_component<UiToggle>();
+  EXPECT_TRUE(toggle.isOn);
+  ASSERT_TRUE(toggle.click());
+  EXPECT_EQ(rt.preferences().get_int(keys::RemoveAds, 0), 0);
+  AdManager::ShowMediumBanner(rt);
+  EXPECT_EQ(count("Not A single Medium Banner Ad Loaded Yet!"), 1);  // ads allowed again
+  ASSERT_TRUE(toggle.click());
+  EXPECT_EQ(rt.preferences().get_int(keys::RemoveAds, 0), 1);
+}
+
+// The shops' "watch a video" as the player meets it: the button asks for a rewarded ad and the
+// reward adds 1000 to "Cash" and shows the balance, once per reward earned, inside a frame on
+// the main thread, while the network raised the reward on its own.
+TEST_F(ManagerTest, WatchingAVideoForCashPaysAThousandOncePerRewardOnTheMainThread) {
+  network("rewarded:length=15");
+  load();
+  rt.preferences().set_int(keys::Cash, 200);
+  UiText& label = *rt.scenes().current()->object_at("/Shop/Cash")->get_component<UiText>();
+  const std::thread::id main = std::this_thread::get_id();
+  bool in_frame = false;
+  int off_frame_rewards = 0;
+  auto give_reward = [&] {
+    if (!in_frame || std::this_thread::get_id() != main) ++off_frame_rewards;
+    const int cash = rt.preferences().get_int(keys::Cash, 0) + 1000;
+    rt.preferences().set_int(keys::Cash, cash);
+    label.text = std::to_string(cash);
+  };
+  auto play = [&](double s) {
+    for (long i = std::lround(s / dt); i > 0; --i) {
+      in_frame = true;
+      rt.frame(dt);
+      in_frame = false;
+    }
+  };
+
+  AdManager::CheckRewardedAds(rt, give_reward);
+  play(10.0);
+  EXPECT_EQ(rt.preferences().get_int(keys::Cash, 0), 200);  // still watching
+  play(6.0);
+  EXPECT_EQ(rt.preferences().get_int(keys::Cash, 0), 1200);
+  EXPECT_EQ(label.text, "1200");
+
+  play(3.0);  // the unit has loaded again
+  AdManager::CheckRewardedAds(rt, give_reward);
+  play(20.0);
+  EXPECT_EQ(rt.preferences().get_int(keys::Cash, 0), 2200);
+  EXPECT_EQ(label.text, "2200");
+  EXPECT_EQ(off_frame_rewards, 0);
+  EXPECT_EQ(count("HandleRewardedAdRewarded event received for 10 coins"), 2);
+}
+
+}  // namespace
+}  // namespace trackpaws::ads_test

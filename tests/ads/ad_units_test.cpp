@@ -1,0 +1,199 @@
+#include <map>
+#include <set>
+#include <thread>
+
+#include <gmock/gmock.h>
+
+#include "ads_fixture.h"
+
+namespace trackpaws::ads_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using Velmor::AdManager;
+
+using UnitsTest = AdsFixture;
+
+long loads_of(AdService& service, const std::string& unit) {
+  return std::count_if(service.loads().begin(), service.loads().end(),
+                       [&](const AdService::Load& load) { return load.unit_id == unit; });
+}
+
+class ConsentTest : public AdsFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ConsentTest, EveryRequestOfEveryKindIsNonPersonalisedExactlyWhenGdprIsOne) {
+  if (GetParam() >= 0) rt.preferences().set_int(keys::GDPR, GetParam());
+  load();
+  AdManager::ShowInterstitial(rt);
+  AdManager::CheckRewardedAds(rt, [] {});
+  const auto& loads = rt.ad_service().loads();
+  std::set<AdKind> kinds;
+  for (const AdService::Load& load : loads) {
+    kinds.insert(load.kind);
+    if (GetParam() == 1) {
+      EXPECT_EQ(load.request.extras, (std::map<std::string, std::string>{{"npa", "1"}}));
+    } else {
+      EXPECT_THAT(load.request.extras, IsEmpty());
+    }
+  }
+  EXPECT_EQ(kinds.size(), kAdKinds.size());
+}
+
+// Absent, 0, 1, and a value no writer produces.
+INSTANTIATE_TEST_SUITE_P(GdprValues, ConsentTest, ::testing::Values(-1, 0, 1, 2));
+
+TEST_F(UnitsTest, AnInterstitialThatNeverLoadsRetriesSixTimesTenSecondsApartThenOnlyLogs) {
+  network("interstitial:fill=0,failure=Nothing to show");
+  load(false);
+  seconds(1.5);  // built at 0.5 s, the first load fails at 1.5 s
+  ASSERT_EQ(loads_of(rt.ad_service(), "i0"), 1);
+  seconds(9.8);
+  EXPECT_EQ(loads_of(rt.ad_service(), "i0"), 1);  // not before 10 s
+  seconds(0.2);
+  EXPECT_EQ(loads_of(rt.ad_service(), "i0"), 2);
+  seconds(200.0);
+  EXPECT_EQ(loads_of(rt.ad_service(), "i0"), 7);
+  EXPECT_EQ(layer().arrayOfInititials[0]->interstitialAdCounter, 6);
+  EXPECT_EQ(count("HandleFailedToReceiveAd event received with message: Nothing to show (code 3)"),
+            3 * 7);
+  EXPECT_FALSE(AdManager::isInterstitialAvailable(rt));
+}
+
+TEST_F(UnitsTest, ALoadAfterThreeFailuresResetsTheCountSoALaterSeriesRetriesSixTimesAgain) {
+  network("interstitial:fill=0");
+  load(false);
+  seconds(24.0);  // failures at 1.5, 12.5 and 23.5 s
+  auto& unit = *layer().arrayOfInititials[0];
+  EXPECT_EQ(unit.interstitialAdCounter, 3);
+  network("interstitial:fill=1");
+  seconds(11.0);
+  ASSERT_TRUE(unit.IsLoaded());
+  EXPECT_EQ(unit.interstitialAdCounter, 0);
+
+  network("interstitial:fill=0");
+  const long before = loads_of(rt.ad_service(), "i0");
+  unit.Show();
+  seconds(300.0);  // shown, closed, reloaded: that load and its six retries fail
+  EXPECT_EQ(unit.interstitialAdCounter, 6);
+  EXPECT_GE(loads_of(rt.ad_service(), "i0"), before + 7);
+}
+
+TEST_F(UnitsTest, AWatchedRewardedVideoRewardsOnceOnTheMainThreadInAFrameThenLoadsAgain) {
+  load();
+  auto& unit = *layer().arrayOfRewardedVideo[0];
+  const std::thread::id main = std::this_thread::get_id();
+  std::thread::id event_thread, action_thread;
+  int rewards = 0;
+  std::uint64_t rewarded_in_frame = 0;
+  auto raised = unit.rewardBasedVideo->on_user_earned_reward;
+  unit.rewardBasedVideo->on_user_earned_reward = [&, raised](const Reward& reward) {
+    event_thread = std::this_thread::get_id();
+    raised(reward);
+  };
+  const long before = loads_of(rt.ad_service(), "video");
+  const std::size_t from = mark();
+  unit.Show([&] {
+    ++rewards;
+    action_thread = std::this_thread::get_id();
+    rewarded_in_frame = rt.frame_count();
+  });
+  seconds(5.5);
+  EXPECT_EQ(rewards, 1);
+  EXPECT_NE(event_thread, main);
+  EXPECT_EQ(action_thread, main);
+  EXPECT_GT(rewarded_in_frame, 0u);
+  std::vector<std::string> unit_lines = logged_since(from);
+  std::erase_if(unit_lines, [](const std::string& l) { return !l.starts_with("HandleRewarded"); });
+  EXPECT_THAT(unit_lines, ElementsAre("HandleRewardedAdRewarded event received for 10 coins",
+                                      "HandleRewardedAdClosed event received"));
+  EXPECT_EQ(loads_of(rt.ad_service(), "video"), before + 1);
+  seconds(2.0);
+  EXPECT_TRUE(unit.IsLoaded());
+  EXPECT_EQ(rewards, 1);
+}
+
+TEST_F(UnitsTest, AVideoClosedEarlyOrNotLoadedNeverCallsItsAction) {
+  network("rewarded:user=close-early");
+  load();
+  auto& unit = *layer().arrayOfRewardedVideo[0];
+  int rewards = 0;
+  unit.Show([&] { ++rewards; });
+  seconds(1.0);
+  EXPECT_EQ(count("HandleRewardedAdClosed event received"), 1);
+  unit.rewardBasedVideo->destroy();
+  unit.Show([&] { ++rewards; });
+  seconds(20.0);
+  EXPECT_EQ(rewards, 0);
+  EXPECT_EQ(count("HandleRewardedAdRewarded event received for 10 coins"), 0);
+}
+
+TEST_F(UnitsTest, AtTheScreenTheVideoRewardsWhenItsCountdownEndsAndNotWhenClosedBefore) {
+  network("rewarded:user=player,length=15");
+  load();
+  int rewards = 0;
+  AdManager::ShowRewardBasedVideo(rt, [&] { ++rewards; });
+  seconds(14.0);
+  EXPECT_TRUE(rt.ad_service().close_presentation());  // a second before the end
+  seconds(20.0);
+  EXPECT_EQ(rewards, 0);
+
+  AdManager::ShowRewardBasedVideo(rt, [&] { ++rewards; });
+  seconds(16.0);
+  EXPECT_EQ(rewards, 1);  // the countdown ended: earned, though the ad is still on screen
+  ASSERT_TRUE(rt.ad_service().presentation());
+  EXPECT_TRUE(rt.ad_service().close_presentation());
+  seconds(1.0);
+  EXPECT_EQ(rewards, 1);
+}
+
+TEST_F(UnitsTest, AfterItsClosedEventABannerIsNeitherLoadedNorShownForGood) {
+  load();
+  AdManager::ShowBanner(rt, Velmor::BannerAdPosition::TOP);
+  ASSERT_TRUE(rt.ad_service().click(AdKind::Banner));
+  seconds(6.0);
+  EXPECT_EQ(count("HandleAdOpened event received"), 1);
+  EXPECT_EQ(count("HandleAdClosed event received"), 1);
+  auto& unit = *layer().arrayOfBanners[0];
+  EXPECT_FALSE(unit.IsLoaded());
+  EXPECT_FALSE(unit.IsShowing());
+  const std::size_t from = mark();
+  AdManager::HideBanner(rt);
+  AdManager::ShowBanner(rt, Velmor::BannerAdPosition::TOP);
+  EXPECT_THAT(logged_since(from), ElementsAre("Not A single Banner Ad Loaded Yet!"));
+}
+
+TEST_F(UnitsTest, ARewardedInterstitialThatFailsToPresentIsEmptiedAndNeverOfferedAgain) {
+  network("rewarded-interstitial:show-failure=1");
+  load();
+  auto& unit = *layer().arrayOfRewardedInterstitial[0];
+  ASSERT_TRUE(unit.IsLoaded());
+  int rewards = 0;
+  unit.Show([&] { ++rewards; });
+  rt.frame(dt);
+  EXPECT_FALSE(unit.IsLoaded());
+  seconds(30.0);
+  EXPECT_FALSE(unit.IsLoaded());
+  EXPECT_FALSE(rt.ad_service().presentation());
+  EXPECT_EQ(rewards, 0);
+}
+
+TEST_F(UnitsTest, ALateAnswerForAReplacedAdDoesNotCountForTheNewOne) {
+  load();
+  auto& unit = *layer().arrayOfRewardedVideo[0];
+  unit.rewardedAdCounter = 3;
+  unit.RequestRewardBasedVideo();
+  seconds(0.5);
+  unit.RequestRewardBasedVideo();  // the first ad is dropped, its load still under way
+  const long loaded = count("HandleRewardedAdLoaded event received");
+  seconds(0.6);
+  EXPECT_EQ(count("HandleRewardedAdLoaded event received"), loaded);
+  EXPECT_EQ(unit.rewardedAdCounter, 3);
+  EXPECT_FALSE(unit.IsLoaded());
+  seconds(0.5);
+  EXPECT_EQ(unit.rewardedAdCounter, 0);
+  EXPECT_TRUE(unit.IsLoaded());
+}
+
+}  // namespace
+}  // namespace trackpaws::ads_test
