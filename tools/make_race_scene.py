@@ -34,10 +34,17 @@ FINISH_X = -13.0  # the finish line, once open, 4 units after the checkpoint
 ENTRY_BACK = 6.0  # runners walk in from this far behind their places, and up to 3 more
 FACING_HOME = [0, 90, 0]  # along +x, the way the home straight runs
 
-# How many opponents each mode's field places, lanes 1 and up: as many as the game's own table
-# of stages races (its opponentCounter).
+# How many opponents each mode's field places: as many as the game's own table of stages races
+# (its opponentCounter).
 QUICK_RACE_FIELD = 5
 TOURNAMENT_FIELDS = [7, 7, 5, 3, 1]
+# Outer lanes are longer, so the player runs in the middle of the field rather than on the rail:
+# its lane is never the shortest. The opponents take the lanes nearest it first, outside first,
+# so a small field runs beside the player (scenes/prefabs/player_runner.json and runner.json
+# place the player in lane 3 and a one-to-one opponent in lane 4).
+PLAYER_LANE = 3
+OPPONENT_LANES = sorted((lane for lane in range(LANES) if lane != PLAYER_LANE),
+                        key=lambda lane: (abs(lane - PLAYER_LANE), lane < PLAYER_LANE))
 
 
 def smoothstep(a, b, x):
@@ -188,9 +195,10 @@ def lane_overrides(lane):
     }
 
 
-def field_runner(lane):
-    """An opponent of a mode's field, wired to its lane; its looks are the scene's to give."""
-    return {"prefab": "runner", "name": f"Opponent{lane}", "position": entry(lane),
+def field_runner(number):
+    """The field's opponent `number` (from 1), wired to its lane; its looks are the scene's to give."""
+    lane = OPPONENT_LANES[number - 1]
+    return {"prefab": "runner", "name": f"Opponent{number}", "position": entry(lane),
             "rotation": FACING_HOME, "overrides": {"components": lane_overrides(lane)}}
 
 

@@ -26,23 +26,45 @@ ROOT = "/Shops"
 CANVAS = ROOT + "/Canvas"
 
 # ---------------------------------------------------------------------------------------------
-# The catalogue. Names are the runners' object names in the race scene. Stats run 0 to 10 and
-# prices rise with them; the first runner of every shop is owned from the start.
+# The catalogue. Names are the runners' object names in the race scene; the first runner of every
+# shop is owned from the start. Prices are in race wins (docs/balance.md): a won race pays about
+# 1200.
 
 KINDS = [
-    # panel, shown kind, [(runner, price, stamina, speed, experience)]
-    ("DogShop", "Dogs",
-     [("Husky", 0, 5, 5, 4), ("Beagle", 1000, 6, 6, 5), ("Greyhound", 2500, 6, 9, 7)]),
-    ("CatShop", "Cats", [("Tabby", 0, 4, 5, 4), ("Siamese", 1200, 6, 7, 6)]),
-    ("BigCatShop", "Big cats", [("Cheetah", 0, 5, 7, 5), ("WhiteTiger", 3000, 9, 9, 8)]),
-    ("RabbitShop", "Rabbits", [("Rabbit", 0, 5, 6, 3)]),
+    # panel, shown kind, [(runner, price)]
+    ("DogShop", "Dogs", [("Husky", 0), ("Beagle", 1000), ("Greyhound", 6000)]),
+    ("CatShop", "Cats", [("Tabby", 0), ("Siamese", 3000)]),
+    ("BigCatShop", "Big cats", [("Cheetah", 0), ("WhiteTiger", 12000)]),
+    ("RabbitShop", "Rabbits", [("Rabbit", 0)]),
 ]
 
-OPPONENTS = [
-    ("Tabby", 0, 4, 5, 4), ("Husky", 500, 5, 5, 4), ("Rabbit", 800, 5, 6, 3),
-    ("Beagle", 1000, 6, 6, 5), ("Cheetah", 1100, 5, 7, 5), ("Siamese", 1200, 6, 7, 6),
-    ("Greyhound", 2500, 6, 9, 7), ("WhiteTiger", 3000, 9, 9, 8),
-]
+OPPONENTS = [("Tabby", 0), ("Husky", 500), ("Rabbit", 1000), ("Cheetah", 1500), ("Beagle", 2000),
+             ("Siamese", 3000), ("Greyhound", 6000), ("WhiteTiger", 12000)]
+
+
+def control_values():
+    """Each player runner's DogController values, by name, as the race runs it."""
+    values = {}
+
+    def walk(o):
+        control = o.get("overrides", {}).get("components", {}).get("DogController")
+        if control and "name" in o:
+            values[o["name"]] = control
+        for child in o.get("children", []):
+            walk(child)
+
+    walk(read_jsonc(PREFABS / "runners.json")["object"])
+    return values
+
+
+def stats(name):
+    """The shop's three bars, 0 to 10, read from what the runner does in a race: Stamina from how
+    long a tap's speed lasts (slowTime), Speed from its top speed, Experience from what a tap adds
+    (addSpeed)."""
+    c = CONTROLS[name]
+    bar = lambda v: max(0, min(10, round(v)))
+    return bar(10 * c["slowTime"] - 1), bar(c["topSpeed"] - 12), bar(2 * c["addSpeed"])
+
 
 # ---------------------------------------------------------------------------------------------
 # Looks.
@@ -78,6 +100,7 @@ def runner_looks():
 
 
 LOOKS = runner_looks()
+CONTROLS = control_values()
 
 
 def model(name, object_name=None):
@@ -167,10 +190,10 @@ def catalogue_fields(items, slots):
     """The shop fields that hold its catalogue; `slots` are the model objects' names."""
     return {
         "ModelSwipe": ["@./Models/" + slot for slot in slots],
-        "StaminaValues": [float(s) for _, _, s, _, _ in items],
-        "SpeedValues": [float(v) for _, _, _, v, _ in items],
-        "ExperienceValues": [float(e) for _, _, _, _, e in items],
-        "ItemPrices": [p for _, p, *_ in items],
+        "StaminaValues": [float(stats(n)[0]) for n, _ in items],
+        "SpeedValues": [float(stats(n)[1]) for n, _ in items],
+        "ExperienceValues": [float(stats(n)[2]) for n, _ in items],
+        "ItemPrices": [p for _, p in items],
         "ItemNames": [n for n, *_ in items],
     }
 

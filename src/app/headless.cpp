@@ -4,8 +4,10 @@
 #include <sstream>
 
 #include "app/autoplay.h"
+#include "app/balance.h"
 #include "app/demo.h"
 #include "app/scenario_driver.h"
+#include "app/season.h"
 #include "game.h"
 #include "platform/core/json_text.h"
 #include "platform/core/runtime.h"
@@ -32,6 +34,7 @@ int run_script(ScenarioDriver& driver, const std::string& script, std::istream& 
 
 int run_headless(const Options& options, std::istream& standard_input, std::ostream& out,
                  std::ostream& err) {
+  if (options.balance) return run_balance_command(options, out, err);
   std::optional<fs::path> folder;
   RuntimeOptions made;
   try {
@@ -49,6 +52,7 @@ int run_headless(const Options& options, std::istream& standard_input, std::ostr
     runtime.ad_service().apply(setting, true);
   if (folder) register_scene_folder(runtime, *folder);
   // The bot's run says its result in one line; the game's log shows under scripts only.
+  if (options.autoplay && options.season > 0) return run_season(runtime, options, out);
   if (options.autoplay) return run_autoplay(runtime, options, out);
   ScenarioDriver driver(runtime, out, options.dt);
   if (options.script) return run_script(driver, *options.script, standard_input, err);

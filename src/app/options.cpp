@@ -13,6 +13,26 @@
 namespace trackpaws {
 
 namespace {
+double parse_tap_rate(const std::string& v) {
+  const double rate = parse_number(v, "taps per second, 0 or more");
+  if (!(rate >= 0.0 && rate <= 1000.0))
+    throw ScriptError("expected taps per second from 0 to 1000, got " + v);
+  return rate;
+}
+
+// "0,2,4": rising tap rates, as the balance chart lays them out.
+std::vector<double> parse_rates(const std::string& v) {
+  std::vector<double> rates;
+  for (std::size_t start = 0; start <= v.size();) {
+    const std::size_t comma = std::min(v.find(',', start), v.size());
+    rates.push_back(parse_tap_rate(v.substr(start, comma - start)));
+    if (rates.size() > 1 && !(rates.back() > rates[rates.size() - 2]))
+      throw ScriptError("expected rising tap rates, got " + v);
+    start = comma + 1;
+  }
+  return rates;
+}
+
 struct OptionRule {
   std::string_view name;
   bool takes_value;
@@ -31,6 +51,24 @@ constexpr std::array kOptionRules = {
                  o.seed = parse_unsigned(v, "a whole number from 0 up");
                }},
     OptionRule{"--autoplay", false, [](Options& o, const std::string&) { o.autoplay = true; }},
+    OptionRule{"--season", true,
+               [](Options& o, const std::string& v) {
+                 o.season = parse_int(v, "a number of races from 1 up");
+                 if (o.season < 1) throw ScriptError("expected 1 race or more, got " + v);
+               }},
+    OptionRule{"--balance", false, [](Options& o, const std::string&) { o.balance = true; }},
+    OptionRule{"--seeds", true,
+               [](Options& o, const std::string& v) {
+                 o.balance_seeds = parse_int(v, "a number of seeds from 1 up");
+                 if (o.balance_seeds < 1) throw ScriptError("expected 1 seed or more, got " + v);
+               }},
+    OptionRule{"--tap-rates", true,
+               [](Options& o, const std::string& v) { o.balance_rates = parse_rates(v); }},
+    OptionRule{"--threads", true,
+               [](Options& o, const std::string& v) {
+                 o.threads = static_cast<unsigned>(parse_unsigned(v, "a thread count, 0 or more"));
+               }},
+    OptionRule{"--out", true, [](Options& o, const std::string& v) { o.out = v; }},
     OptionRule{"--mode", true,
                [](Options& o, const std::string& v) {
                  if (std::ranges::find(race_modes::All, v) == std::end(race_modes::All))
@@ -42,16 +80,21 @@ constexpr std::array kOptionRules = {
     OptionRule{"--level", true,
                [](Options& o, const std::string& v) {
                  o.race.level = parse_int(v, "a level from 1 up");
+                 o.given.level = true;
                  if (o.race.level < 1) throw ScriptError("expected a level from 1 up, got " + v);
                }},
-    OptionRule{"--runner", true, [](Options& o, const std::string& v) { o.race.runner = v; }},
-    OptionRule{"--opponent", true, [](Options& o, const std::string& v) { o.race.opponent = v; }},
-    OptionRule{"--tap-rate", true,
+    OptionRule{"--runner", true,
                [](Options& o, const std::string& v) {
-                 o.tap_rate = parse_number(v, "taps per second, 0 or more");
-                 if (!(o.tap_rate >= 0.0 && o.tap_rate <= 1000.0))
-                   throw ScriptError("expected taps per second from 0 to 1000, got " + v);
+                 o.race.runner = v;
+                 o.given.runner = true;
                }},
+    OptionRule{"--opponent", true,
+               [](Options& o, const std::string& v) {
+                 o.race.opponent = v;
+                 o.given.opponent = true;
+               }},
+    OptionRule{"--tap-rate", true,
+               [](Options& o, const std::string& v) { o.tap_rate = parse_tap_rate(v); }},
     OptionRule{"--ad-network", true,
                [](Options& o, const std::string& v) {
                  try {
@@ -119,10 +162,18 @@ std::string usage_text() {
   --autoplay          a bot plays one race as on a phone, tapping the right half of
                       the screen, and prints the result in one line
   --mode MODE         QuickRace (default), Tournament or One-To-One
-  --level N           the quick-race or tournament level (default 1)
-  --runner NAME       the runner to race with (default Husky)
-  --opponent NAME     the one-to-one opponent (default Husky)
+  --level N           the quick-race or tournament level (default: the stored one)
+  --runner NAME       the runner to race with (default: the equipped one, else Husky)
+  --opponent NAME     the one-to-one opponent (default: the equipped one, else Tabby)
   --tap-rate HZ       the bot's taps per second (default 5; 0 never taps)
+  --season N          with --autoplay: N quick races through the menus and shops, the
+                      bot buying the dearest runner it can afford; a line per race
+  --balance           the bot plays every stage with every runner at each tap rate
+                      (jittered as a thumb does) and prints the balance table
+  --tap-rates LIST    the balance grid's tap rates, rising (default 0,0.5,1,2,...,9)
+  --seeds N           races per cell of the balance grid (default 2)
+  --threads N         threads for --balance (default 0: one per core)
+  --out DIR           --balance also writes DIR/balance-table.md and DIR/balance.png
   --scenes DIR        folder of scene files (default: the game's scenes)
   --ad-network KIND:key=value,...
                       how the simulated ad network answers one kind of ad (banner,

@@ -29,15 +29,29 @@ inline constexpr std::string_view kInMemoryPreferences = ":memory:";
 // The race a run goes straight into, with what the menu would have stored for it.
 struct RaceChoice {
   std::string mode{race_modes::QuickRace};
-  int level = 1;  // quick-race level or tournament level, as the mode reads it
-  std::string runner = "Husky";
-  std::string opponent = "Husky";  // for One-To-One
+  int level = 1;                   // quick-race level or tournament level, as the mode reads it
+  std::string runner = "Husky";    // the shops give it for free
+  std::string opponent = "Tabby";  // for One-To-One; the opponent shop's free one
+};
+
+// Which parts of the race the command line chose; autoplay takes the others from the store.
+struct RaceGiven {
+  bool level = false;
+  bool runner = false;
+  bool opponent = false;
 };
 
 struct Options {
   bool headless = false;
   bool autoplay = false;  // a bot plays one race and prints its result
+  int season = 0;         // with autoplay: that many races through the menus and shops
+  bool balance = false;   // the bot plays the balance grid and prints its table
+  std::vector<double> balance_rates{0, 0.5, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  int balance_seeds = 2;
+  unsigned threads = 0;                      // 0: one per core
+  std::optional<std::filesystem::path> out;  // where --balance writes its table and chart
   RaceChoice race;
+  RaceGiven given;
   double tap_rate = 5.0;  // the bot's taps per second of game time
   bool help = false;
   std::optional<std::string> script;  // "-" reads standard input

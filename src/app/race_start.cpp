@@ -19,4 +19,19 @@ void prepare_race(Runtime& runtime, const RaceChoice& race) {
   prefs.set_int(keys::GameStart, 1);
 }
 
+RaceChoice stored_race(Runtime& runtime, const RaceChoice& chosen, const RaceGiven& given) {
+  Preferences& prefs = runtime.preferences();
+  write_first_play_defaults(prefs);
+  RaceChoice race = chosen;
+  const RaceChoice free_ones;
+  if (!given.level)
+    race.level = prefs.get_int(
+        race.mode == race_modes::Tournament ? keys::Level : keys::LevelNumber, free_ones.level);
+  if (!given.runner) race.runner = prefs.get_string(keys::EquipedItem);
+  if (race.runner.empty()) race.runner = free_ones.runner;
+  if (!given.opponent) race.opponent = prefs.get_string(keys::EquipedOpponent);
+  if (race.opponent.empty()) race.opponent = free_ones.opponent;
+  return race;
+}
+
 }  // namespace trackpaws

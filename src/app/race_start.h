@@ -11,4 +11,9 @@ class Runtime;
 // "GamePlay" next starts that race.
 void prepare_race(Runtime& runtime, const RaceChoice& race);
 
+// The race the stored progress holds (after the first-play defaults), with the parts `given`
+// taken from `chosen` instead: the mode's level, the equipped runner and opponent, or the free
+// ones while nothing is equipped.
+RaceChoice stored_race(Runtime& runtime, const RaceChoice& chosen, const RaceGiven& given);
+
 }  // namespace trackpaws

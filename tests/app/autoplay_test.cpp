@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/headless.h"
+#include "app/options.h"
 
 namespace trackpaws {
 namespace {
@@ -29,10 +31,10 @@ std::string autoplay(double tap_rate, std::uint64_t seed = 1, std::string mode =
 TEST(AutoplayTest, TappingAtFiveAQuickRaceIsWonAndNotTappingLosesIt) {
   const std::string tapped = autoplay(5.0);
   EXPECT_THAT(tapped, MatchesRegex("race: mode=QuickRace level=1 runner=Husky result=won "
-                                   "position=[1-6] laps=1/1 time-used=[0-9]+\\.[0-9] "
+                                   "position=[1-6] laps=4/4 time-used=[0-9]+\\.[0-9] "
                                    "cash=1000->[0-9]+\n"));
   EXPECT_THAT(autoplay(0.0), MatchesRegex("race: mode=QuickRace level=1 runner=Husky result=lost "
-                                          "position=[0-9] laps=0/1 time-used=[0-9]+\\.[0-9] "
+                                          "position=[0-9] laps=0/4 time-used=[0-9]+\\.[0-9] "
                                           "cash=1000->1000\n"));
 }
 
@@ -47,6 +49,50 @@ TEST(AutoplayTest, TheWinPaysTheTimeScoreOnTopOfFiveHundred) {
 TEST(AutoplayTest, TheSameSeedPlaysTheSameRace) {
   EXPECT_EQ(autoplay(5.0, 7), autoplay(5.0, 7));
   EXPECT_THAT(autoplay(3.0, 7, "One-To-One"), HasSubstr("mode=One-To-One"));
+}
+
+struct Played {
+  int status;
+  std::string out;
+};
+
+Played autoplay_with(std::vector<std::string_view> args) {
+  std::vector<std::string_view> all{"--headless", "--autoplay", "--tap-rate", "6"};
+  all.insert(all.end(), args.begin(), args.end());
+  Options options = parse_options(all);
+  std::istringstream in;
+  std::ostringstream out, err;
+  const int status = run_headless(options, in, out, err);
+  return {status, out.str()};
+}
+
+// Without a choice on the command line the bot races what the player has: the stored level and
+// the equipped runner; a choice is stored, and said.
+TEST(AutoplayTest, WithoutAChoiceTheStoredLevelAndRunnerRace) {
+  const std::string file = testing::TempDir() + "autoplay_progress.db";
+  std::filesystem::remove(file);
+  const Played chosen =
+      autoplay_with({"--preferences", file, "--runner", "Beagle", "--level", "2"});
+  EXPECT_THAT(chosen.out, HasSubstr("autoplay: stored level 2 of QuickRace\n"
+                                    "autoplay: stored equipped runner Beagle\n"));
+  const Played stored = autoplay_with({"--preferences", file});
+  EXPECT_EQ(stored.status, 0);
+  EXPECT_THAT(stored.out, MatchesRegex("race: mode=QuickRace level=2 runner=Beagle .*\n"));
+  // A fresh store has nothing equipped: the shops' free runner races.
+  EXPECT_THAT(autoplay_with({"--preferences", ":memory:"}).out, HasSubstr("runner=Husky "));
+  std::filesystem::remove(file);
+}
+
+TEST(AutoplayTest, AnUnknownRunnerOrOpponentIsAnErrorNamingWhatTheGameSells) {
+  const Played runner = autoplay_with({"--preferences", ":memory:", "--runner", "Poodle"});
+  EXPECT_EQ(runner.status, 2);
+  EXPECT_THAT(runner.out, HasSubstr("race: no runner is named \"Poodle\"; the game sells Husky, "
+                                    "Beagle, Greyhound, Tabby, Siamese, WhiteTiger, Cheetah, "
+                                    "Rabbit\n"));
+  const Played opponent =
+      autoplay_with({"--preferences", ":memory:", "--mode", "One-To-One", "--opponent", "Poodle"});
+  EXPECT_EQ(opponent.status, 2);
+  EXPECT_THAT(opponent.out, HasSubstr("race: no opponent is named \"Poodle\""));
 }
 
 }  // namespace

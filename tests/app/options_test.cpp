@@ -42,6 +42,17 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
   EXPECT_EQ(race.tap_rate, 2.5);
   EXPECT_EQ(defaults.race.mode, "QuickRace");
   EXPECT_EQ(defaults.tap_rate, 5.0);
+  EXPECT_TRUE(race.given.level && race.given.runner && race.given.opponent);
+  EXPECT_FALSE(defaults.given.level || defaults.given.runner || defaults.given.opponent);
+
+  const Options grid = parse({"--balance", "--tap-rates", "0,1.5,4", "--seeds", "3", "--threads",
+                              "2", "--out", "docs", "--season", "5"});
+  EXPECT_TRUE(grid.balance);
+  EXPECT_EQ(grid.balance_rates, (std::vector<double>{0, 1.5, 4}));
+  EXPECT_EQ(grid.balance_seeds, 3);
+  EXPECT_EQ(grid.threads, 2u);
+  EXPECT_EQ(grid.out, std::filesystem::path("docs"));
+  EXPECT_EQ(grid.season, 5);
 
   const Options ads =
       parse({"--ad-network", "interstitial:fill=0.5,latency=2", "--ad-network=all:user=player"});
@@ -67,6 +78,10 @@ TEST(Options, BadArgumentsNameWhatIsWrong) {
       {{"--mode", "Sprint"}, "--mode: expected QuickRace, Tournament or One-To-One, got Sprint"},
       {{"--level", "0"}, "--level: expected a level from 1 up, got 0"},
       {{"--tap-rate", "-1"}, "--tap-rate: expected taps per second from 0 to 1000, got -1"},
+      {{"--tap-rates", "2,1"}, "--tap-rates: expected rising tap rates, got 2,1"},
+      {{"--tap-rates", "1,,2"}, "--tap-rates: expected taps per second, 0 or more, got \"\""},
+      {{"--seeds", "0"}, "--seeds: expected 1 seed or more, got 0"},
+      {{"--season", "0"}, "--season: expected 1 race or more, got 0"},
       {{"--ad-network", "interstitial"},
        "--ad-network: expected KIND:key=value,..., got \"interstitial\""},
       {{"--ad-network", "rewarded:fill=2"},

@@ -1,0 +1,50 @@
+#include "app/season.h"
+
+#include <regex>
+#include <sstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/headless.h"
+
+namespace trackpaws {
+namespace {
+
+using ::testing::HasSubstr;
+
+// A short season on a fresh store, as `--headless --autoplay --season 7` plays it.
+std::string season(int races) {
+  Options options;
+  options.headless = options.autoplay = true;
+  options.preferences = ":memory:";
+  options.season = races;
+  std::istringstream in;
+  std::ostringstream out, err;
+  EXPECT_EQ(run_headless(options, in, out, err), 0) << out.str() << err.str();
+  return out.str();
+}
+
+// What the season says it earned and spent is what the store's cash moved by, and the runner it
+// bought is the one it races next.
+TEST(SeasonTest, CashEarnedLessSpentIsTheStoredChangeAndABoughtRunnerRaces) {
+  const std::string out = season(7);
+  std::smatch summary;
+  ASSERT_TRUE(std::regex_search(out, summary,
+                                std::regex("season: 7 races, ([0-9]+) won, cash earned ([0-9]+), "
+                                           "spent ([0-9]+), ([0-9]+)->([0-9]+), runners owned: "
+                                           "(.*)\n")))
+      << out;
+  const int earned = std::stoi(summary[2]), spent = std::stoi(summary[3]);
+  EXPECT_EQ(earned - spent, std::stoi(summary[5]) - std::stoi(summary[4]));
+  EXPECT_EQ(std::stoi(summary[4]), 1000);
+  EXPECT_GT(spent, 0);
+  EXPECT_THAT(summary[6].str(), HasSubstr("Beagle"));
+  // The line of every race names its runner; after the purchase it is no longer the Husky.
+  EXPECT_TRUE(std::regex_search(out, std::regex("season: level=1 runner=(?!Husky)[A-Za-z]+ "
+                                                "result=won")))
+      << out;
+}
+
+}  // namespace
+}  // namespace trackpaws
