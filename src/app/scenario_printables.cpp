@@ -1,10 +1,15 @@
 #include <cmath>
 // GCC 12 warns of uninitialised state inside its own <regex> when optimising lightly, as the
 // sanitizer build does; the warning is about the library's code, not this file's.
+// clang, which builds the fuzzers, has no such warning to silence.
+#if defined(__clang__)
+#include <regex>
+#else
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
 #pragma GCC diagnostic pop
+#endif
 
 #include "ads/ad_manager.h"
 #include "app/scenario_commands.h"
