@@ -33,6 +33,12 @@ std::vector<RecordedRace> recorded_races() {
   return races;
 }
 
+// The result line of an autoplay run, after the lines saying what it stored.
+std::string race_line(const std::string& output) {
+  const std::size_t at = output.rfind("race: ");
+  return at == std::string::npos ? output : output.substr(at, output.find('\n', at) - at);
+}
+
 // Every mode and level plays to the very summary it printed before the engine got faster.
 TEST(AutoplayOutcomesTest, EveryModeAndLevelEndsAsRecorded) {
   const std::vector<RecordedRace> races = recorded_races();
@@ -43,11 +49,12 @@ TEST(AutoplayOutcomesTest, EveryModeAndLevelEndsAsRecorded) {
     options.preferences = ":memory:";
     options.race.mode = race.mode;
     options.race.level = race.level;
+    options.given.level = true;
     options.tap_rate = race.tap_rate;
     std::istringstream in;
     std::ostringstream out, err;
     EXPECT_EQ(run_headless(options, in, out, err), 0) << err.str();
-    EXPECT_EQ(out.str(), race.summary + "\n")
+    EXPECT_EQ(race_line(out.str()), race.summary)
         << race.mode << " level " << race.level << " tapping at " << race.tap_rate;
   }
 }
