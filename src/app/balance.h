@@ -22,7 +22,7 @@ struct BalanceGrid {
   std::filesystem::path scenes;  // the folder of scene files the races load
 };
 
-// One cell of the table: a stage, a runner and a tap rate over the seeds.
+// One cell of the table: a stage, a runner and a tap rate, over every seed of the run.
 struct BalanceCell {
   RaceChoice stage;
   double tap_rate = 0.0;

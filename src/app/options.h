@@ -77,7 +77,7 @@ std::optional<std::filesystem::path> preferences_file(const Options& options,
                                                       const char* environment_value);
 
 // What the window and the headless game both build their Runtime from: the preferences file
-// above, with $TRACKPAWS_PREFERENCES as this process has it, and the seed. Only the default
+// above, with $TRACKPAWS_PREFERENCES as this process has it, and its seed. Only the default
 // file's folder is made; throws OptionError for a chosen file whose folder does not exist.
 RuntimeOptions runtime_options(const Options& options);
 

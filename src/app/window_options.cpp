@@ -77,8 +77,8 @@ void check_together(const WindowOptions& o, std::span<const std::string_view> ar
 }  // namespace
 
 bool WindowOptions::any() const {
-  return fullscreen || touch || fps || gizmos || screenshot || race || scene ||
-         !presses.empty() || !taps.empty();
+  return fullscreen || touch || fps || gizmos || screenshot || race || scene || !presses.empty() ||
+         !taps.empty();
 }
 
 SplitArguments split_window_options(std::span<const std::string_view> args) {

@@ -1,7 +1,7 @@
 #include "race/check_trigger.h"
 
-#include "race/game_manager.h"
 #include "platform/ui/scene_helpers.h"
+#include "race/game_manager.h"
 
 namespace trackpaws {
 

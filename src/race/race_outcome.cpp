@@ -11,10 +11,10 @@
 #include "platform/core/saturating.h"
 #include "platform/media/sound_source.h"
 #include "platform/store/preferences.h"
+#include "platform/ui/scene_helpers.h"
 #include "platform/ui/widgets.h"
 #include "progress/preference_keys.h"
 #include "race/game_manager.h"
-#include "platform/ui/scene_helpers.h"
 
 namespace trackpaws {
 
