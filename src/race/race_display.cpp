@@ -41,23 +41,38 @@ struct Standing {
   int runners = 0;
 };
 
-Standing standing(const Component& from) {
+// The player's moving runner, or none until the runners are off.
+const PathMover* player_mover(const Component& from) {
   const SceneObject* player = from.runtime().scenes().find_with_tag("Player");
   const PathMover* own = player ? player->get_component<PathMover>() : nullptr;
-  if (!own || !own->has_movement()) return {};
+  return own && own->has_movement() ? own : nullptr;
+}
+
+std::vector<const checkTrigger*> field_of(const Component& from) {
+  const auto found = from.object().scene().find_components<checkTrigger>();
+  return {found.begin(), found.end()};
+}
+
+Standing standing(const PathMover& own, const std::vector<const checkTrigger*>& field) {
   Standing now{1, 0};
-  for (const checkTrigger* runner : from.object().scene().find_components<checkTrigger>()) {
+  for (const checkTrigger* runner : field) {
     const PathMover* mover = runner->object().get_component<PathMover>();
     if (!mover || !runner->is_active_and_enabled()) continue;
     ++now.runners;
-    if (mover != own && laps_run(*mover) > laps_run(*own)) ++now.place;
+    if (mover != &own && laps_run(*mover) > laps_run(own)) ++now.place;
   }
   return now;
+}
+
+Standing standing(const Component& from) {
+  const PathMover* own = player_mover(from);
+  return own ? standing(*own, field_of(from)) : Standing{};
 }
 }  // namespace
 
 void LivePosition::on_tick() {
-  const Standing now = standing(*this);
+  if (!own_ && (own_ = player_mover(*this))) runners_ = field_of(*this);
+  const Standing now = own_ ? standing(*own_, runners_) : Standing{};
   show(label, now.place ? std::to_string(now.place) + " / " + std::to_string(now.runners) : "-");
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/component.h"
 
 namespace trackpaws {
 
+class PathMover;
 class Runtime;
 class UiText;
+class checkTrigger;
 class gameManager;
 
 // What the HUD tells the player beyond the race's own labels; they only show the race's state
@@ -19,6 +23,12 @@ class LivePosition : public Component {
 
  protected:
   void on_tick() override;
+
+ private:
+  // The field, gathered once the runners are off: it does not change during a race, and
+  // searching the scene for it every frame cost more than the rest of a headless race.
+  const PathMover* own_ = nullptr;
+  std::vector<const checkTrigger*> runners_;
 };
 
 // The race's stage under the mode: "Level 2 of 6" in a quick race, "Stage 3 of 5" in the
