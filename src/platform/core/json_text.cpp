@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -95,9 +96,319 @@ std::optional<BrokenBound> first_broken_bound(std::string_view text) {
   }
   return std::nullopt;
 }
+
+// One quick pass that reads text which reads and gives up, without saying why, at anything else:
+// the careful reader below then says what is wrong and where. It accepts what nlohmann's parser
+// accepts within the bounds and makes the same document, numbers included (correctly rounded
+// both); it leaves the rare rest to the careful reader (a byte-order mark, a number too small
+// for a double).
+class QuickReader {
+ public:
+  QuickReader(std::string_view text, JsonComments comments, std::string_view wanted_key = {})
+      : at_(text.data()),
+        end_(text.data() + text.size()),
+        comments_(comments == JsonComments::kAllowed),
+        wanted_key_(wanted_key) {}
+
+  // Reads the whole text into `doc`, or only checks it when `doc` is null.
+  bool read(Json* doc) { return skip_space() && value(doc, 0) && skip_space() && at_ == end_; }
+  // After a check: the string the top-level object holds under the wanted key.
+  const std::optional<std::string>& found() const { return found_; }
+
+ private:
+  bool value(Json* out, int depth);
+  bool object(Json* out, int depth);
+  bool array(Json* out, int depth);
+  bool string(std::string* out);
+  bool escape(std::string* out);
+  bool unicode(std::string* out);
+  int hex4();
+  bool utf8();
+  bool number(Json* out);
+  bool digits();
+  bool literal(std::string_view word);
+  bool skip_space();
+  bool at(char c) const { return at_ < end_ && *at_ == c; }
+  // Steps over `c` when it comes next.
+  bool take(char c) {
+    if (!at(c)) return false;
+    ++at_;
+    return true;
+  }
+
+  const char* at_;
+  const char* end_;
+  bool comments_;
+  std::string_view wanted_key_;
+  std::optional<std::string> found_;
+};
+
+bool QuickReader::value(Json* out, int depth) {
+  if (at_ == end_) return false;
+  switch (*at_) {
+    case '{':
+      return depth < kMaxJsonDepth && object(out, depth + 1);
+    case '[':
+      return depth < kMaxJsonDepth && array(out, depth + 1);
+    case '"': {
+      if (!out) return string(nullptr);
+      std::string text;
+      if (!string(&text)) return false;
+      *out = std::move(text);
+      return true;
+    }
+    case 't':
+      if (out) *out = true;
+      return literal("true");
+    case 'f':
+      if (out) *out = false;
+      return literal("false");
+    case 'n':
+      if (out) *out = nullptr;
+      return literal("null");
+    default:
+      return number(out);
+  }
+}
+
+bool QuickReader::object(Json* out, int depth) {
+  ++at_;
+  if (out) *out = Json::object();
+  if (!skip_space()) return false;
+  if (take('}')) return true;
+  const bool top_level_check = !out && depth == 1 && !wanted_key_.empty();
+  std::string key;
+  do {
+    key.clear();
+    if (!skip_space() || !at('"') || !string(out || top_level_check ? &key : nullptr)) return false;
+    if (!skip_space() || !take(':') || !skip_space()) return false;
+    if (out) {
+      // A key written twice keeps its last value, as nlohmann's parser does.
+      if (!value(&out->get_ref<Json::object_t&>()[std::move(key)], depth)) return false;
+    } else if (top_level_check && key == wanted_key_) {
+      found_.reset();
+      std::string text;
+      if (!at('"')) {
+        if (!value(nullptr, depth)) return false;
+      } else if (string(&text)) {
+        found_ = std::move(text);
+      } else {
+        return false;
+      }
+    } else if (!value(nullptr, depth)) {
+      return false;
+    }
+    if (!skip_space()) return false;
+  } while (take(','));
+  return take('}');
+}
+
+bool QuickReader::array(Json* out, int depth) {
+  ++at_;
+  if (out) *out = Json::array();
+  if (!skip_space()) return false;
+  if (take(']')) return true;
+  do {
+    if (!skip_space()) return false;
+    if (!value(out ? &out->get_ref<Json::array_t&>().emplace_back() : nullptr, depth)) return false;
+    if (!skip_space()) return false;
+  } while (take(','));
+  return take(']');
+}
+
+bool QuickReader::string(std::string* out) {
+  ++at_;
+  for (;;) {
+    const char* run = at_;
+    while (at_ < end_ && *at_ != '"' && *at_ != '\\' && static_cast<unsigned char>(*at_) >= 0x20 &&
+           static_cast<unsigned char>(*at_) < 0x80)
+      ++at_;
+    if (out) out->append(run, at_);
+    if (at_ == end_) return false;
+    if (take('"')) return true;
+    if (*at_ == '\\') {
+      if (!escape(out)) return false;
+    } else if (static_cast<unsigned char>(*at_) >= 0x80) {
+      const char* start = at_;
+      if (!utf8()) return false;
+      if (out) out->append(start, at_);
+    } else {
+      return false;  // a control character, which JSON writes escaped
+    }
+  }
+}
+
+bool QuickReader::escape(std::string* out) {
+  if (end_ - at_ < 2) return false;
+  const char kind = at_[1];
+  at_ += 2;
+  constexpr std::string_view kEscaped = "\"\\/bfnrt";
+  constexpr std::string_view kMeant = "\"\\/\b\f\n\r\t";
+  if (kind == 'u') return unicode(out);
+  const auto which = kEscaped.find(kind);
+  if (which == std::string_view::npos) return false;
+  if (out) out->push_back(kMeant[which]);
+  return true;
+}
+
+// After "\u": a code point, or the two halves of a surrogate pair.
+bool QuickReader::unicode(std::string* out) {
+  int code = hex4();
+  if (code < 0 || (code >= 0xDC00 && code <= 0xDFFF)) return false;
+  if (code >= 0xD800 && code <= 0xDBFF) {
+    if (end_ - at_ < 2 || at_[0] != '\\' || at_[1] != 'u') return false;
+    at_ += 2;
+    const int low = hex4();
+    if (low < 0xDC00 || low > 0xDFFF) return false;
+    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+  }
+  if (!out) return true;
+  const auto byte = [out](int bits) { out->push_back(static_cast<char>(bits)); };
+  if (code < 0x80) {
+    byte(code);
+  } else if (code < 0x800) {
+    byte(0xC0 | (code >> 6));
+    byte(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    byte(0xE0 | (code >> 12));
+    byte(0x80 | ((code >> 6) & 0x3F));
+    byte(0x80 | (code & 0x3F));
+  } else {
+    byte(0xF0 | (code >> 18));
+    byte(0x80 | ((code >> 12) & 0x3F));
+    byte(0x80 | ((code >> 6) & 0x3F));
+    byte(0x80 | (code & 0x3F));
+  }
+  return true;
+}
+
+// Four hex digits as a number; -1 when they are not.
+int QuickReader::hex4() {
+  if (end_ - at_ < 4) return -1;
+  int code = 0;
+  for (int i = 0; i < 4; ++i, ++at_) {
+    const char c = *at_;
+    const int digit = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : -1;
+    if (digit < 0) return -1;
+    code = code * 16 + digit;
+  }
+  return code;
+}
+
+// One character of well-formed UTF-8 of two to four bytes (no overlong forms, no surrogates).
+bool QuickReader::utf8() {
+  const auto lead = static_cast<unsigned char>(*at_);
+  int more = 2;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    more = 1;
+  } else if (lead == 0xE0) {
+    low = 0xA0;
+  } else if (lead == 0xED) {
+    high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    more = 3;
+    low = lead == 0xF0 ? 0x90 : 0x80;
+    high = lead == 0xF4 ? 0x8F : 0xBF;
+  } else if (lead < 0xE1 || lead > 0xEF) {
+    return false;
+  }
+  if (end_ - at_ <= more) return false;
+  for (int i = 1; i <= more; ++i) {
+    const auto c = static_cast<unsigned char>(at_[i]);
+    if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) return false;
+  }
+  at_ += more + 1;
+  return true;
+}
+
+// Whether a number's text reads as a finite double (a number too small for one reads as 0).
+bool finite_number(const char* from, const char* to) {
+  return std::isfinite(std::strtod(std::string(from, to).c_str(), nullptr));
+}
+
+bool QuickReader::digits() {
+  const char* from = at_;
+  while (at_ < end_ && *at_ >= '0' && *at_ <= '9')
+    ++at_;
+  return at_ > from;
+}
+
+// Whole numbers as nlohmann keeps them (unsigned when not negative, signed when negative, a
+// double when too big for either); the rest as doubles.
+bool QuickReader::number(Json* out) {
+  const char* start = at_;
+  take('-');
+  if (!take('0') && !digits()) return false;
+  bool whole = true;
+  if (take('.')) {
+    if (!digits()) return false;
+    whole = false;
+  }
+  const bool exponent = take('e') || take('E');
+  if (exponent) {
+    if (!take('+')) take('-');
+    if (!digits()) return false;
+    whole = false;
+  }
+  // Only checking: a number without an exponent and shorter than 300 digits is always finite.
+  if (!out) return (!exponent && at_ - start < 300) || finite_number(start, at_);
+  if (whole && *start == '-') {
+    std::int64_t n = 0;
+    if (std::from_chars(start, at_, n).ec == std::errc()) {
+      *out = n;
+      return true;
+    }
+  } else if (whole) {
+    std::uint64_t n = 0;
+    if (std::from_chars(start, at_, n).ec == std::errc()) {
+      *out = n;
+      return true;
+    }
+  }
+  double x = 0.0;
+  const auto [end, error] = std::from_chars(start, at_, x);
+  if (error != std::errc() || end != at_ || !std::isfinite(x)) return false;
+  *out = x;
+  return true;
+}
+
+bool QuickReader::literal(std::string_view word) {
+  if (std::string_view(at_, static_cast<std::size_t>(end_ - at_)).substr(0, word.size()) != word) {
+    return false;
+  }
+  at_ += word.size();
+  return true;
+}
+
+// Whitespace, and comments where they are allowed.
+bool QuickReader::skip_space() {
+  for (;;) {
+    while (at_ < end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t'))
+      ++at_;
+    if (!at('/')) return true;
+    if (!comments_ || end_ - at_ < 2) return false;
+    const std::string_view rest(at_ + 2, static_cast<std::size_t>(end_ - at_ - 2));
+    if (at_[1] == '/') {
+      const auto stop = rest.find_first_of("\n\r");
+      at_ = stop == std::string_view::npos ? end_ : at_ + 2 + stop;
+    } else if (at_[1] == '*') {
+      const auto stop = rest.find("*/");
+      if (stop == std::string_view::npos) return false;
+      at_ += 2 + stop + 2;
+    } else {
+      return false;
+    }
+  }
+}
 }  // namespace
 
 Json parse_json_text(std::string_view text, JsonComments comments) {
+  if (Json doc; QuickReader(text, comments).read(&doc)) return doc;
   if (const std::optional<BrokenBound> broken = first_broken_bound(text)) {
     const auto [line, column] = line_and_column(text, broken->at);
     throw JsonTextError(line, column, false, broken->problem);
@@ -110,6 +421,15 @@ Json parse_json_text(std::string_view text, JsonComments comments) {
     throw JsonTextError(line, column, true,
                         "not valid JSON: " + std::string(parse_problem(e.what())));
   }
+}
+
+std::optional<std::string> top_level_string(std::string_view text, std::string_view key,
+                                            JsonComments comments) {
+  if (QuickReader check(text, comments, key); check.read(nullptr)) return check.found();
+  const Json doc = parse_json_text(text, comments);
+  const auto value = doc.is_object() ? doc.find(key) : doc.end();
+  if (value == doc.end() || !value->is_string()) return std::nullopt;
+  return value->get<std::string>();
 }
 
 std::string read_text_file(const fs::path& file, std::uintmax_t max_bytes) {

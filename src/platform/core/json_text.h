@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,6 +43,12 @@ enum class JsonComments { kAllowed, kRefused };
 
 // Parses `text`; throws JsonTextError saying where and what was wrong.
 Json parse_json_text(std::string_view text, JsonComments comments);
+
+// The string the top-level object of `text` holds under `key`, found by a check of the whole
+// text that builds no document; none when the text is no object or holds no string there. Throws
+// JsonTextError as parse_json_text does.
+std::optional<std::string> top_level_string(std::string_view text, std::string_view key,
+                                            JsonComments comments);
 
 // A file that can't be read as text: missing, not a regular file, too big, unreadable.
 class TextFileError : public std::runtime_error {

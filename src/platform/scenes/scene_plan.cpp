@@ -559,55 +559,11 @@ std::string read_text(const std::filesystem::path& file) {
   }
 }
 
-// Checks a whole file's syntax without building its document, keeping only the top-level
-// "scene" string: registering a folder costs a scan, not a parse.
-class SceneNameScan : public nlohmann::json_sax<Json> {
- public:
-  std::optional<std::string> name;
-  bool is_object = false;
-
-  bool null() override { return value(); }
-  bool boolean(bool) override { return value(); }
-  bool number_integer(number_integer_t) override { return value(); }
-  bool number_unsigned(number_unsigned_t) override { return value(); }
-  bool number_float(number_float_t, const string_t&) override { return value(); }
-  bool binary(binary_t&) override { return value(); }
-  bool string(string_t& text) override {
-    if (depth_ == 1 && key_is_scene_) name = text;
-    return value();
-  }
-  bool start_object(std::size_t) override {
-    if (depth_ == 0) is_object = true;
-    return open();
-  }
-  bool key(string_t& key) override {
-    key_is_scene_ = depth_ == 1 && key == "scene";
-    return true;
-  }
-  bool end_object() override { return close(); }
-  bool start_array(std::size_t) override { return open(); }
-  bool end_array() override { return close(); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-    return false;
-  }
-
- private:
-  bool value() {
-    key_is_scene_ = false;
-    return true;
-  }
-  bool open() {
-    ++depth_;
-    return value();
-  }
-  bool close() {
-    --depth_;
-    return true;
-  }
-
-  int depth_ = 0;
-  bool key_is_scene_ = false;
-};
+// A file's JSON error as the scene reader reports it: the file, line and column, what is wrong.
+SceneError json_error(const std::filesystem::path& file, const JsonTextError& e) {
+  return SceneError(file.string() + ":" + std::to_string(e.line()) + ":" +
+                    std::to_string(e.column()) + ": " + e.what());
+}
 }  // namespace
 
 Json read_json_file(const std::filesystem::path& file) {
@@ -615,8 +571,7 @@ Json read_json_file(const std::filesystem::path& file) {
   try {
     return parse_json_text(text, JsonComments::kAllowed);
   } catch (const JsonTextError& e) {
-    throw SceneError(file.string() + ":" + std::to_string(e.line()) + ":" +
-                     std::to_string(e.column()) + ": " + e.what());
+    throw json_error(file, e);
   }
 }
 
@@ -631,12 +586,13 @@ std::string scene_name(const Json& doc, std::string_view shown_file) {
 
 std::string declared_scene_name(const std::filesystem::path& file) {
   const std::string text = read_text(file);
-  SceneNameScan scan;
-  if (!Json::sax_parse(text, &scan, nlohmann::json::input_format_t::json, true, true)) {
-    read_json_file(file);  // throws the syntax error with its line and column
+  std::optional<std::string> name;
+  try {
+    name = top_level_string(text, "scene", JsonComments::kAllowed);
+  } catch (const JsonTextError& e) {
+    throw json_error(file, e);
   }
-  const bool named = scan.is_object && scan.name && !scan.name->empty();
-  return named ? *scan.name : scene_name(Json(), file.string());
+  return name && !name->empty() ? *name : scene_name(Json(), file.string());
 }
 
 std::shared_ptr<const ScenePlan> read_scene_plan(const std::filesystem::path& file) {

@@ -1,0 +1,255 @@
+// Every JSON the game reads goes through parse_json_text: it must make exactly the document
+// nlohmann's parser makes (number kinds included) and refuse exactly what that parser refuses,
+// however the text is written.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/json_text.h"
+
+namespace trackpaws {
+namespace {
+
+// The value's text with the kind of every number, so 1, 1u and 1.0 differ.
+std::string with_kinds(const Json& j) {
+  std::string out;
+  switch (j.type()) {
+    case Json::value_t::object:
+      out = "{";
+      for (const auto& [key, value] : j.items())
+        out += Json(key).dump() + ":" + with_kinds(value) + ",";
+      return out + "}";
+    case Json::value_t::array:
+      out = "[";
+      for (const Json& value : j)
+        out += with_kinds(value) + ",";
+      return out + "]";
+    case Json::value_t::number_integer:
+      return "i" + j.dump();
+    case Json::value_t::number_unsigned:
+      return "u" + j.dump();
+    case Json::value_t::number_float:
+      return "f" + j.dump();
+    default:
+      return j.dump();
+  }
+}
+
+// nlohmann's own verdict: the document with its kinds, or none when it refuses the text.
+std::optional<std::string> nlohmann_reads(const std::string& text, JsonComments comments) {
+  try {
+    return with_kinds(Json::parse(text, nullptr, true, comments == JsonComments::kAllowed));
+  } catch (const Json::exception&) {  // a syntax error, or a number no double holds
+    return std::nullopt;
+  }
+}
+
+std::optional<std::string> game_reads(const std::string& text, JsonComments comments) {
+  try {
+    return with_kinds(parse_json_text(text, comments));
+  } catch (const JsonTextError&) {
+    return std::nullopt;
+  }
+}
+
+void expect_same_reading(const std::string& text, JsonComments comments) {
+  SCOPED_TRACE(text);
+  EXPECT_EQ(game_reads(text, comments), nlohmann_reads(text, comments));
+  // The check that finds a top-level string accepts and refuses the same texts.
+  bool checked = true;
+  try {
+    top_level_string(text, "scene", comments);
+  } catch (const JsonTextError&) {
+    checked = false;
+  }
+  EXPECT_EQ(checked, nlohmann_reads(text, comments).has_value());
+}
+
+TEST(JsonText, ReadsEveryTextAsNlohmannDoes) {
+  const std::vector<std::string> texts = {
+      // Numbers of every kind and at every edge.
+      "0",
+      "-0",
+      "0.0",
+      "-0.0",
+      "7",
+      "-7",
+      "1.5",
+      "1e5",
+      "1E+5",
+      "1e-5",
+      "-1.25e-3",
+      "01",
+      "1.",
+      ".5",
+      "-",
+      "+1",
+      "1e",
+      "1e+",
+      "--1",
+      "0x10",
+      "18446744073709551615",
+      "18446744073709551616",
+      "-9223372036854775808",
+      "-9223372036854775809",
+      "123456789012345678901234567890",
+      "0.1",
+      "2.2250738585072014e-308",
+      "4.9e-324",
+      "1e-400",
+      "1.7976931348623157e308",
+      "1e309",
+      "[1,2.5,-3,4e2]",
+      "[1 2]",
+      "[1,]",
+      "[,1]",
+      "[]",
+      "[[[]]]",
+      "[",
+      // Literals.
+      "true",
+      "false",
+      "null",
+      "tru",
+      "nul",
+      "True",
+      "[true,false,null]",
+      "truex",
+      // Strings: escapes, surrogate pairs, UTF-8 of every length, and what is refused.
+      R"("plain")",
+      R"("a\"b\\c\/d\be\ff\ng\rh\ti")",
+      R"("\u00e9\u4e2d\ud83d\ude00")",
+      R"("\u0000")",
+      R"("\ud83d")",
+      R"("\ude00")",
+      R"("\ud83d\u0041")",
+      R"("\u12")",
+      R"("\uZZZZ")",
+      R"("\x")",
+      "\"tab\there\"",
+      "\"line\nbreak\"",
+      "\"\x7f\"",
+      "\"caf\xc3\xa9\"",
+      "\"\xe4\xb8\xad\"",
+      "\"\xf0\x9f\x98\x80\"",
+      "\"\xc0\xaf\"",
+      "\"\xe0\x80\xaf\"",
+      "\"\xed\xa0\x80\"",
+      "\"\xf4\x90\x80\x80\"",
+      "\"\xf5\x80\x80\x80\"",
+      "\"\xc3\"",
+      "\"\x80\"",
+      "\"\xe4\xb8\"",
+      "\"unterminated",
+      // Objects: keys written twice, missing parts, nesting.
+      R"({"a": 1, "b": [true, {"c": null}]})",
+      R"({"a": 1, "a": 2})",
+      R"({"a": [1], "a": "x"})",
+      R"({})",
+      R"({"a"})",
+      R"({"a":})",
+      R"({"a": 1,})",
+      R"({,})",
+      R"({1: 2})",
+      R"({"a" 1})",
+      R"({"scene": "Menu", "objects": []})",
+      R"({"scene": 3})",
+      R"({"scene": "A", "scene": 4})",
+      R"([{"scene": "Inner"}])",
+      // Whitespace, comments and what surrounds the value.
+      " \t\r\n[ 1 , 2 ]\n ",
+      "",
+      "   ",
+      "[1] [2]",
+      "[1]x",
+      "// only a comment",
+      "// note\n{\"a\": 1} // after",
+      "/* a */ [1, /* b */ 2] /* c */",
+      "/* open",
+      "[1 /]",
+      "/ [1]",
+      "[1]/",
+      "[1] //",
+      "{\"a\": 1 /* **/ }",
+      "/**/1",
+      "/*/ 1",
+      // A byte-order mark, which nlohmann steps over.
+      "\xef\xbb\xbf[1]",
+      "\xef\xbb[1]",
+  };
+  for (const std::string& text : texts) {
+    expect_same_reading(text, JsonComments::kAllowed);
+    expect_same_reading(text, JsonComments::kRefused);
+  }
+}
+
+TEST(JsonText, ReadsTheShippedSceneFilesAsNlohmannDoes) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(TRACKPAWS_SCENES_DIR)) {
+    if (entry.path().extension() != ".json") continue;
+    const std::string text = read_text_file(entry.path());
+    SCOPED_TRACE(entry.path().string());
+    const std::optional<std::string> read = game_reads(text, JsonComments::kAllowed);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read, nlohmann_reads(text, JsonComments::kAllowed));
+    ++files;
+  }
+  EXPECT_GT(files, 20);
+}
+
+TEST(JsonText, FindsTheTopLevelStringOfAKey) {
+  struct Case {
+    std::string text;
+    std::optional<std::string> found;
+  };
+  const std::vector<Case> cases = {
+      {R"({"scene": "Menu"})", "Menu"},
+      {R"({"objects": [{"scene": "Inner"}], "scene": "Outer"})", "Outer"},
+      {R"({"scene": "First", "scene": "Last"})", "Last"},
+      {R"({"scene": "Text", "scene": 4})", std::nullopt},
+      {R"({"scene": "caf\u00e9 \"x\""})", "caf\xc3\xa9 \"x\""},
+      {R"({"scene": ""})", ""},
+      {R"({"scenes": "Menu"})", std::nullopt},
+      {R"({"objects": {"scene": "Inner"}})", std::nullopt},
+      {R"(["scene", "Menu"])", std::nullopt},
+      {"\"scene\"", std::nullopt},
+      {"\xef\xbb\xbf{\"scene\": \"Marked\"}", "Marked"},
+      {R"({"scene": "Menu", "size": 1e-400})", "Menu"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(top_level_string(c.text, "scene", JsonComments::kAllowed), c.found);
+  }
+}
+
+// Text that breaks a bound is refused with the place of the break, before any syntax error.
+TEST(JsonText, RefusesBrokenBoundsBeforeSyntax) {
+  const std::string deep = std::string(300, '[') + std::string(300, ']');
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"[1e309, }", "1:2: the number 1e309 is out of range"},
+      {"{\"a\":\n " + deep + ", }", "2:257: lists and objects nest deeper than 256 levels"},
+      {"[1, }",
+       "1:5: not valid JSON: syntax error while parsing value - unexpected '}'; "
+       "expected '[', '{', or a literal"},
+  };
+  for (const auto& [text, error] : cases) {
+    try {
+      parse_json_text(text, JsonComments::kAllowed);
+      ADD_FAILURE() << text << " was read";
+    } catch (const JsonTextError& e) {
+      EXPECT_EQ(std::to_string(e.line()) + ":" + std::to_string(e.column()) + ": " + e.what(),
+                error);
+    }
+  }
+  EXPECT_EQ(parse_json_text(std::string(256, '[') + std::string(256, ']'), JsonComments::kAllowed)
+                .dump()
+                .size(),
+            512u);
+}
+
+}  // namespace
+}  // namespace trackpaws
