@@ -27,17 +27,18 @@ struct GridRace {
   std::optional<RaceResult> result;
 };
 
-std::unique_ptr<Runtime> fresh_runtime(const std::filesystem::path& scenes, std::uint64_t seed) {
+// The races' runtimes share the folder's scene sources, so "GamePlay" is read once for all.
+std::unique_ptr<Runtime> fresh_runtime(const SceneFolder& scenes, std::uint64_t seed) {
   RuntimeOptions options;  // preferences in memory, fresh for every race
   options.seed = seed;
   auto runtime = std::make_unique<Runtime>(std::move(options));
   install_game(*runtime);
-  register_scene_folder(*runtime, scenes);
+  scenes.register_in(*runtime);
   return runtime;
 }
 
-void play(const BalanceGrid& grid, GridRace& race) {
-  const auto runtime = fresh_runtime(grid.scenes, race.seed);
+void play(const BalanceGrid& grid, const SceneFolder& scenes, GridRace& race) {
+  const auto runtime = fresh_runtime(scenes, race.seed);
   Options options;
   options.race = race.choice;
   options.tap_rate = race.tap_rate;
@@ -108,7 +109,7 @@ std::vector<RaceChoice> shipped_stages() {
 }
 
 std::vector<std::string> runners_sold(const std::filesystem::path& scenes) {
-  const auto runtime = fresh_runtime(scenes, 1);
+  const auto runtime = fresh_runtime(SceneFolder(scenes), 1);
   runtime->scenes().load("GamePlay");
   runtime->frame(1.0 / 60.0);
   const gameManager* race = find_game_manager(*runtime);
@@ -118,13 +119,14 @@ std::vector<std::string> runners_sold(const std::filesystem::path& scenes) {
 std::vector<BalanceCell> run_balance(const BalanceGrid& grid, unsigned threads) {
   std::vector<GridRace> races = races_of(grid);
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  const SceneFolder scenes(grid.scenes);
   std::atomic<std::size_t> next{0};
   {
     std::vector<std::jthread> workers;
     for (unsigned t = 0; t < threads; ++t)
       workers.emplace_back([&] {
         for (std::size_t i = next++; i < races.size(); i = next++)
-          play(grid, races[i]);
+          play(grid, scenes, races[i]);
       });
   }
   std::vector<BalanceCell> cells;

@@ -14,7 +14,7 @@ struct ScenePlan;
 // A scene made from its file: `prepare` reads the file and its prefabs into a plan (any thread),
 // `build` makes the resources and objects from the plan (main thread). The plan is kept while
 // none of its files has changed, so a scene loaded again is not read again; an edit shows on the
-// next load.
+// next load. Runtimes that share the source share the plan, which nothing changes once read.
 class SceneFileSource : public SceneSource {
  public:
   explicit SceneFileSource(std::filesystem::path file) : file_(std::move(file)) {}
@@ -23,10 +23,8 @@ class SceneFileSource : public SceneSource {
   void build(Scene& scene, const std::any& prepared) const override;
 
  private:
-  std::shared_ptr<const ScenePlan> unchanged_plan() const;
-
   std::filesystem::path file_;
-  mutable std::mutex mutex_;  // a loading thread may read while the main thread builds
+  mutable std::mutex mutex_;  // loading threads and runtimes on other threads may read too
   mutable std::shared_ptr<const ScenePlan> plan_;
   mutable std::vector<std::filesystem::file_time_type> stamps_;  // of plan_->files, in order
 };

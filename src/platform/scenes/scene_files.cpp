@@ -25,17 +25,11 @@ std::vector<std::filesystem::file_time_type> write_times(const ScenePlan& plan) 
 }  // namespace
 
 std::any SceneFileSource::prepare() const {
-  if (auto kept = unchanged_plan()) return kept;
-  std::shared_ptr<const ScenePlan> plan = read_scene_plan(file_);
+  // One reader at a time: runtimes sharing the source wait for the plan instead of reading too.
   std::lock_guard lock(mutex_);
-  plan_ = plan;
-  stamps_ = write_times(*plan);
-  return plan;
-}
-
-std::shared_ptr<const ScenePlan> SceneFileSource::unchanged_plan() const {
-  std::lock_guard lock(mutex_);
-  if (!plan_ || write_times(*plan_) != stamps_) return nullptr;
+  if (plan_ && write_times(*plan_) == stamps_) return plan_;
+  plan_ = read_scene_plan(file_);
+  stamps_ = write_times(*plan_);
   return plan_;
 }
 
@@ -70,28 +64,39 @@ std::vector<std::filesystem::path> scene_files_in(const std::filesystem::path& f
 }
 }  // namespace
 
-void register_scene_folder(Runtime& runtime, const std::filesystem::path& folder) {
+SceneFolder::SceneFolder(const std::filesystem::path& folder) {
   std::error_code ec;
   const std::vector<std::filesystem::path> files = scene_files_in(folder, ec);
   if (ec) {
-    runtime.log().write("Scene folder \"" + folder.string() +
+    problems_.push_back("Scene folder \"" + folder.string() +
                         "\" couldn't be read: " + ec.message());
     return;
   }
   std::map<std::string, std::filesystem::path, std::less<>> declared;
   for (const auto& file : files) {
     try {
-      const std::string name = scene_files::declared_scene_name(file);
+      std::string name = scene_files::declared_scene_name(file);
       if (auto it = declared.find(name); it != declared.end()) {
         throw SceneError(file.string() + ": scene \"" + name + "\" is already declared by " +
                          it->second.string());
       }
       declared.emplace(name, file);
-      runtime.scenes().register_scene(name, std::make_shared<scene_files::SceneFileSource>(file));
+      scenes_.emplace_back(std::move(name), std::make_shared<scene_files::SceneFileSource>(file));
     } catch (const SceneError& e) {
-      runtime.log().write(std::string("Scene file skipped: ") + e.what());
+      problems_.push_back(std::string("Scene file skipped: ") + e.what());
     }
   }
+}
+
+void SceneFolder::register_in(Runtime& runtime) const {
+  for (const std::string& problem : problems_)
+    runtime.log().write(problem);
+  for (const auto& [name, source] : scenes_)
+    runtime.scenes().register_scene(name, source);
+}
+
+void register_scene_folder(Runtime& runtime, const std::filesystem::path& folder) {
+  SceneFolder(folder).register_in(runtime);
 }
 
 std::optional<std::string> register_first_scene_file(Runtime& runtime,

@@ -4,9 +4,12 @@
 // `<folder>/prefabs/`. The format is described in docs/scene-format.md.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -19,13 +22,30 @@ class Resource;
 class Runtime;
 class Scene;
 class SceneObject;
+class SceneSource;
 
 // Registers a scene file under the name it declares; throws SceneError if the file can't be read
 // or has no "scene" name. The file is read again at every load, so edits show on the next load.
 std::string register_scene_file(Runtime& runtime, const std::filesystem::path& file);
 
-// Registers every *.json file directly in `folder` (prefabs/ excluded); a file that can't be read
-// is logged (one line naming it and the problem) and skipped.
+// The scene files directly in a folder (*.json, prefabs/ excluded), each under the name it
+// declares; a file that can't be read is skipped with one line naming it and the problem.
+// Registering one SceneFolder in many runtimes gives them the same sources, so each file is read
+// once for all of them (the balance tool's races): what a source keeps is immutable, and it reads
+// under a lock, so runtimes on several threads may load from it at once.
+class SceneFolder {
+ public:
+  explicit SceneFolder(const std::filesystem::path& folder);
+
+  // Registers every scene in `runtime` and writes the lines of the skipped files to its log.
+  void register_in(Runtime& runtime) const;
+
+ private:
+  std::vector<std::pair<std::string, std::shared_ptr<const SceneSource>>> scenes_;
+  std::vector<std::string> problems_;
+};
+
+// Registers the scene files of `folder` as SceneFolder reads them.
 void register_scene_folder(Runtime& runtime, const std::filesystem::path& folder);
 
 // Registers the first scene file of `folder` by file name that reads, and returns its scene's
