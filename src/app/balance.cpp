@@ -7,6 +7,8 @@
 #include <ostream>
 #include <thread>
 
+#include <sched.h>
+
 #include "game.h"
 #include "platform/core/runtime.h"
 #include "platform/scenes/scene_files.h"
@@ -89,6 +91,15 @@ bool same_stage(const RaceChoice& a, const RaceChoice& b) {
   return a.mode == b.mode && a.level == b.level && a.runner == b.runner;
 }
 
+// The cores this process may run on (taskset narrows them); more threads only crowd them.
+unsigned usable_cores() {
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0) {
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 }  // namespace
 
 RaceChoice stage_of(std::string_view mode, int level) {
@@ -118,7 +129,7 @@ std::vector<std::string> runners_sold(const std::filesystem::path& scenes) {
 
 std::vector<BalanceCell> run_balance(const BalanceGrid& grid, unsigned threads) {
   std::vector<GridRace> races = races_of(grid);
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  if (threads == 0) threads = usable_cores();
   const SceneFolder scenes(grid.scenes);
   std::atomic<std::size_t> next{0};
   {

@@ -41,8 +41,9 @@ std::vector<RaceChoice> shipped_stages();
 // models.
 std::vector<std::string> runners_sold(const std::filesystem::path& scenes);
 
-// Plays every race of the grid on `threads` threads (0: one per core), each race in a Runtime of
-// its own with fresh preferences, and returns the cells in stage, runner, tap-rate order.
+// Plays every race of the grid on `threads` threads (0: one per core it may use), each race in a
+// Runtime of its own with fresh preferences, and returns the cells in stage, runner, tap-rate
+// order.
 std::vector<BalanceCell> run_balance(const BalanceGrid& grid, unsigned threads = 0);
 
 // The lowest tap rate whose every race was won, of the cells of one stage and runner; < 0 when

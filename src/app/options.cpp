@@ -172,7 +172,7 @@ std::string usage_text() {
                       (jittered as a thumb does) and prints the balance table
   --tap-rates LIST    the balance grid's tap rates, rising (default 0,0.5,1,2,...,9)
   --seeds N           races per cell of the balance grid (default 2)
-  --threads N         threads for --balance (default 0: one per core)
+  --threads N         threads for --balance (default 0: one per core it may run on)
   --out DIR           --balance also writes DIR/balance-table.md and DIR/balance.png
   --scenes DIR        folder of scene files (default: the game's scenes)
   --ad-network KIND:key=value,...
