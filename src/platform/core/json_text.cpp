@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 namespace trackpaws {
 
@@ -113,7 +114,9 @@ class QuickReader {
   // Reads the whole text into `doc`, or only checks it when `doc` is null.
   bool read(Json* doc) { return skip_space() && value(doc, 0) && skip_space() && at_ == end_; }
   // After a check: the string the top-level object holds under the wanted key.
-  const std::optional<std::string>& found() const { return found_; }
+  std::optional<std::string> found() const {
+    return found_it_ ? std::optional<std::string>(found_) : std::nullopt;
+  }
 
  private:
   bool value(Json* out, int depth);
@@ -140,7 +143,9 @@ class QuickReader {
   const char* end_;
   bool comments_;
   std::string_view wanted_key_;
-  std::optional<std::string> found_;
+  std::string found_;
+  bool found_it_ = false;
+  std::vector<Json> items_;  // of the lists being read, innermost last
 };
 
 bool QuickReader::value(Json* out, int depth) {
@@ -186,15 +191,9 @@ bool QuickReader::object(Json* out, int depth) {
       // A key written twice keeps its last value, as nlohmann's parser does.
       if (!value(&out->get_ref<Json::object_t&>()[std::move(key)], depth)) return false;
     } else if (top_level_check && key == wanted_key_) {
-      found_.reset();
-      std::string text;
-      if (!at('"')) {
-        if (!value(nullptr, depth)) return false;
-      } else if (string(&text)) {
-        found_ = std::move(text);
-      } else {
-        return false;
-      }
+      found_.clear();
+      found_it_ = at('"');
+      if (!(found_it_ ? string(&found_) : value(nullptr, depth))) return false;
     } else if (!value(nullptr, depth)) {
       return false;
     }
@@ -208,12 +207,21 @@ bool QuickReader::array(Json* out, int depth) {
   if (out) *out = Json::array();
   if (!skip_space()) return false;
   if (take(']')) return true;
+  // The items wait on a stack shared by all lists, so each list is allocated once at its size.
+  const std::size_t first = items_.size();
   do {
-    if (!skip_space()) return false;
-    if (!value(out ? &out->get_ref<Json::array_t&>().emplace_back() : nullptr, depth)) return false;
+    Json item;
+    if (!skip_space() || !value(out ? &item : nullptr, depth)) return false;
+    if (out) items_.push_back(std::move(item));
     if (!skip_space()) return false;
   } while (take(','));
-  return take(']');
+  if (!take(']')) return false;
+  if (!out) return true;
+  const auto from = items_.begin() + static_cast<std::ptrdiff_t>(first);
+  out->get_ref<Json::array_t&>().assign(std::make_move_iterator(from),
+                                        std::make_move_iterator(items_.end()));
+  items_.erase(from, items_.end());
+  return true;
 }
 
 bool QuickReader::string(std::string* out) {
