@@ -12,6 +12,8 @@
 #include "platform/core/field_codec.h"
 #include "platform/core/runtime.h"
 #include "platform/scenes/scene_file_source.h"
+#include "platform/scenes/scene_files.h"
+#include "platform/scenes/scene_plan.h"
 
 namespace trackpaws {
 namespace {
@@ -120,6 +122,23 @@ void BM_LoadScene2000Objects(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_LoadScene2000Objects)->Unit(benchmark::kMillisecond);
+
+// The race scene's file and its prefabs read into a plan, as its first load in a process does.
+void BM_ReadGamePlayPlan(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(scene_files::read_scene_plan(TRACKPAWS_SCENES_DIR "/GamePlay.json"));
+}
+BENCHMARK(BM_ReadGamePlayPlan)->Unit(benchmark::kMillisecond);
+
+// The game's scene folder registered, as every headless start does: each file checked whole and
+// its scene's name kept.
+void BM_RegisterGameSceneFolder(benchmark::State& state) {
+  for (auto _ : state) {
+    const SceneFolder folder(TRACKPAWS_SCENES_DIR);
+    benchmark::DoNotOptimize(&folder);
+  }
+}
+BENCHMARK(BM_RegisterGameSceneFolder)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace trackpaws
