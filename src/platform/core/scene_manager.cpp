@@ -116,8 +116,9 @@ void SceneManager::replace_current(const std::string& name,
     for (SceneObject* o : leaving)
       current_->move_tree(*o, *survivors_);
     current_->shut_down();
-    // A survivor may have been handed one of the old scene's objects while it ran.
-    survivors_->forget(current_->everything());
+    // A survivor may have been handed one of the old scene's objects while it ran; with no
+    // survivors, there is nothing to forget and no list of the old scene to make.
+    if (!survivors_->objects().empty()) survivors_->forget(current_->everything());
     current_.reset();
   }
   current_ = std::move(next);
