@@ -98,11 +98,11 @@ std::optional<BrokenBound> first_broken_bound(std::string_view text) {
   return std::nullopt;
 }
 
-// One quick pass that reads text which reads and gives up, without saying why, at anything else:
-// the careful reader below then says what is wrong and where. It accepts what nlohmann's parser
-// accepts within the bounds and makes the same document, numbers included (correctly rounded
-// both); it leaves the rare rest to the careful reader (a byte-order mark, a number too small
-// for a double).
+// One quick pass for text that reads; at anything else it gives up without saying why, and the
+// careful path of parse_json_text says what is wrong and where. Within the bounds it accepts
+// exactly what nlohmann's parser accepts and makes the same document (numbers rounded as strtod
+// rounds them); the rare rest it leaves to the careful path too (a byte-order mark, a number too
+// small for a double).
 class QuickReader {
  public:
   QuickReader(std::string_view text, JsonComments comments, std::string_view wanted_key = {})
