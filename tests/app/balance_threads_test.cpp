@@ -1,0 +1,35 @@
+// The balance tool's races run side by side on threads, sharing the race scene's parsed files and
+// nothing else: each race comes out as it does alone.
+
+#include <gtest/gtest.h>
+
+#include "app/balance.h"
+
+namespace trackpaws {
+namespace {
+
+TEST(BalanceThreads, RacesOnManyThreadsComeOutAsOnOne) {
+  BalanceGrid grid;
+  grid.scenes = TRACKPAWS_SCENES_DIR;
+  grid.stages = {stage_of(race_modes::QuickRace, 1), stage_of(race_modes::OneToOne, 1)};
+  grid.runners = {"Husky"};
+  grid.tap_rates = {0, 6};
+  grid.seeds = 1;
+
+  const std::vector<BalanceCell> alone = run_balance(grid, 1);
+  const std::vector<BalanceCell> together = run_balance(grid, 4);
+  ASSERT_EQ(together.size(), alone.size());
+  for (std::size_t i = 0; i < alone.size(); ++i) {
+    SCOPED_TRACE(alone[i].stage.mode + " at " + std::to_string(alone[i].tap_rate));
+    EXPECT_EQ(together[i].won, alone[i].won);
+    EXPECT_EQ(together[i].time_over, alone[i].time_over);
+    EXPECT_EQ(together[i].time_used, alone[i].time_used);
+    EXPECT_EQ(together[i].cash, alone[i].cash);
+  }
+  // The grid is not all of one outcome, so the comparison means something.
+  EXPECT_EQ(alone[0].won, 0);
+  EXPECT_EQ(alone[1].won, 1);
+}
+
+}  // namespace
+}  // namespace trackpaws
