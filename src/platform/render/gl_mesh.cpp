@@ -2,9 +2,20 @@
 
 #include <cstddef>
 
+#include <glm/common.hpp>
+
 namespace trackpaws {
 
 GlMesh::GlMesh(const MeshData& data) : index_count_(static_cast<GLsizei>(data.indices.size())) {
+  if (!data.vertices.empty()) {
+    glm::vec3 low = data.vertices.front().position, high = low;
+    for (const MeshVertex& vertex : data.vertices) {
+      low = glm::min(low, vertex.position);
+      high = glm::max(high, vertex.position);
+    }
+    centre_ = (low + high) / 2.0f;
+    half_extent_ = (high - low) / 2.0f;
+  }
   glGenVertexArrays(1, &vertex_array_);
   glGenBuffers(2, buffers_);
   glBindVertexArray(vertex_array_);

@@ -23,6 +23,10 @@ class GlMesh {
   GlMesh& operator=(const GlMesh&) = delete;
   ~GlMesh();
 
+  // The box round the vertices, in the mesh's own space.
+  const glm::vec3& centre() const { return centre_; }
+  const glm::vec3& half_extent() const { return half_extent_; }
+
   // Draws `count` copies described by the MeshInstances in `instances`, from `first` on.
   void draw_instances(GLuint instances, std::size_t first, GLsizei count) const;
 
@@ -30,6 +34,7 @@ class GlMesh {
   GLuint vertex_array_ = 0;
   GLuint buffers_[2] = {0, 0};
   GLsizei index_count_ = 0;
+  glm::vec3 centre_{0.0f}, half_extent_{0.0f};
 };
 
 }  // namespace trackpaws

@@ -12,12 +12,13 @@
 namespace trackpaws {
 
 class Camera;
+class Frustum;
 class Runtime;
 
 // Draws the 3D world as the active camera sees it: the sky gradient (or the background colour),
-// then every MeshShape, TrackRibbon and AnimalModel on active objects (and, in the debug view,
-// the gizmos' marks), lit by the scene's first
-// two directional lights (a sun from above when it has none) and its ambient light.
+// then every MeshShape, TrackRibbon and AnimalModel on active objects that reaches the picture
+// (and, in the debug view, the gizmos' marks), lit by the scene's first two directional lights
+// (a sun from above when it has none) and its ambient light.
 class WorldRenderer {
  public:
   WorldRenderer();
@@ -33,21 +34,24 @@ class WorldRenderer {
     const GlMesh* mesh;
     glm::mat4 model;
     Color color;
+    float order = 0.0f;  // copies of one mesh are drawn from the lowest
     bool mirrored = false;
   };
 
-  void collect(Runtime& runtime);
+  void collect(Runtime& runtime, const Frustum& frustum, const glm::vec3& eye);
   void draw_sky(const glm::mat4& view_projection, const glm::vec3& eye, Runtime& runtime);
-  void set_lighting(Runtime& runtime, const glm::vec3& eye);
-  void draw_all(std::vector<Draw>& draws, const glm::mat4& view_projection);
+  void set_lighting(const GlProgram& program, Runtime& runtime, const glm::vec3& eye,
+                    const glm::mat4& view_projection);
+  void draw_all(std::vector<Draw>& draws, bool layered = false);
 
   GlProgram lit_;
+  GlProgram ground_;
   GlProgram sky_;
   GLuint empty_vertex_array_ = 0;
   GLuint instance_buffer_ = 0;
   std::vector<MeshInstance> instances_;
   MeshLibrary meshes_;
-  std::vector<Draw> opaque_, translucent_;
+  std::vector<Draw> opaque_, ground_draws_, translucent_;
 };
 
 }  // namespace trackpaws
