@@ -1,6 +1,7 @@
 #include "platform/render/world_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <numbers>
 
@@ -185,7 +186,9 @@ void WorldRenderer::draw(Runtime& runtime, glm::ivec2 size) {
   const glm::mat4 view_projection = camera->projection_matrix(aspect) * camera->view_matrix();
   const glm::vec3 eye = camera->object().position();
 
-  collect(runtime, Frustum(view_projection), eye);
+  const float pixels_per_metre =
+      static_cast<float>(size.y) / (2.0f * std::tan(glm::radians(camera->fieldOfView) / 2.0f));
+  collect(runtime, {Frustum(view_projection), eye, pixels_per_metre});
   // Near things first and the ground after them, so that hidden pixels are never shaded: the
   // software renderer tests depth before it shades.
   glEnable(GL_DEPTH_TEST);
@@ -216,20 +219,29 @@ void WorldRenderer::draw(Runtime& runtime, glm::ivec2 size) {
   meshes_.drop_unused_ribbons();
 }
 
-void WorldRenderer::collect(Runtime& runtime, const Frustum& frustum, const glm::vec3& eye) {
+void WorldRenderer::collect(Runtime& runtime, const Sight& sight) {
   opaque_.clear();
   ground_draws_.clear();
   translucent_.clear();
+  // A unit primitive placed by `model`, as finely cut as its size on the screen needs.
+  auto primitive = [&](Primitive kind, float capsule_height, const glm::mat4& model) {
+    const float across =
+        std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                  glm::length(glm::vec3(model[2]))});
+    const float distance = std::max(glm::distance(sight.eye, glm::vec3(model[3])), 0.01f);
+    const float pixels = across * sight.pixels_per_metre / distance;
+    return &meshes_.primitive(kind, capsule_height, detail_for(pixels));
+  };
   auto add = [&](const GlMesh* mesh, const glm::mat4& model, const Color& color,
                  bool ground = false) {
     // Nothing to draw when it is clear, flattened to nothing or out of the picture.
     const float determinant = glm::determinant(glm::mat3(model));
     if (!mesh || color.a <= 0.0f || determinant == 0.0f) return;
     const Bounds around = bounds(*mesh, model);
-    if (!frustum.may_see(around.centre, around.radius)) return;
+    if (!sight.frustum.may_see(around.centre, around.radius)) return;
     std::vector<Draw>& list = color.a < 1.0f ? translucent_ : ground ? ground_draws_ : opaque_;
     // The ground's layers go from the top down, everything else from near to far.
-    const float order = ground ? -around.centre.y : glm::distance(eye, around.centre);
+    const float order = ground ? -around.centre.y : glm::distance(sight.eye, around.centre);
     list.push_back({mesh, model, color, order, determinant < 0.0f});
   };
   const SceneManager& scenes = runtime.scenes();
@@ -249,7 +261,7 @@ void WorldRenderer::collect(Runtime& runtime, const Frustum& frustum, const glm:
     for (const ParticleBurst::Flake& flake : burst->flakes(runtime.time())) {
       const glm::mat4 at = glm::rotate(glm::translate(glm::mat4(1.0f), flake.position), flake.spin,
                                        glm::normalize(glm::vec3(1.0f, 0.6f, 0.3f)));
-      add(&meshes_.primitive(Primitive::Box, 1.0f),
+      add(&meshes_.primitive(Primitive::Box),
           glm::scale(at, glm::vec3(burst->flakeSize, burst->flakeSize * 0.6f, 0.01f)), flake.color);
     }
   }
@@ -263,11 +275,11 @@ void WorldRenderer::collect(Runtime& runtime, const Frustum& frustum, const glm:
     glm::mat4 disc = glm::translate(glm::mat4(1.0f), ground + glm::vec3(0, 0.03f, 0)) *
                      glm::mat4_cast(animal->object().rotation());
     disc = glm::scale(disc, glm::vec3(body.x * 2.0f, 0.01f, body.z * 1.4f) * animal->scale);
-    add(&meshes_.primitive(Primitive::Cylinder, 1.0f), disc, shadow);
+    add(primitive(Primitive::Cylinder, 1.0f, disc), disc, shadow);
     for (const ModelPart& part : animal_parts(*animal->species, animal->pose(), animal->bodyColor,
                                               animal->accentColor, animal->jacketColor)) {
-      add(&meshes_.primitive(part.primitive, part.capsule_height), root * part.transform,
-          part.color);
+      const glm::mat4 model = root * part.transform;
+      add(primitive(part.primitive, part.capsule_height, model), model, part.color);
     }
   }
   if (!runtime.state<DebugView>().gizmos) return;
@@ -276,9 +288,9 @@ void WorldRenderer::collect(Runtime& runtime, const Frustum& frustum, const glm:
     if (gizmo->is_active_and_enabled()) gizmo->draw_gizmos(spheres);
   }
   for (const GizmoSphere& sphere : spheres) {
-    const glm::mat4 at = glm::translate(glm::mat4(1.0f), sphere.center);
-    add(&meshes_.primitive(Primitive::Sphere, 1.0f),
-        glm::scale(at, glm::vec3(2.0f * sphere.radius)), sphere.color);
+    const glm::mat4 at =
+        glm::scale(glm::translate(glm::mat4(1.0f), sphere.center), glm::vec3(2.0f * sphere.radius));
+    add(primitive(Primitive::Sphere, 1.0f, at), at, sphere.color);
   }
 }
 

@@ -8,11 +8,11 @@
 #include "platform/core/color.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/mesh_library.h"
+#include "platform/view/frustum.h"
 
 namespace trackpaws {
 
 class Camera;
-class Frustum;
 class Runtime;
 
 // Draws the 3D world as the active camera sees it: the sky gradient (or the background colour),
@@ -38,7 +38,14 @@ class WorldRenderer {
     bool mirrored = false;
   };
 
-  void collect(Runtime& runtime, const Frustum& frustum, const glm::vec3& eye);
+  // What the camera sees and from where.
+  struct Sight {
+    Frustum frustum;
+    glm::vec3 eye;
+    float pixels_per_metre;  // across the screen, for something a metre away
+  };
+
+  void collect(Runtime& runtime, const Sight& sight);
   void draw_sky(const glm::mat4& view_projection, const glm::vec3& eye, Runtime& runtime);
   void set_lighting(const GlProgram& program, Runtime& runtime, const glm::vec3& eye,
                     const glm::mat4& view_projection);
