@@ -1,10 +1,17 @@
 #pragma once
 
 #include <epoxy/gl.h>
+#include <glm/mat4x4.hpp>
 
 #include "platform/render/mesh_data.h"
 
 namespace trackpaws {
+
+// A sphere that holds a placed mesh.
+struct BoundingSphere {
+  glm::vec3 centre{0.0f};
+  float radius = 0.0f;
+};
 
 // What each drawn copy of a mesh takes from the instance buffer: where it is and its colour.
 struct MeshInstance {
@@ -23,9 +30,8 @@ class GlMesh {
   GlMesh& operator=(const GlMesh&) = delete;
   ~GlMesh();
 
-  // The box round the vertices, in the mesh's own space.
-  const glm::vec3& centre() const { return centre_; }
-  const glm::vec3& half_extent() const { return half_extent_; }
+  // Round the mesh placed in the world by `model`.
+  BoundingSphere bounds(const glm::mat4& model) const;
 
   // Draws `count` copies described by the MeshInstances in `instances`, from `first` on.
   void draw_instances(GLuint instances, std::size_t first, GLsizei count) const;

@@ -1,6 +1,9 @@
 #include "platform/render/mesh_library.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include <glm/geometric.hpp>
 
 #include "platform/looks/track_ribbon.h"
 #include "platform/paths/path.h"
@@ -54,20 +57,32 @@ Detail detail_for(float pixels) {
   return Detail::Fine;
 }
 
+float size_across(const glm::mat4& model) {
+  return std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                   glm::length(glm::vec3(model[2]))});
+}
+
 const GlMesh& MeshLibrary::primitive(Primitive primitive, float capsule_height, Detail detail) {
-  if (primitive == Primitive::Capsule && capsule_height > 1.0f) {
-    const int tenths = static_cast<int>(std::lround(capsule_height * 10.0f));
-    std::unique_ptr<GlMesh>& mesh = capsules_[{tenths, detail}];
-    if (!mesh) {
-      mesh = std::make_unique<GlMesh>(
-          primitive_mesh(primitive, static_cast<float>(tenths) / 10.0f, detail));
-    }
-    return *mesh;
+  return *built(primitive, capsule_height, detail).mesh;
+}
+
+const MeshData& MeshLibrary::primitive_data(Primitive primitive, float capsule_height,
+                                            Detail detail) {
+  return built(primitive, capsule_height, detail).data;
+}
+
+MeshLibrary::Built& MeshLibrary::built(Primitive primitive, float capsule_height, Detail detail) {
+  const bool long_capsule = primitive == Primitive::Capsule && capsule_height > 1.0f;
+  const int tenths = long_capsule ? static_cast<int>(std::lround(capsule_height * 10.0f)) : 10;
+  std::unique_ptr<Built>& entry = long_capsule ? capsules_[{tenths, detail}]
+                                               : primitives_.at(static_cast<std::size_t>(primitive))
+                                                     .at(static_cast<std::size_t>(detail));
+  if (!entry) {
+    MeshData data = primitive_mesh(primitive, static_cast<float>(tenths) / 10.0f, detail);
+    auto mesh = std::make_unique<GlMesh>(data);
+    entry.reset(new Built{std::move(data), std::move(mesh)});
   }
-  std::unique_ptr<GlMesh>& mesh =
-      primitives_.at(static_cast<std::size_t>(primitive)).at(static_cast<std::size_t>(detail));
-  if (!mesh) mesh = std::make_unique<GlMesh>(primitive_mesh(primitive, 1.0f, detail));
-  return *mesh;
+  return *entry;
 }
 
 const GlMesh* MeshLibrary::ribbon(TrackRibbon& ribbon) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <tuple>
+#include <unordered_map>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -148,25 +150,13 @@ glm::mat4 shape_scale(const MeshShape& shape, float& capsule_height) {
   }
 }
 
-// The world box round `mesh` placed by `model`, as a sphere.
-struct Bounds {
-  glm::vec3 centre;
-  float radius;
-};
-
-Bounds bounds(const GlMesh& mesh, const glm::mat4& model) {
-  const glm::vec3 e = mesh.half_extent();
-  const float radius = e.x * glm::length(glm::vec3(model[0])) +
-                       e.y * glm::length(glm::vec3(model[1])) +
-                       e.z * glm::length(glm::vec3(model[2]));
-  return {glm::vec3(model * glm::vec4(mesh.centre(), 1.0f)), radius};
-}
 }  // namespace
 
 WorldRenderer::WorldRenderer()
     : lit_("lit mesh", kLitVertex, kLitFragment),
       ground_("ground", kLitVertex, kGroundFragment),
-      sky_("sky", kSkyVertex, kSkyFragment) {
+      sky_("sky", kSkyVertex, kSkyFragment),
+      scenery_(meshes_) {
   glGenVertexArrays(1, &empty_vertex_array_);
   glGenBuffers(1, &instance_buffer_);
 }
@@ -225,11 +215,8 @@ void WorldRenderer::collect(Runtime& runtime, const Sight& sight) {
   translucent_.clear();
   // A unit primitive placed by `model`, as finely cut as its size on the screen needs.
   auto primitive = [&](Primitive kind, float capsule_height, const glm::mat4& model) {
-    const float across =
-        std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                  glm::length(glm::vec3(model[2]))});
     const float distance = std::max(glm::distance(sight.eye, glm::vec3(model[3])), 0.01f);
-    const float pixels = across * sight.pixels_per_metre / distance;
+    const float pixels = size_across(model) * sight.pixels_per_metre / distance;
     return &meshes_.primitive(kind, capsule_height, detail_for(pixels));
   };
   auto add = [&](const GlMesh* mesh, const glm::mat4& model, const Color& color,
@@ -237,7 +224,7 @@ void WorldRenderer::collect(Runtime& runtime, const Sight& sight) {
     // Nothing to draw when it is clear, flattened to nothing or out of the picture.
     const float determinant = glm::determinant(glm::mat3(model));
     if (!mesh || color.a <= 0.0f || determinant == 0.0f) return;
-    const Bounds around = bounds(*mesh, model);
+    const BoundingSphere around = mesh->bounds(model);
     if (!sight.frustum.may_see(around.centre, around.radius)) return;
     std::vector<Draw>& list = color.a < 1.0f ? translucent_ : ground ? ground_draws_ : opaque_;
     // The ground's layers go from the top down, everything else from near to far.
@@ -245,13 +232,25 @@ void WorldRenderer::collect(Runtime& runtime, const Sight& sight) {
     list.push_back({mesh, model, color, order, determinant < 0.0f});
   };
   const SceneManager& scenes = runtime.scenes();
+  // Opaque shapes other than the ground's planes are scenery: baked together while they keep
+  // still, drawn one by one while they move.
+  std::vector<SceneryPiece> pieces;
   for (const MeshShape* shape : scenes.find_components<MeshShape>()) {
     if (!shape->is_active_and_enabled()) continue;
     float capsule_height = 1.0f;
-    const glm::mat4 scale = shape_scale(*shape, capsule_height);
-    add(&meshes_.primitive(shape->primitive, capsule_height),
-        shape->object().world_matrix() * scale, shape->color, shape->primitive == Primitive::Plane);
+    const glm::mat4 model = shape->object().world_matrix() * shape_scale(*shape, capsule_height);
+    const bool plane = shape->primitive == Primitive::Plane;
+    if (plane || shape->color.a < 1.0f || glm::determinant(glm::mat3(model)) == 0.0f) {
+      add(primitive(shape->primitive, capsule_height, model), model, shape->color, plane);
+    } else {
+      pieces.push_back({shape, shape->primitive, capsule_height, model, shape->color});
+    }
   }
+  for (const SceneryPiece& piece : scenery_.update(pieces))
+    add(primitive(piece.primitive, piece.capsule_height, piece.model), piece.model, piece.color);
+  for (const SceneryPatch& patch :
+       scenery_.visible(sight.frustum, sight.eye, sight.pixels_per_metre))
+    add(patch.mesh, glm::mat4(1.0f), {1, 1, 1, 1});
   for (TrackRibbon* ribbon : scenes.find_components<TrackRibbon>()) {
     if (ribbon->is_active_and_enabled())
       add(meshes_.ribbon(*ribbon), glm::mat4(1.0f), {1, 1, 1, 1}, true);
@@ -346,12 +345,18 @@ void WorldRenderer::set_lighting(const GlProgram& program, Runtime& runtime, con
 }
 
 void WorldRenderer::draw_all(std::vector<Draw>& draws, bool layered) {
-  // One instanced draw per mesh and winding, as the software renderer pays for every call; the
-  // ground's few layers in their order instead.
-  std::sort(draws.begin(), draws.end(), [layered](const Draw& a, const Draw& b) {
-    if (layered || (a.mirrored == b.mirrored && a.mesh == b.mesh)) return a.order < b.order;
-    if (a.mirrored != b.mirrored) return b.mirrored;
-    return std::less<const GlMesh*>()(a.mesh, b.mesh);
+  // One instanced draw per mesh and winding, as the software renderer pays for every call, the
+  // nearest first; the ground's few layers in their order instead.
+  std::unordered_map<const GlMesh*, float> nearest;
+  for (const Draw& draw : draws) {
+    auto [at, fresh] = nearest.try_emplace(draw.mesh, draw.order);
+    at->second = std::min(at->second, draw.order);
+  }
+  for (Draw& draw : draws)
+    draw.group_order = layered ? draw.order : nearest[draw.mesh];
+  std::sort(draws.begin(), draws.end(), [](const Draw& a, const Draw& b) {
+    return std::tie(a.mirrored, a.group_order, a.mesh, a.order) <
+           std::tie(b.mirrored, b.group_order, b.mesh, b.order);
   });
   instances_.clear();
   for (const Draw& draw : draws) {

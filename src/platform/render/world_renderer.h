@@ -8,6 +8,7 @@
 #include "platform/core/color.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/mesh_library.h"
+#include "platform/render/static_scenery.h"
 #include "platform/view/frustum.h"
 
 namespace trackpaws {
@@ -36,6 +37,7 @@ class WorldRenderer {
     Color color;
     float order = 0.0f;  // copies of one mesh are drawn from the lowest
     bool mirrored = false;
+    float group_order = 0.0f;  // the lowest order among the copies of its mesh
   };
 
   // What the camera sees and from where.
@@ -58,6 +60,7 @@ class WorldRenderer {
   GLuint instance_buffer_ = 0;
   std::vector<MeshInstance> instances_;
   MeshLibrary meshes_;
+  StaticScenery scenery_;
   std::vector<Draw> opaque_, ground_draws_, translucent_;
 };
 
