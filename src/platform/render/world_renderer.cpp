@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <string>
 #include <tuple>
 #include <unordered_map>
 
@@ -27,8 +28,9 @@ constexpr float kHazeReach = 400.0f;  // metres
 
 // Light and haze are worked out at the vertices: the shapes are small beside the haze's reach,
 // and the software renderer does far fewer vertices than pixels. Ambient light comes from the
-// sky's colours, above and below.
-constexpr const char* kLitVertex = R"(#version 330 core
+// sky's colours, above and below. Shapes leave with their colour hazed; the ground leaves its
+// haze to the pixels, which put its grain in first.
+constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec3 a_color;
@@ -41,48 +43,51 @@ uniform vec3 u_ambient_bottom;
 uniform vec3 u_light_direction[2];
 uniform vec3 u_light_color[2];
 uniform vec3 u_eye;
+uniform vec3 u_haze_color;
 uniform float u_haze_falloff;
-out vec3 v_world;
 out vec4 v_color;
-out float v_up;
+#ifdef GROUND
+out vec2 v_ground;
 out float v_clear;
+#endif
 void main() {
   vec4 world = i_model * vec4(a_position, 1.0);
   vec3 n = normalize(i_normal_matrix * a_normal);
-  v_up = n.y;
   vec3 light = mix(u_ambient_bottom, u_ambient_top, n.y * 0.5 + 0.5);
   light += u_light_color[0] * max(dot(n, -u_light_direction[0]), 0.0);
   light += u_light_color[1] * max(dot(n, -u_light_direction[1]), 0.0);
-  v_world = world.xyz;
-  v_color = vec4(a_color * light, 1.0) * i_color;
+  vec4 color = vec4(a_color * light, 1.0) * i_color;
   vec3 away = world.xyz - u_eye;
-  v_clear = exp2(dot(away, away) * u_haze_falloff);
+  float clear = exp2(dot(away, away) * u_haze_falloff);
+#ifdef GROUND
+  v_color = color;
+  v_ground = world.xz;
+  v_clear = clear;
+#else
+  v_color = vec4(mix(u_haze_color, color.rgb, clear), color.a);
+#endif
   gl_Position = u_view_projection * world;
 }
 )";
+const std::string kLitVertex = std::string("#version 330 core\n") + kMeshVertex;
+const std::string kGroundVertex = std::string("#version 330 core\n#define GROUND\n") + kMeshVertex;
 
-// A haze towards the horizon colour with distance, its share from the vertices.
 constexpr const char* kLitFragment = R"(#version 330 core
 in vec4 v_color;
-in float v_clear;
-uniform vec3 u_haze_color;
 out vec4 frag_color;
 void main() {
-  frag_color = vec4(mix(u_haze_color, v_color.rgb, v_clear), v_color.a);
+  frag_color = v_color;
 }
 )";
 
-// The ground's planes and the track: large, so the haze is worked out at each pixel, and given
-// a grain of small patches and broad swells where they face up, so grass and dirt read as grass
-// and dirt. An integer hash and parabolic waves stand in for sines, which the software renderer
-// pays dearly for on every pixel of the ground.
+// The ground's planes and the track, facing up, get a grain of small patches and broad swells,
+// so grass and dirt read as grass and dirt. An integer hash and parabolic waves stand in for
+// sines, which the software renderer pays dearly for on every pixel of the ground.
 constexpr const char* kGroundFragment = R"(#version 330 core
-in vec3 v_world;
 in vec4 v_color;
-in float v_up;
-uniform vec3 u_eye;
+in vec2 v_ground;
+in float v_clear;
 uniform vec3 u_haze_color;
-uniform float u_haze_falloff;
 out vec4 frag_color;
 // Close to sin(pi * x): a parabola over each half wave.
 vec2 wave(vec2 x) {
@@ -90,18 +95,15 @@ vec2 wave(vec2 x) {
   return 4.0 * u * (1.0 - abs(u));
 }
 void main() {
-  uvec2 cell = uvec2(ivec2(floor(v_world.xz * 5.0)));
+  uvec2 cell = uvec2(ivec2(floor(v_ground * 5.0)));
   uint hash = (cell.x * 0x9E3779B1u) ^ (cell.y * 0x85EBCA77u);
   hash ^= hash >> 15;
   hash *= 0x2C1B3C6Du;
   hash ^= hash >> 12;
   float grain = float(hash & 255u) / 255.0;
-  vec2 swell = wave(v_world.xz * vec2(0.21, 0.17) / 3.14159265);
-  float up = step(0.9, v_up);
-  vec3 color = v_color.rgb * (1.0 + up * (0.05 * grain + 0.05 * swell.x * swell.y - 0.05));
-  vec3 away = v_world - u_eye;
-  float clear = exp2(dot(away, away) * u_haze_falloff);
-  frag_color = vec4(mix(u_haze_color, color, clear), v_color.a);
+  vec2 swell = wave(v_ground * vec2(0.21, 0.17) / 3.14159265);
+  vec3 color = v_color.rgb * (0.95 + 0.05 * grain + 0.05 * swell.x * swell.y);
+  frag_color = vec4(mix(u_haze_color, color, v_clear), 1.0);
 }
 )";
 
@@ -153,8 +155,8 @@ glm::mat4 shape_scale(const MeshShape& shape, float& capsule_height) {
 }  // namespace
 
 WorldRenderer::WorldRenderer()
-    : lit_("lit mesh", kLitVertex, kLitFragment),
-      ground_("ground", kLitVertex, kGroundFragment),
+    : lit_("lit mesh", kLitVertex.c_str(), kLitFragment),
+      ground_("ground", kGroundVertex.c_str(), kGroundFragment),
       sky_("sky", kSkyVertex, kSkyFragment),
       scenery_(meshes_) {
   glGenVertexArrays(1, &empty_vertex_array_);
