@@ -171,9 +171,12 @@ WorldRenderer::~WorldRenderer() {
 void WorldRenderer::draw(Runtime& runtime, glm::ivec2 size) {
   glViewport(0, 0, size.x, size.y);
   glClearColor(kBackground.r, kBackground.g, kBackground.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const Camera* camera = active_camera(runtime);
-  if (!camera || size.x <= 0 || size.y <= 0) return;
+  const bool shown = camera && size.x > 0 && size.y > 0;
+  // The sky fills every pixel left, so then only the depths need clearing.
+  const bool sky = shown && runtime.state<RenderSettings>().skybox;
+  glClear(sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!shown) return;
   const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
   const glm::mat4 view_projection = camera->projection_matrix(aspect) * camera->view_matrix();
   const glm::vec3 eye = camera->object().position();
