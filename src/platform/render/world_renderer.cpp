@@ -195,6 +195,8 @@ void WorldRenderer::draw(Runtime& runtime, glm::ivec2 size) {
   }
   lit_.use();
   draw_all(opaque_);
+  // The software renderer's threads start on the shapes while this one sends the rest.
+  glFlush();
   // The upper layers of the ground first: lower ones lose where they meet.
   ground_.use();
   draw_all(ground_draws_, true);
