@@ -9,7 +9,7 @@
 namespace trackpaws {
 
 namespace {
-constexpr int kStillFrames = 30;     // half a second of the game's frames
+constexpr int kStillFrames = 30;     // frames drawn without a change
 constexpr float kPatchSize = 24.0f;  // metres across a patch of ground
 
 // The patch of ground under the piece's centre.
