@@ -2,9 +2,21 @@
 
 #include <cstddef>
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
 namespace trackpaws {
 
 GlMesh::GlMesh(const MeshData& data) : index_count_(static_cast<GLsizei>(data.indices.size())) {
+  if (!data.vertices.empty()) {
+    glm::vec3 low = data.vertices.front().position, high = low;
+    for (const MeshVertex& vertex : data.vertices) {
+      low = glm::min(low, vertex.position);
+      high = glm::max(high, vertex.position);
+    }
+    centre_ = (low + high) / 2.0f;
+    half_extent_ = (high - low) / 2.0f;
+  }
   glGenVertexArrays(1, &vertex_array_);
   glGenBuffers(2, buffers_);
   glBindVertexArray(vertex_array_);
@@ -29,6 +41,14 @@ GlMesh::GlMesh(const MeshData& data) : index_count_(static_cast<GLsizei>(data.in
 GlMesh::~GlMesh() {
   glDeleteBuffers(2, buffers_);
   glDeleteVertexArrays(1, &vertex_array_);
+}
+
+BoundingSphere GlMesh::bounds(const glm::mat4& model) const {
+  // The box's half extents along the model's axes, each as long as its column makes it.
+  const float radius = half_extent_.x * glm::length(glm::vec3(model[0])) +
+                       half_extent_.y * glm::length(glm::vec3(model[1])) +
+                       half_extent_.z * glm::length(glm::vec3(model[2]));
+  return {glm::vec3(model * glm::vec4(centre_, 1.0f)), radius};
 }
 
 void GlMesh::draw_instances(GLuint instances, std::size_t first, GLsizei count) const {

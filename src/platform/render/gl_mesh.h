@@ -1,10 +1,17 @@
 #pragma once
 
 #include <epoxy/gl.h>
+#include <glm/mat4x4.hpp>
 
 #include "platform/render/mesh_data.h"
 
 namespace trackpaws {
+
+// A sphere that holds a placed mesh.
+struct BoundingSphere {
+  glm::vec3 centre{0.0f};
+  float radius = 0.0f;
+};
 
 // What each drawn copy of a mesh takes from the instance buffer: where it is and its colour.
 struct MeshInstance {
@@ -23,6 +30,9 @@ class GlMesh {
   GlMesh& operator=(const GlMesh&) = delete;
   ~GlMesh();
 
+  // Round the mesh placed in the world by `model`.
+  BoundingSphere bounds(const glm::mat4& model) const;
+
   // Draws `count` copies described by the MeshInstances in `instances`, from `first` on.
   void draw_instances(GLuint instances, std::size_t first, GLsizei count) const;
 
@@ -30,6 +40,7 @@ class GlMesh {
   GLuint vertex_array_ = 0;
   GLuint buffers_[2] = {0, 0};
   GLsizei index_count_ = 0;
+  glm::vec3 centre_{0.0f}, half_extent_{0.0f};
 };
 
 }  // namespace trackpaws

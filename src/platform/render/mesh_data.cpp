@@ -124,9 +124,23 @@ MeshData cylinder_mesh(int segments) {
   return mesh;
 }
 
-MeshData plane_mesh() {
+MeshData plane_mesh(int cells) {
+  cells = std::max(cells, 1);
   MeshData mesh;
-  add_face(mesh, glm::vec3(0.0f), glm::vec3(1, 0, 0), glm::vec3(0, 0, -1));
+  const auto across = static_cast<std::uint32_t>(cells + 1);
+  for (int row = 0; row <= cells; ++row) {
+    for (int column = 0; column <= cells; ++column) {
+      const float x = static_cast<float>(column) / static_cast<float>(cells) - 0.5f;
+      const float z = 0.5f - static_cast<float>(row) / static_cast<float>(cells);
+      mesh.vertices.push_back({{x, 0.0f, z}, {0.0f, 1.0f, 0.0f}});
+    }
+  }
+  for (std::uint32_t row = 0; row < static_cast<std::uint32_t>(cells); ++row) {
+    for (std::uint32_t column = 0; column < static_cast<std::uint32_t>(cells); ++column) {
+      const std::uint32_t a = row * across + column;
+      add_quad(mesh, a, a + 1, a + across + 1, a + across);
+    }
+  }
   return mesh;
 }
 

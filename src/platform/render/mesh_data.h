@@ -29,7 +29,9 @@ struct MeshData {
 MeshData box_mesh();
 MeshData sphere_mesh(int rings = 8, int segments = 12);
 MeshData cylinder_mesh(int segments = 12);
-MeshData plane_mesh();
+// The plane is cut into `cells` by `cells` squares, so that what is worked out at its vertices
+// (the haze) follows the distance across a large ground.
+MeshData plane_mesh(int cells = 16);
 // A capsule 1 across and `height` tall (1 or more; below reads as 1, a sphere), so that it keeps
 // round ends when scaled evenly.
 MeshData capsule_mesh(float height, int rings = 6, int segments = 12);

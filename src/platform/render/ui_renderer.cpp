@@ -28,6 +28,16 @@ void main() {
 }
 )";
 
+// Flat quads (panels, faces, the middles of rounded ones) need no texel: the software renderer
+// pays for every sample.
+constexpr const char* kFlatFragment = R"(#version 330 core
+in vec4 v_color;
+out vec4 frag_color;
+void main() {
+  frag_color = v_color;
+}
+)";
+
 constexpr const char* kUiFragment = R"(#version 330 core
 in vec2 v_uv;
 in vec4 v_color;
@@ -73,7 +83,10 @@ struct UiRenderer::Look {
   }
 };
 
-UiRenderer::UiRenderer(Font* font) : font_(font), program_("UI", kUiVertex, kUiFragment) {
+UiRenderer::UiRenderer(Font* font)
+    : font_(font),
+      program_("UI", kUiVertex, kUiFragment),
+      flat_("flat UI", kUiVertex, kFlatFragment) {
   glGenVertexArrays(1, &vertex_array_);
   glGenBuffers(1, &buffer_);
   glBindVertexArray(vertex_array_);
@@ -104,6 +117,8 @@ void UiRenderer::begin(glm::ivec2 size) {
   glViewport(0, 0, size.x, size.y);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  flat_.use();
+  flat_.set(flat_.uniform("u_screen"), glm::vec2(size));
   program_.use();
   program_.set(program_.uniform("u_screen"), glm::vec2(size));
   program_.set(program_.uniform("u_texture"), 0);
@@ -233,12 +248,15 @@ void UiRenderer::text(const std::string& text, float pixel_size, const ScreenRec
 
 void UiRenderer::rounded(const ScreenRect& r, glm::vec4 color, float radius) {
   radius = std::min({radius, r.size().x / 2, r.size().y / 2});
-  // Nine slices of the disc: its quarters make the corners, its middle texel the rest.
+  // Nine slices of the disc: its quarters make the corners, its middle texel the edges; the
+  // middle is flat, drawn first as the slices do not overlap.
   const float xs[] = {r.min.x, r.min.x + radius, r.max.x - radius, r.max.x};
   const float ys[] = {r.min.y, r.min.y + radius, r.max.y - radius, r.max.y};
   const float us[] = {0.0f, 0.5f, 0.5f, 1.0f};
+  quad({{xs[1], ys[1]}, {xs[2], ys[2]}}, color);
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 3; ++column) {
+      if (row == 1 && column == 1) continue;
       quad({{xs[column], ys[row]}, {xs[column + 1], ys[row + 1]}}, color, disc_.get(), false,
            {us[column], us[row]}, {us[column + 1], us[row + 1]});
     }
@@ -263,8 +281,13 @@ void UiRenderer::quad(const ScreenRect& r, glm::vec4 color, const GlTexture* tex
 
 void UiRenderer::flush() {
   if (vertices_.empty() || !batch_texture_) return;
-  batch_texture_->bind();
-  program_.set(program_.uniform("u_alpha_only"), batch_alpha_only_ ? 1 : 0);
+  if (batch_texture_ == white_.get()) {
+    flat_.use();
+  } else {
+    program_.use();
+    batch_texture_->bind();
+    program_.set(program_.uniform("u_alpha_only"), batch_alpha_only_ ? 1 : 0);
+  }
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                vertices_.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));

@@ -60,7 +60,7 @@ class UiRenderer {
   const GlTexture& atlas_texture(const FontAtlas& atlas);
 
   Font* font_;
-  GlProgram program_;
+  GlProgram program_, flat_;
   GLuint vertex_array_ = 0;
   GLuint buffer_ = 0;
   std::vector<Vertex> vertices_;

@@ -8,6 +8,8 @@
 #include "platform/core/color.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/mesh_library.h"
+#include "platform/render/static_scenery.h"
+#include "platform/view/frustum.h"
 
 namespace trackpaws {
 
@@ -15,9 +17,9 @@ class Camera;
 class Runtime;
 
 // Draws the 3D world as the active camera sees it: the sky gradient (or the background colour),
-// then every MeshShape, TrackRibbon and AnimalModel on active objects (and, in the debug view,
-// the gizmos' marks), lit by the scene's first
-// two directional lights (a sun from above when it has none) and its ambient light.
+// then every MeshShape, TrackRibbon and AnimalModel on active objects that reaches the picture
+// (and, in the debug view, the gizmos' marks), lit by the scene's first two directional lights
+// (a sun from above when it has none) and its ambient light.
 class WorldRenderer {
  public:
   WorldRenderer();
@@ -33,21 +35,33 @@ class WorldRenderer {
     const GlMesh* mesh;
     glm::mat4 model;
     Color color;
+    float order = 0.0f;  // copies of one mesh are drawn from the lowest
     bool mirrored = false;
+    float group_order = 0.0f;  // the lowest order among the copies of its mesh
   };
 
-  void collect(Runtime& runtime);
+  // What the camera sees and from where.
+  struct Sight {
+    Frustum frustum;
+    glm::vec3 eye;
+    float pixels_per_metre;  // across the screen, for something a metre away
+  };
+
+  void collect(Runtime& runtime, const Sight& sight);
   void draw_sky(const glm::mat4& view_projection, const glm::vec3& eye, Runtime& runtime);
-  void set_lighting(Runtime& runtime, const glm::vec3& eye);
-  void draw_all(std::vector<Draw>& draws, const glm::mat4& view_projection);
+  void set_lighting(const GlProgram& program, Runtime& runtime, const glm::vec3& eye,
+                    const glm::mat4& view_projection);
+  void draw_all(std::vector<Draw>& draws, bool layered = false);
 
   GlProgram lit_;
+  GlProgram ground_;
   GlProgram sky_;
   GLuint empty_vertex_array_ = 0;
   GLuint instance_buffer_ = 0;
   std::vector<MeshInstance> instances_;
   MeshLibrary meshes_;
-  std::vector<Draw> opaque_, translucent_;
+  StaticScenery scenery_;
+  std::vector<Draw> opaque_, ground_draws_, translucent_;
 };
 
 }  // namespace trackpaws

@@ -94,6 +94,43 @@ TEST_F(OffscreenRenderTest, ThePictureShowsSkyGroundAndShapes) {
   EXPECT_LT(crate.g, crate.r / 2);
 }
 
+// Scenery that stands still is drawn from baked meshes: a shape that moves or changes colour
+// must show where and as it now is, in the frame it changes and once it keeps still again.
+TEST_F(OffscreenRenderTest, AShapeThatMovesOrChangesColourShowsAsItNowIs) {
+  SceneObject& crate = *rt.scenes().current()->object_at("/Crate");
+  auto reddest_column = [&] {
+    int count = 0;
+    long sum = 0;
+    for (int y = 0; y < kSize.y; ++y) {
+      for (int x = 0; x < kSize.x; ++x) {
+        const glm::ivec3 c = pixel(x, y);
+        if (c.r > 120 && c.g < c.r / 2 && c.b < c.r / 2) {
+          ++count;
+          sum += x;
+        }
+      }
+    }
+    return count > 200 ? static_cast<int>(sum / count) : -1;
+  };
+  ASSERT_NEAR(reddest_column(), kSize.x / 2, 20) << "the crate should start in the middle";
+  crate.local_position.x = -2.0f;  // the camera looks along +z: to the left of the picture
+  picture = draw();
+  EXPECT_LT(reddest_column(), kSize.x / 2 - 60) << "the crate should have moved left";
+  for (int frame = 0; frame < 60; ++frame)
+    picture = draw();
+  EXPECT_LT(reddest_column(), kSize.x / 2 - 60) << "the crate should stay where it went";
+  crate.get_component<MeshShape>()->color = {0.1f, 0.2f, 1.0f, 1.0f};
+  picture = draw();
+  EXPECT_EQ(reddest_column(), -1) << "the crate should no longer be red";
+  crate.set_active(false);
+  for (int frame = 0; frame < 60; ++frame)
+    picture = draw();
+  crate.set_active(true);
+  crate.get_component<MeshShape>()->color = {1.0f, 0.1f, 0.1f, 1.0f};
+  picture = draw();
+  EXPECT_LT(reddest_column(), kSize.x / 2 - 60) << "the crate should show again, red, on the left";
+}
+
 TEST_F(OffscreenRenderTest, TheLabelIsDrawnInsideItsRectangle) {
   const auto [inside, outside] = label_pixels();
   EXPECT_GT(inside, 200) << "the label's text is missing";

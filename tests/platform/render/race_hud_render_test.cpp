@@ -10,7 +10,9 @@
 
 #include "app/race_start.h"
 #include "game.h"
+#include "platform/adservice/ad_service.h"
 #include "platform/core/runtime.h"
+#include "platform/render/ad_overlay.h"
 #include "platform/render/offscreen_context.h"
 #include "platform/render/render_error.h"
 #include "platform/render/renderer.h"
@@ -118,6 +120,41 @@ TEST_F(RaceHudRenderTest, EveryLabelIsOnScreenClearOfTheOthersAndDrawnInItsRecta
                             << " is not drawn";
       EXPECT_EQ(outside, 0u) << label->object().path() << " \"" << text << "\" at " << at
                              << " spills out of its rectangle";
+    }
+  }
+}
+
+// The medium banner at the bottom left of the race's end leaves the panels' buttons free to
+// tap, at every window size.
+TEST_F(RaceHudRenderTest, TheResultPanelsButtonsStayClearOfTheMediumBanner) {
+  AdService service([](std::function<void()> action) { action(); }, 1);
+  service.initialize({});
+  auto banner = service.create_banner_view("m", AdSize::medium_rectangle(), AdPosition::BottomLeft);
+  banner->load({});
+  while (service.now() < 5.0)
+    service.catch_up(service.now() + 0.1);
+  const glm::ivec2 sizes[] = {{1280, 720}, {1920, 1080}, {1024, 768}, {720, 1280}};
+  for (const glm::ivec2 size : sizes) {
+    const glm::vec2 screen(size);
+    const AdLayout ads = ad_layout(service, screen);
+    ASSERT_EQ(ads.banners.size(), 1u);
+    for (const char* panel : {"/Canvas/MissionCompletePanel", "/Canvas/TimeOverPanel"}) {
+      SceneObject* shown = rt.scenes().current()->object_at(panel);
+      ASSERT_NE(shown, nullptr) << panel;
+      int buttons = 0;
+      for (SceneObject* child : shown->children()) {
+        const auto* button = child->get_component<UiButton>();
+        if (!button) continue;
+        ++buttons;
+        const ScreenRect rect = button->screen_rect(screen);
+        const std::string name =
+            child->path() + " at " + std::to_string(size.x) + "x" + std::to_string(size.y);
+        EXPECT_FALSE(overlap(rect, ads.banners[0].rect)) << name << " is under the banner";
+        EXPECT_TRUE(rect.min.x >= 0 && rect.min.y >= 0 && rect.max.x <= screen.x &&
+                    rect.max.y <= screen.y)
+            << name << " reaches off the screen";
+      }
+      EXPECT_GE(buttons, 2) << panel;
     }
   }
 }
