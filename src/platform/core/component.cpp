@@ -105,8 +105,13 @@ bool Component::call(std::string_view handler, const HandlerArg& arg) {
 }
 
 void Component::on_tick() {
-  ticks_ = false;
-  object_->scene().note_components_changed();
+  stop_ticking();
+}
+
+void Component::set_ticking(bool ticking) {
+  if (ticks_ == ticking) return;
+  ticks_ = ticking;
+  if (object_) object_->scene().note_components_changed();
 }
 
 void Component::run_created() {

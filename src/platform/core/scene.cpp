@@ -19,6 +19,7 @@ Scene::~Scene() {
 }
 
 SceneObject& Scene::create_object(std::string name, SceneObject* parent) {
+  note_layout_changed();
   SceneObject& object =
       *objects_.emplace_back(std::make_unique<SceneObject>(*this, std::move(name)));
   if (parent) object.set_parent(parent);
@@ -37,22 +38,42 @@ SceneObject* Scene::object_at(std::string_view path) const {
   return nullptr;
 }
 
+template <class Walk>
+SceneObject* Scene::remembered(bool by_tag, std::string_view key, Walk walk) const {
+  // A scene is searched for a handful of names; past that, something asks for many once each.
+  constexpr std::size_t kMostSearches = 32;
+  if (searches_version_ != layout_version_ || searches_.size() >= kMostSearches) {
+    searches_.clear();
+    searches_version_ = layout_version_;
+  }
+  for (const Search& s : searches_) {
+    if (s.by_tag == by_tag && s.key == key) return s.found;
+  }
+  SceneObject* found = walk();
+  searches_.push_back({by_tag, std::string(key), found});
+  return found;
+}
+
 SceneObject* Scene::find(std::string_view name) const {
-  if (name.find('/') != std::string_view::npos) {
-    SceneObject* o = object_at(name);
-    return o && o->active_in_hierarchy() ? o : nullptr;
-  }
-  for (const auto& o : objects_) {
-    if (o->active_in_hierarchy() && o->name() == name) return o.get();
-  }
-  return nullptr;
+  return remembered(false, name, [&]() -> SceneObject* {
+    if (name.find('/') != std::string_view::npos) {
+      SceneObject* o = object_at(name);
+      return o && o->active_in_hierarchy() ? o : nullptr;
+    }
+    for (const auto& o : objects_) {
+      if (o->active_in_hierarchy() && o->name() == name) return o.get();
+    }
+    return nullptr;
+  });
 }
 
 SceneObject* Scene::find_with_tag(std::string_view tag) const {
-  for (const auto& o : objects_) {
-    if (o->active_in_hierarchy() && o->tag() == tag) return o.get();
-  }
-  return nullptr;
+  return remembered(true, tag, [&]() -> SceneObject* {
+    for (const auto& o : objects_) {
+      if (o->active_in_hierarchy() && o->tag() == tag) return o.get();
+    }
+    return nullptr;
+  });
 }
 
 std::vector<SceneObject*> Scene::find_all_with_tag(std::string_view tag) const {
@@ -98,7 +119,7 @@ void Scene::tick_all_from(std::size_t position) {
 }
 
 void Scene::tick(Component& c) {
-  if (c.active_ && c.started_ && !c.object_->destroy_requested_) c.run_tick();
+  if (c.ticks_ && c.active_ && c.started_ && !c.object_->destroy_requested_) c.run_tick();
 }
 
 void Scene::gather_tickers() {
@@ -131,6 +152,8 @@ void Scene::move_tree(SceneObject& root, Scene& other) {
   std::erase(objects_, nullptr);
   std::erase_if(components_, [&](const Component* c) { return tree.count(&c->object()) > 0; });
   note_components_changed();
+  note_layout_changed();
+  other.note_layout_changed();
   other.note_components_changed();
   other.start_needed_ = true;
 }
@@ -175,6 +198,7 @@ void Scene::take_destroyed(Removal& removal, std::vector<std::unique_ptr<SceneOb
   }
   std::erase_if(components_, [&](const Component* c) { return removal.has(c); });
   note_components_changed();
+  note_layout_changed();
   std::unordered_map<const SceneObject*, std::unique_ptr<SceneObject>*> owners;
   for (auto& o : objects_)
     owners.emplace(o.get(), &o);

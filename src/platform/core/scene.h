@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,7 +31,8 @@ class Scene {
   const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
   // An object by its path from the root ("/Canvas/PausePanel"), active or not.
   SceneObject* object_at(std::string_view path) const;
-  // Active objects only, as the game's searches see them.
+  // Active objects only, as the game's searches see them. An answer is remembered until the
+  // scene's layout changes, so a search made every frame costs a look-up, not a walk.
   SceneObject* find(std::string_view name) const;
   SceneObject* find_with_tag(std::string_view tag) const;
   std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
@@ -64,6 +66,11 @@ class Scene {
   // Components were added, removed, switched on or off, or found idle: the tick list is
   // gathered again before the next tick.
   void note_components_changed() { tickers_stale_ = true; }
+  // Grows whenever an object is made, removed, renamed, retagged, moved under another parent,
+  // given a component, or becomes active or inactive in the scene: what a search of objects or
+  // components found holds while it stays the same.
+  std::uint64_t layout_version() const { return layout_version_; }
+  void note_layout_changed() { ++layout_version_; }
 
  private:
   Runtime& runtime_;
@@ -77,7 +84,18 @@ class Scene {
   // components_; gathered again after any change to which components tick.
   std::vector<std::pair<Component*, std::size_t>> tickers_;
   bool tickers_stale_ = true;
+  std::uint64_t layout_version_ = 1;
+  // The searches answered since the layout last changed.
+  struct Search {
+    bool by_tag = false;
+    std::string key;
+    SceneObject* found = nullptr;
+  };
+  mutable std::vector<Search> searches_;
+  mutable std::uint64_t searches_version_ = 0;
 
+  template <class Walk>
+  SceneObject* remembered(bool by_tag, std::string_view key, Walk walk) const;
   void gather_tickers();
   void tick_all_from(std::size_t position);
   static void tick(Component& component);

@@ -22,6 +22,16 @@ std::string SceneObject::path() const {
   return parent_ ? parent_->path() + "/" + name_ : "/" + name_;
 }
 
+void SceneObject::set_name(std::string name) {
+  name_ = std::move(name);
+  scene_->note_layout_changed();
+}
+
+void SceneObject::set_tag(std::string tag) {
+  tag_ = std::move(tag);
+  scene_->note_layout_changed();
+}
+
 void SceneObject::set_active(bool active) {
   if (active_self_ == active) return;
   active_self_ = active;
@@ -40,6 +50,7 @@ void SceneObject::set_parent(SceneObject* parent) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  scene_->note_layout_changed();
   update_hierarchy_state();
 }
 
@@ -140,6 +151,7 @@ Component& SceneObject::add_component(std::unique_ptr<Component> component,
   added.object_ = this;
   added.type_ = type ? type : runtime().registry().find(std::type_index(typeid(added)));
   scene_->register_component(added);
+  scene_->note_layout_changed();
   if (scene_->started() && active_in_hierarchy_) {
     added.run_created();
     added.run_activated();
@@ -176,6 +188,7 @@ void SceneObject::collect_changes(bool parent_active, std::vector<SceneObject*>&
   const bool now = parent_active && active_self_;
   if (now == active_in_hierarchy_) return;
   active_in_hierarchy_ = now;
+  scene_->note_layout_changed();
   changed.push_back(this);
   for (SceneObject* child : children_)
     child->collect_changes(now, changed);

@@ -15,26 +15,6 @@ namespace trackpaws {
 
 namespace {
 
-// Where a collider's local frame sits in the world: its centre, its axes and its scale per axis.
-struct WorldFrame {
-  glm::vec3 centre;
-  glm::mat3 axes;
-  glm::vec3 scale;
-};
-
-WorldFrame world_frame(const SceneObject& object, glm::vec3 center) {
-  if (!object.parent()) {
-    const glm::mat3 axes = glm::mat3_cast(object.local_rotation);
-    return {object.local_position + axes * (object.local_scale * center), axes,
-            glm::abs(object.local_scale)};
-  }
-  const glm::mat4 m = object.world_matrix();
-  return {
-      glm::vec3(m * glm::vec4(center, 1.0f)),
-      glm::mat3_cast(object.rotation()),
-      {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))}};
-}
-
 std::string number_text(float value) {
   char text[32];
   const auto end = std::to_chars(text, text + sizeof text, value).ptr;
@@ -61,8 +41,32 @@ void Collider::on_deactivated() {
   world_ = nullptr;
 }
 
-ShapePose SphereCollider::world_shape() const {
-  const WorldFrame frame = world_frame(object(), center);
+const ShapePose& Collider::world_shape() const {
+  const SceneObject& o = object();
+  const std::uint64_t version = o.world_version();
+  const glm::vec3 now = dimensions();
+  // Dimensions that are NaN never equal themselves, so such a shape is worked out every time.
+  if (shape_.world_version == version && shape_.center == center && shape_.dimensions == now) {
+    return shape_.shape;
+  }
+  shape_ = {shape_in(world_frame()), version, center, now};
+  return shape_.shape;
+}
+
+Collider::WorldFrame Collider::world_frame() const {
+  const SceneObject& o = object();
+  if (!o.parent()) {
+    const glm::mat3 axes = glm::mat3_cast(o.local_rotation);
+    return {o.local_position + axes * (o.local_scale * center), axes, glm::abs(o.local_scale)};
+  }
+  const glm::mat4& m = o.world_matrix();
+  return {
+      glm::vec3(m * glm::vec4(center, 1.0f)),
+      glm::mat3_cast(o.rotation()),
+      {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))}};
+}
+
+ShapePose SphereCollider::shape_in(const WorldFrame& frame) const {
   const float scale = std::max({frame.scale.x, frame.scale.y, frame.scale.z});
   return {ShapeKind::Sphere, frame.centre, frame.axes, glm::vec3(0.0f), radius * scale};
 }
@@ -72,8 +76,7 @@ std::string SphereCollider::shape_problem() const {
   return "radius must be a finite number of 0 or more, got " + number_text(radius);
 }
 
-ShapePose BoxCollider::world_shape() const {
-  const WorldFrame frame = world_frame(object(), center);
+ShapePose BoxCollider::shape_in(const WorldFrame& frame) const {
   return {ShapeKind::Box, frame.centre, frame.axes, 0.5f * size * frame.scale, 0.0f};
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/core/component.h"
@@ -22,8 +23,9 @@ class Collider : public Component {
 
   ~Collider() override;
 
-  // The shape where the object is now.
-  virtual ShapePose world_shape() const = 0;
+  // The shape where the object is now, worked out again only when the object or the shape's
+  // fields have changed since it was last asked for.
+  const ShapePose& world_shape() const;
   // What is wrong with the fields, or empty when the shape can be used.
   virtual std::string shape_problem() const = 0;
 
@@ -31,17 +33,40 @@ class Collider : public Component {
   void on_activated() override;
   void on_deactivated() override;
 
+  // Where the collider's local frame sits in the world: its centre, its axes and its scale.
+  struct WorldFrame {
+    glm::vec3 centre;
+    glm::mat3 axes;
+    glm::vec3 scale;
+  };
+  virtual ShapePose shape_in(const WorldFrame& frame) const = 0;
+  // The shape's own size fields, as they stand.
+  virtual glm::vec3 dimensions() const = 0;
+
  private:
+  WorldFrame world_frame() const;
+
   PhysicsWorld* world_ = nullptr;  // while it takes part
   std::uint64_t id_ = 0;
+  // The last shape worked out, and what it was made from.
+  struct ShapeCache {
+    ShapePose shape;
+    std::uint64_t world_version = 0;
+    glm::vec3 center{0.0f};
+    glm::vec3 dimensions{0.0f};
+  };
+  mutable ShapeCache shape_;
 };
 
 class SphereCollider final : public Collider {
  public:
   float radius = 0.5f;  // grows with the largest of the object's scales
 
-  ShapePose world_shape() const override;
   std::string shape_problem() const override;
+
+ protected:
+  ShapePose shape_in(const WorldFrame& frame) const override;
+  glm::vec3 dimensions() const override { return {radius, 0.0f, 0.0f}; }
 };
 
 // A box turned with the object's world rotation.
@@ -49,8 +74,11 @@ class BoxCollider final : public Collider {
  public:
   glm::vec3 size{1.0f};  // along the object's axes, before its scale
 
-  ShapePose world_shape() const override;
   std::string shape_problem() const override;
+
+ protected:
+  ShapePose shape_in(const WorldFrame& frame) const override;
+  glm::vec3 dimensions() const override { return size; }
 };
 
 }  // namespace trackpaws

@@ -73,7 +73,7 @@ void PhysicsWorld::gather() {
   candidates_.clear();
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     Body& body = bodies_[i];
-    const ShapePose shape = body.collider->world_shape();
+    const ShapePose& shape = body.collider->world_shape();
     if (!usable(body, shape)) {
       body.stepped = false;
       continue;
