@@ -133,6 +133,7 @@ class PathMover : public Component {
   std::string describe() const;
 
   std::optional<PathMovement> movement_;
+  std::size_t sample_hint_ = 0;  // where on its spline the mover was last placed
   std::vector<std::unique_ptr<PathMoverExtension>> extensions_;
 };
 

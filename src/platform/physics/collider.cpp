@@ -42,15 +42,30 @@ void Collider::on_deactivated() {
 }
 
 const ShapePose& Collider::world_shape() const {
+  if (shape_current()) return shape_.shape;
   const SceneObject& o = object();
-  const std::uint64_t version = o.world_version();
-  const glm::vec3 now = dimensions();
-  // Dimensions that are NaN never equal themselves, so such a shape is worked out every time.
-  if (shape_.world_version == version && shape_.center == center && shape_.dimensions == now) {
-    return shape_.shape;
-  }
-  shape_ = {shape_in(world_frame()), version, center, now};
+  shape_.position = o.local_position;
+  shape_.rotation = o.local_rotation;
+  shape_.scale = o.local_scale;
+  shape_.parent = o.parent();
+  shape_.parent_version = shape_.parent ? shape_.parent->world_version() : 0;
+  shape_.center = center;
+  shape_.dimensions = dimensions();
+  shape_.shape = shape_in(world_frame());
+  shape_.usable = shape_problem().empty() && is_finite(shape_.shape);
+  shape_.made = true;
   return shape_.shape;
+}
+
+// A transform or field that is NaN never equals itself, so such a shape is made every time.
+bool Collider::shape_current() const {
+  const SceneObject& o = object();
+  const SceneObject* parent = o.parent();
+  return shape_.made && shape_.position == o.local_position &&
+         shape_.rotation == o.local_rotation && shape_.scale == o.local_scale &&
+         shape_.parent == parent &&
+         shape_.parent_version == (parent ? parent->world_version() : 0) &&
+         shape_.center == center && shape_.dimensions == dimensions();
 }
 
 Collider::WorldFrame Collider::world_frame() const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>
 
@@ -23,9 +24,14 @@ class Collider : public Component {
 
   ~Collider() override;
 
-  // The shape where the object is now, worked out again only when the object or the shape's
-  // fields have changed since it was last asked for.
+  // The shape where the object is now, worked out again only when the object, its parents or
+  // the shape's fields have changed since it was last asked for.
   const ShapePose& world_shape() const;
+  // Whether that shape can be tested: its fields are usable and it lies at a finite place.
+  bool shape_usable() const {
+    world_shape();
+    return shape_.usable;
+  }
   // What is wrong with the fields, or empty when the shape can be used.
   virtual std::string shape_problem() const = 0;
 
@@ -48,13 +54,21 @@ class Collider : public Component {
 
   PhysicsWorld* world_ = nullptr;  // while it takes part
   std::uint64_t id_ = 0;
-  // The last shape worked out, and what it was made from.
+  // The last shape worked out, and what it was made from: the object's own transform, its
+  // parent's world values and the shape's fields.
   struct ShapeCache {
     ShapePose shape;
-    std::uint64_t world_version = 0;
+    bool usable = false;
+    bool made = false;
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+    const SceneObject* parent = nullptr;
+    std::uint64_t parent_version = 0;
     glm::vec3 center{0.0f};
     glm::vec3 dimensions{0.0f};
   };
+  bool shape_current() const;
   mutable ShapeCache shape_;
 };
 

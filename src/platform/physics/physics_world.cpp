@@ -15,15 +15,6 @@ namespace trackpaws {
 
 namespace {
 
-bool finite(glm::vec3 v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-bool finite(const ShapePose& shape) {
-  return finite(shape.centre) && finite(shape.axes[0]) && finite(shape.axes[1]) &&
-         finite(shape.axes[2]) && finite(shape.half_extents) && std::isfinite(shape.radius);
-}
-
 bool boxes_meet(glm::vec3 low_a, glm::vec3 high_a, glm::vec3 low_b, glm::vec3 high_b) {
   return low_a.x <= high_b.x && low_b.x <= high_a.x && low_a.y <= high_b.y && low_b.y <= high_a.y &&
          low_a.z <= high_b.z && low_b.z <= high_a.z;
@@ -74,7 +65,7 @@ void PhysicsWorld::gather() {
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     Body& body = bodies_[i];
     const ShapePose& shape = body.collider->world_shape();
-    if (!usable(body, shape)) {
+    if (!usable(body)) {
       body.stepped = false;
       continue;
     }
@@ -105,14 +96,23 @@ PhysicsWorld::Hearing PhysicsWorld::hearing_of(const SceneObject& object) {
     }
     if (tag) hearing.tag = tag;
   }
+  if (hearing.tag) hearing.tag = &interned(*hearing.tag);
   return hearing;
 }
 
+// One text per heard tag, so that listeners of a tag are told apart from the others by address.
+const std::string& PhysicsWorld::interned(const std::string& tag) {
+  for (const std::string& known : heard_tags_) {
+    if (known == tag) return known;
+  }
+  return heard_tags_.emplace_back(tag);
+}
+
 // A shape that cannot be tested is left out, and logged once each time it takes part.
-bool PhysicsWorld::usable(Body& body, const ShapePose& shape) {
+bool PhysicsWorld::usable(Body& body) {
+  if (body.collider->shape_usable()) return true;
   std::string problem = body.collider->shape_problem();
-  if (problem.empty() && !finite(shape)) problem = "its place in the world is not finite";
-  if (problem.empty()) return true;
+  if (problem.empty()) problem = "its place in the world is not finite";
   if (!body.reported) {
     body.reported = true;
     runtime_.log().write(body.collider->type_name() + " on \"" + body.collider->object().path() +
@@ -182,11 +182,23 @@ void PhysicsWorld::group_listeners() {
     group.listeners.clear();
     group.heard.clear();
   }
+  // Listeners of one tag share its interned text, and most listeners hear the same tag.
+  const std::string* last_tag = nullptr;
+  std::size_t last_group = 0;
   auto group_for = [&](const std::string* tag) -> Listening& {
-    for (Listening& group : listening_) {
-      if (tag ? !group.everything && group.tag == *tag : group.everything) return group;
+    if (tag && tag == last_tag) return listening_[last_group];
+    std::size_t at = 0;
+    while (at < listening_.size() &&
+           !(tag ? !listening_[at].everything && listening_[at].tag == *tag
+                 : listening_[at].everything))
+      ++at;
+    if (at == listening_.size())
+      listening_.push_back(Listening{!tag, tag ? *tag : std::string(), {}, {}});
+    if (tag) {
+      last_tag = tag;
+      last_group = at;
     }
-    return listening_.emplace_back(Listening{!tag, tag ? *tag : std::string(), {}, {}});
+    return listening_[at];
   };
   group_for(nullptr);
   for (std::uint32_t rank = 0; rank < sweep_order_.size(); ++rank) {
