@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -105,8 +106,10 @@ class Component {
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
-  bool active_ = false;  // between activated and deactivated
-  bool ticks_ = true;    // while it has per-frame work
+  bool active_ = false;          // between activated and deactivated
+  bool ticks_ = true;            // while it has per-frame work
+  bool listed_ = false;          // on its scene's tick list
+  std::size_t scene_place_ = 0;  // in its scene's components, as of the last gathering
   Hearing hearing_ = Hearing::Everything;
   std::string heard_tag_;
 };

@@ -103,31 +103,66 @@ void Scene::run_pending_starts() {
   }
 }
 
-void Scene::tick() {
-  if (tickers_stale_) gather_tickers();
-  for (const auto& [component, position] : tickers_) {
-    tick(*component);
-    // A hook switched something on or off, or added a component: the rest of the pass walks
-    // the whole list from here, as it stands now.
-    if (tickers_stale_) return tick_all_from(position + 1);
-  }
+void Scene::register_component(Component& component) {
+  component.scene_place_ = components_.size();
+  components_.push_back(&component);
+  note_ticking_changed(component);
 }
 
-void Scene::tick_all_from(std::size_t position) {
-  for (std::size_t i = position; i < components_.size(); ++i)
-    tick(*components_[i]);
+void Scene::tick() {
+  if (tickers_stale_) {
+    gather_tickers();
+  } else if (tickers_sparse_) {
+    drop_idle_tickers();
+  }
+  // By index: a hook may switch components on, and they join the list as it is walked.
+  for (walking_ = 0; walking_ < tickers_.size(); ++walking_)
+    tick(*tickers_[walking_]);
+  walking_ = kNotWalking;
+}
+
+bool Scene::should_tick(const Component& c) {
+  return c.ticks_ && c.active_;
 }
 
 void Scene::tick(Component& c) {
-  if (c.ticks_ && c.active_ && c.started_ && !c.object_->destroy_requested_) c.run_tick();
+  if (should_tick(c) && c.started_ && !c.object_->destroy_requested_) c.run_tick();
+}
+
+void Scene::note_ticking_changed(Component& c) {
+  if (!should_tick(c)) {
+    tickers_sparse_ = tickers_sparse_ || c.listed_;
+    return;
+  }
+  if (c.listed_ || tickers_stale_) return;
+  const auto at = std::upper_bound(
+      tickers_.begin(), tickers_.end(), c.scene_place_,
+      [](std::size_t place, const Component* listed) { return place < listed->scene_place_; });
+  const auto index = static_cast<std::size_t>(at - tickers_.begin());
+  tickers_.insert(at, &c);
+  c.listed_ = true;
+  // Its place in the walk under way has passed: the walk goes on from where it was.
+  if (walking_ != kNotWalking && index <= walking_) ++walking_;
 }
 
 void Scene::gather_tickers() {
   tickers_stale_ = false;
+  tickers_sparse_ = false;
   tickers_.clear();
   for (std::size_t i = 0; i < components_.size(); ++i) {
-    if (components_[i]->ticks_ && components_[i]->active_) tickers_.emplace_back(components_[i], i);
+    Component& c = *components_[i];
+    c.scene_place_ = i;
+    c.listed_ = should_tick(c);
+    if (c.listed_) tickers_.push_back(&c);
   }
+}
+
+void Scene::drop_idle_tickers() {
+  tickers_sparse_ = false;
+  std::erase_if(tickers_, [](Component* c) {
+    c->listed_ = should_tick(*c);
+    return !c->listed_;
+  });
 }
 
 void Scene::shut_down() {
@@ -145,7 +180,7 @@ void Scene::move_tree(SceneObject& root, Scene& other) {
     if (!in_tree(o)) continue;
     o->scene_ = &other;
     for (const auto& c : o->components_)
-      other.components_.push_back(c.get());
+      other.components_.push_back(c.get());  // placed when the list is gathered
     if (o->destroy_requested_) other.destroy_requested_ = true;
     other.objects_.push_back(std::move(o));
   }
