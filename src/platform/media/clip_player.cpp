@@ -166,15 +166,15 @@ ClipPlayer::Track* ClipPlayer::find_track(std::string_view name) {
 }
 
 const AnimationClip* ClipPlayer::playable(std::string_view name, std::string_view action) {
-  const std::string subject = "ClipPlayer on \"" + object().name() + "\" ";
-  if (!is_active_and_enabled()) {
-    runtime().log().write(subject + "can't " + std::string(action) + " \"" + std::string(name) +
-                          "\" while disabled");
+  auto refuse = [&](const std::string& why) {
+    runtime().log().write("ClipPlayer on \"" + object().name() + "\" " + why);
     return nullptr;
+  };
+  if (!is_active_and_enabled()) {
+    return refuse("can't " + std::string(action) + " \"" + std::string(name) + "\" while disabled");
   }
   const AnimationClip* clip = find_clip(name);
-  if (!clip) runtime().log().write(subject + "has no clip named \"" + std::string(name) + "\"");
-  return clip;
+  return clip ? clip : refuse("has no clip named \"" + std::string(name) + "\"");
 }
 
 void ClipPlayer::play_alone(const AnimationClip& clip) {

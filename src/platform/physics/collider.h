@@ -27,10 +27,11 @@ class Collider : public Component {
   // The shape where the object is now, worked out again only when the object, its parents or
   // the shape's fields have changed since it was last asked for.
   const ShapePose& world_shape() const;
-  // Whether that shape can be tested: its fields are usable and it lies at a finite place.
-  bool shape_usable() const {
-    world_shape();
-    return shape_.usable;
+  // The same shape when it can be tested (its fields are usable and it lies at a finite
+  // place), else nullptr.
+  const ShapePose* usable_world_shape() const {
+    const ShapePose& shape = world_shape();
+    return shape_.usable ? &shape : nullptr;
   }
   // What is wrong with the fields, or empty when the shape can be used.
   virtual std::string shape_problem() const = 0;

@@ -64,11 +64,13 @@ void PhysicsWorld::gather() {
   candidates_.clear();
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     Body& body = bodies_[i];
-    const ShapePose& shape = body.collider->world_shape();
-    if (!usable(body)) {
+    const ShapePose* usable = body.collider->usable_world_shape();
+    if (!usable) {
+      report_unusable(body);
       body.stepped = false;
       continue;
     }
+    const ShapePose& shape = *usable;
     const bool trigger = body.collider->isTrigger;
     const glm::vec3 motion = body.stepped ? shape.centre - body.shape.centre : glm::vec3(0.0f);
     const glm::vec3 reach = bounds_half_size(shape);
@@ -109,16 +111,13 @@ const std::string& PhysicsWorld::interned(const std::string& tag) {
 }
 
 // A shape that cannot be tested is left out, and logged once each time it takes part.
-bool PhysicsWorld::usable(Body& body) {
-  if (body.collider->shape_usable()) return true;
+void PhysicsWorld::report_unusable(Body& body) {
+  if (body.reported) return;
+  body.reported = true;
   std::string problem = body.collider->shape_problem();
   if (problem.empty()) problem = "its place in the world is not finite";
-  if (!body.reported) {
-    body.reported = true;
-    runtime_.log().write(body.collider->type_name() + " on \"" + body.collider->object().path() +
-                         "\" is left out of physics: " + problem);
-  }
-  return false;
+  runtime_.log().write(body.collider->type_name() + " on \"" + body.collider->object().path() +
+                       "\" is left out of physics: " + problem);
 }
 
 // Sweep and prune along the widest axis: only boxes that meet there are compared, and only in

@@ -81,7 +81,7 @@ class PhysicsWorld {
   Collider* collider(std::uint64_t id) const;
 
   void gather();
-  bool usable(Body& body);
+  void report_unusable(Body& body);
   Hearing hearing_of(const SceneObject& object);
   const std::string& interned(const std::string& tag);
   void find_contacts();
