@@ -6,6 +6,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/runtime.h"
+#include "platform/core/same_bits.h"
 #include "platform/core/scene.h"
 
 namespace trackpaws {
@@ -92,8 +93,8 @@ void SceneObject::refresh_world() const {
   if (parent_) parent_->refresh_world();
   const std::uint64_t parent_version = parent_ ? parent_->world_version_ : 0;
   if (world_version_ != 0 && world_.parent == parent_ && world_.parent_version == parent_version &&
-      world_.position == local_position && world_.rotation == local_rotation &&
-      world_.scale == local_scale) {
+      same_bits(world_.position, local_position) && same_bits(world_.rotation, local_rotation) &&
+      same_bits(world_.scale, local_scale)) {
     return;
   }
   glm::mat4 local =

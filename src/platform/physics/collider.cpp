@@ -8,6 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/runtime.h"
+#include "platform/core/same_bits.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/physics_world.h"
 
@@ -57,15 +58,14 @@ const ShapePose& Collider::world_shape() const {
   return shape_.shape;
 }
 
-// A transform or field that is NaN never equals itself, so such a shape is made every time.
 bool Collider::shape_current() const {
   const SceneObject& o = object();
   const SceneObject* parent = o.parent();
-  return shape_.made && shape_.position == o.local_position &&
-         shape_.rotation == o.local_rotation && shape_.scale == o.local_scale &&
+  return shape_.made && same_bits(shape_.position, o.local_position) &&
+         same_bits(shape_.rotation, o.local_rotation) && same_bits(shape_.scale, o.local_scale) &&
          shape_.parent == parent &&
          shape_.parent_version == (parent ? parent->world_version() : 0) &&
-         shape_.center == center && shape_.dimensions == dimensions();
+         same_bits(shape_.center, center) && same_bits(shape_.dimensions, dimensions());
 }
 
 Collider::WorldFrame Collider::world_frame() const {
