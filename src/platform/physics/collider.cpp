@@ -45,15 +45,20 @@ void Collider::on_deactivated() {
 const ShapePose& Collider::world_shape() const {
   if (shape_current()) return shape_.shape;
   const SceneObject& o = object();
+  const glm::vec3 now = dimensions();
+  // Most changes are moves: the fields are checked again only when they changed.
+  if (!shape_.made || !same_bits(shape_.dimensions, now)) {
+    shape_.dimensions = now;
+    shape_.fields_usable = shape_problem().empty();
+  }
   shape_.position = o.local_position;
   shape_.rotation = o.local_rotation;
   shape_.scale = o.local_scale;
   shape_.parent = o.parent();
   shape_.parent_version = shape_.parent ? shape_.parent->world_version() : 0;
   shape_.center = center;
-  shape_.dimensions = dimensions();
   shape_.shape = shape_in(world_frame());
-  shape_.usable = shape_problem().empty() && is_finite(shape_.shape);
+  shape_.usable = shape_.fields_usable && is_finite(shape_.shape);
   shape_.made = true;
   return shape_.shape;
 }

@@ -60,6 +60,7 @@ class Collider : public Component {
   struct ShapeCache {
     ShapePose shape;
     bool usable = false;
+    bool fields_usable = false;  // as shape_problem() found them
     bool made = false;
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
