@@ -71,20 +71,26 @@ void PhysicsWorld::gather() {
       continue;
     }
     const ShapePose& shape = *usable;
-    const bool trigger = body.collider->isTrigger;
-    const glm::vec3 motion = body.stepped ? shape.centre - body.shape.centre : glm::vec3(0.0f);
-    const glm::vec3 reach = bounds_half_size(shape);
-    const glm::vec3 start = shape.centre - motion;
     const SceneObject& object = body.collider->object();
     // Components join an object but never leave it on their own, so a count tells a change.
     if (body.heard_components != object.components().size()) {
       body.hearing = hearing_of(object);
       body.heard_components = object.components().size();
     }
-    candidates_.push_back(
-        {i, body.id, &object, shape, motion, glm::min(start, shape.centre) - reach,
-         glm::max(start, shape.centre) + reach, trigger,
-         !body.stepped || body.shape != shape || body.trigger != trigger, body.hearing});
+    // Filled in place: a candidate is large, and copying one made up elsewhere costs more.
+    Candidate& c = candidates_.emplace_back();
+    c.body = i;
+    c.id = body.id;
+    c.object = &object;
+    c.shape = shape;
+    c.motion = body.stepped ? shape.centre - body.shape.centre : glm::vec3(0.0f);
+    const glm::vec3 reach = bounds_half_size(shape);
+    const glm::vec3 start = shape.centre - c.motion;
+    c.low = glm::min(start, shape.centre) - reach;
+    c.high = glm::max(start, shape.centre) + reach;
+    c.trigger = body.collider->isTrigger;
+    c.changed = !body.stepped || body.shape != shape || body.trigger != c.trigger;
+    c.hearing = body.hearing;
   }
 }
 
