@@ -109,6 +109,7 @@ class Component {
   bool active_ = false;          // between activated and deactivated
   bool ticks_ = true;            // while it has per-frame work
   bool listed_ = false;          // on its scene's tick list
+  bool leaving_ = false;         // its object is to be destroyed when the frame ends
   std::size_t scene_place_ = 0;  // in its scene's components, as of the last gathering
   Hearing hearing_ = Hearing::Everything;
   std::string heard_tag_;

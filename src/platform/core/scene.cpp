@@ -98,7 +98,7 @@ void Scene::run_pending_starts() {
     start_needed_ = false;
     for (std::size_t i = 0; i < components_.size(); ++i) {
       Component& c = *components_[i];
-      if (c.active_ && !c.started_ && !c.object_->destroy_requested_) c.run_start();
+      if (c.active_ && !c.started_ && !c.leaving_) c.run_start();
     }
   }
 }
@@ -126,7 +126,7 @@ bool Scene::should_tick(const Component& c) {
 }
 
 void Scene::tick(Component& c) {
-  if (should_tick(c) && c.started_ && !c.object_->destroy_requested_) c.run_tick();
+  if (should_tick(c) && c.started_ && !c.leaving_) c.run_tick();
 }
 
 void Scene::note_ticking_changed(Component& c) {

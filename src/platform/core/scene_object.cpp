@@ -70,6 +70,8 @@ SceneObject* SceneObject::find_child(std::string_view path) const {
 
 void SceneObject::destroy() {
   destroy_requested_ = true;
+  for (const auto& c : components_)
+    c->leaving_ = true;
   scene_->note_destroy_requested();
   for (SceneObject* child : children_)
     child->destroy();
@@ -150,6 +152,7 @@ Component& SceneObject::add_component(std::unique_ptr<Component> component,
                                       const ComponentType* type) {
   Component& added = *components_.emplace_back(std::move(component));
   added.object_ = this;
+  added.leaving_ = destroy_requested_;
   added.type_ = type ? type : runtime().registry().find(std::type_index(typeid(added)));
   scene_->register_component(added);
   scene_->note_layout_changed();
