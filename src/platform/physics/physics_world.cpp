@@ -61,7 +61,10 @@ void PhysicsWorld::step() {
 }
 
 void PhysicsWorld::gather() {
-  candidates_.clear();
+  // Kept from step to step and filled in place: a candidate is large, and making one afresh, or
+  // copying one made up elsewhere, costs more than writing its fields.
+  candidates_.resize(bodies_.size());
+  std::size_t taken = 0;
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     Body& body = bodies_[i];
     const ShapePose* usable = body.collider->usable_world_shape();
@@ -77,8 +80,7 @@ void PhysicsWorld::gather() {
       body.hearing = hearing_of(object);
       body.heard_components = object.components().size();
     }
-    // Filled in place: a candidate is large, and copying one made up elsewhere costs more.
-    Candidate& c = candidates_.emplace_back();
+    Candidate& c = candidates_[taken++];
     c.body = i;
     c.id = body.id;
     c.object = &object;
@@ -92,6 +94,7 @@ void PhysicsWorld::gather() {
     c.changed = !body.stepped || body.shape != shape || body.trigger != c.trigger;
     c.hearing = body.hearing;
   }
+  candidates_.resize(taken);
 }
 
 // An object whose components listen for two different tags is taken to hear everything.
