@@ -71,6 +71,7 @@ void PhysicsWorld::gather() {
     if (!usable) {
       report_unusable(body);
       body.stepped = false;
+      body.sweep_slot = kNoSlot;
       continue;
     }
     const ShapePose& shape = *usable;
@@ -178,8 +179,7 @@ void PhysicsWorld::order_sweep(int axis) {
     }
   }
   sweep_axis_ = axis;
-  for (Body& body : bodies_)
-    body.sweep_slot = kNoSlot;
+  // Every candidate gets its slot here; a body that is not one lost its slot in gather().
   for (std::uint32_t rank = 0; rank < sweep_order_.size(); ++rank)
     bodies_[candidates_[sweep_order_[rank]].body].sweep_slot = rank;
 }
