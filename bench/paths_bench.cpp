@@ -33,7 +33,7 @@ void BM_Advance1000PathMovers(benchmark::State& state) {
   install_paths(rt);
   rt.scenes().register_scene("Track", [](Scene& scene) {
     Path& path = scene.create_object("Track").add_component<Path>();
-    path.points = oval_track(200);
+    path.set_points(oval_track(200));
     path.closed = true;
     for (int i = 0; i < kRunners; ++i) {
       PathMover& mover =

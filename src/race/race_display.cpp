@@ -48,31 +48,46 @@ const PathMover* player_mover(const Component& from) {
   return own && own->has_movement() ? own : nullptr;
 }
 
-std::vector<const checkTrigger*> field_of(const Component& from) {
-  const auto found = from.object().scene().find_components<checkTrigger>();
-  return {found.begin(), found.end()};
+void gather_field(const Component& from, std::vector<FieldRunner>& field) {
+  field.clear();
+  for (const checkTrigger* counter : from.object().scene().find_components<checkTrigger>())
+    field.push_back({counter, counter->object().get_component<PathMover>()});
 }
 
-Standing standing(const PathMover& own, const std::vector<const checkTrigger*>& field) {
+Standing standing(const PathMover& own, const std::vector<FieldRunner>& field) {
   Standing now{1, 0};
-  for (const checkTrigger* runner : field) {
-    const PathMover* mover = runner->object().get_component<PathMover>();
-    if (!mover || !runner->is_active_and_enabled()) continue;
+  const double own_laps = laps_run(own);
+  for (const FieldRunner& runner : field) {
+    if (!runner.mover || !runner.counter->is_active_and_enabled()) continue;
     ++now.runners;
-    if (mover != &own && laps_run(*mover) > laps_run(own)) ++now.place;
+    if (runner.mover != &own && laps_run(*runner.mover) > own_laps) ++now.place;
   }
   return now;
 }
 
 Standing standing(const Component& from) {
   const PathMover* own = player_mover(from);
-  return own ? standing(*own, field_of(from)) : Standing{};
+  if (!own) return {};
+  std::vector<FieldRunner> field;
+  gather_field(from, field);
+  return standing(*own, field);
+}
+
+// Grows whenever the race scene's or the survivors' layout changes.
+std::uint64_t layout_of(const Component& from) {
+  return from.object().scene().layout_version() +
+         from.runtime().scenes().survivors().layout_version();
 }
 }  // namespace
 
 void LivePosition::on_tick() {
-  if (!own_ && (own_ = player_mover(*this))) runners_ = field_of(*this);
-  const Standing now = own_ ? standing(*own_, runners_) : Standing{};
+  const std::uint64_t layout = layout_of(*this);
+  if (layout != gathered_at_) own_ = nullptr;
+  if (!own_ && (own_ = player_mover(*this))) {
+    gather_field(*this, runners_);
+    gathered_at_ = layout;
+  }
+  const Standing now = own_ && own_->has_movement() ? standing(*own_, runners_) : Standing{};
   show(label, now.place ? std::to_string(now.place) + " / " + std::to_string(now.runners) : "-");
 }
 

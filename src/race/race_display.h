@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -17,6 +18,12 @@ class gameManager;
 
 // The player's place among the runners on the track this frame ("2 / 6"), by how far round its
 // laps each has come, or "-" until the runners are off.
+// A runner of the field: its lap counter and its movement.
+struct FieldRunner {
+  const checkTrigger* counter = nullptr;
+  const PathMover* mover = nullptr;
+};
+
 class LivePosition : public Component {
  public:
   UiText* label = nullptr;
@@ -25,10 +32,11 @@ class LivePosition : public Component {
   void on_tick() override;
 
  private:
-  // The field, gathered once the runners are off: it does not change during a race, and
-  // searching the scene for it every frame cost more than the rest of a headless race.
+  // The field, gathered once the runners are off and again only when the scene's layout
+  // changes: searching the scene for it every frame cost more than the rest of a headless race.
   const PathMover* own_ = nullptr;
-  std::vector<const checkTrigger*> runners_;
+  std::vector<FieldRunner> runners_;
+  std::uint64_t gathered_at_ = 0;  // the layout the field was gathered in
 };
 
 // The race's stage under the mode: "Level 2 of 6" in a quick race, "Stage 3 of 5" in the

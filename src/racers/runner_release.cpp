@@ -29,8 +29,9 @@ bool RunnerRelease::on_start(PathMover& mover) {
   return false;
 }
 
-void RunnerRelease::on_tick(PathMover& mover) {
-  if (!Manager || !Manager->gameStart || isStart) return;
+bool RunnerRelease::on_tick(PathMover& mover) {
+  if (isStart) return false;  // released: nothing more to do in this race
+  if (!Manager || !Manager->gameStart) return true;
   SceneObject& runner = mover.object();
   if (runner.tag() != "Player") mover.start();
   isStart = true;
@@ -40,6 +41,7 @@ void RunnerRelease::on_tick(PathMover& mover) {
       clips->set_wrap("Run", WrapMode::Loop);
     }
   }
+  return false;
 }
 
 }  // namespace trackpaws

@@ -16,7 +16,7 @@ class RunnerRelease : public PathMoverExtension {
   bool isStart = false;
 
   bool on_start(PathMover& mover) override;
-  void on_tick(PathMover& mover) override;
+  bool on_tick(PathMover& mover) override;
 };
 
 }  // namespace trackpaws

@@ -33,7 +33,7 @@ class DogControllerTest : public ::testing::Test, public RacersFixture {
     load("GamePlay", [&](Scene& scene) {
       if (race.with_manager) manager = &add_race_controller(scene);
       Path& track = scene.create_object("Track").add_component<Path>();
-      track.points = {{0, 0, 0}, {0, 0, race.track_length}};
+      track.set_points({{0, 0, 0}, {0, 0, race.track_length}});
       SceneObject& runner = scene.create_object("Runner");
       runner.set_tag("Player");
       runner.local_position = {5, 0, -5};

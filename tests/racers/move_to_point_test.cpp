@@ -59,7 +59,7 @@ class MoveToPointTest : public ::testing::Test, public RacersFixture {
       add_sound(runner);
       if (!setting.player) return;
       Path& track = scene.create_object("Track").add_component<Path>();
-      track.points = {{0, 0, 0}, {0, 0, 100}};
+      track.set_points({{0, 0, 0}, {0, 0, 100}});
       runner.add_component<PathMover>().path = &track;
       control = &runner.add_component<DogController>();
       control->set_enabled(false);

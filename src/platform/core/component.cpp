@@ -105,8 +105,13 @@ bool Component::call(std::string_view handler, const HandlerArg& arg) {
 }
 
 void Component::on_tick() {
-  ticks_ = false;
-  object_->scene().note_components_changed();
+  stop_ticking();
+}
+
+void Component::set_ticking(bool ticking) {
+  if (ticks_ == ticking) return;
+  ticks_ = ticking;
+  if (object_) object_->scene().note_ticking_changed(*this);
 }
 
 void Component::run_created() {
@@ -119,7 +124,7 @@ void Component::run_activated() {
   if (active_ || !enabled_ || !created_) return;
   active_ = true;
   object_->scene().note_start_needed();
-  object_->scene().note_components_changed();
+  object_->scene().note_ticking_changed(*this);
   on_activated();
 }
 
@@ -131,7 +136,7 @@ void Component::run_start() {
 void Component::run_deactivated() {
   if (!active_) return;
   active_ = false;
-  object_->scene().note_components_changed();
+  object_->scene().note_ticking_changed(*this);
   on_deactivated();
 }
 

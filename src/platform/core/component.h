@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +65,10 @@ class Component {
   // the frame's tick list, so the frame visits only components that work.
   virtual void on_tick();
   virtual void on_deactivated() {}
+  // For a type whose per-frame work comes and goes: while it has none it leaves the frame's
+  // tick list and costs nothing, and it comes back when something gives it work again.
+  void stop_ticking() { set_ticking(false); }
+  void resume_ticking() { set_ticking(true); }
 
  public:
   // The other side of a trigger overlap that just began: a collider on another object.
@@ -92,6 +97,7 @@ class Component {
   void run_activated();
   void run_start();
   void run_tick() { on_tick(); }
+  void set_ticking(bool ticking);
   void run_deactivated();
   bool can_start_routines() const;
 
@@ -100,8 +106,11 @@ class Component {
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
-  bool active_ = false;  // between activated and deactivated
-  bool ticks_ = true;    // until the plain on_tick shows it has no per-frame work
+  bool active_ = false;          // between activated and deactivated
+  bool ticks_ = true;            // while it has per-frame work
+  bool listed_ = false;          // on its scene's tick list
+  bool leaving_ = false;         // its object is to be destroyed when the frame ends
+  std::size_t scene_place_ = 0;  // in its scene's components, as of the last gathering
   Hearing hearing_ = Hearing::Everything;
   std::string heard_tag_;
 };

@@ -19,6 +19,7 @@ Scene::~Scene() {
 }
 
 SceneObject& Scene::create_object(std::string name, SceneObject* parent) {
+  note_layout_changed();
   SceneObject& object =
       *objects_.emplace_back(std::make_unique<SceneObject>(*this, std::move(name)));
   if (parent) object.set_parent(parent);
@@ -37,22 +38,42 @@ SceneObject* Scene::object_at(std::string_view path) const {
   return nullptr;
 }
 
+template <class Walk>
+SceneObject* Scene::remembered(bool by_tag, std::string_view key, Walk walk) const {
+  // A scene is searched for a handful of names; past that, something asks for many once each.
+  constexpr std::size_t kMostSearches = 32;
+  if (searches_version_ != layout_version_ || searches_.size() >= kMostSearches) {
+    searches_.clear();
+    searches_version_ = layout_version_;
+  }
+  for (const Search& s : searches_) {
+    if (s.by_tag == by_tag && s.key == key) return s.found;
+  }
+  SceneObject* found = walk();
+  searches_.push_back({by_tag, std::string(key), found});
+  return found;
+}
+
 SceneObject* Scene::find(std::string_view name) const {
-  if (name.find('/') != std::string_view::npos) {
-    SceneObject* o = object_at(name);
-    return o && o->active_in_hierarchy() ? o : nullptr;
-  }
-  for (const auto& o : objects_) {
-    if (o->active_in_hierarchy() && o->name() == name) return o.get();
-  }
-  return nullptr;
+  return remembered(false, name, [&]() -> SceneObject* {
+    if (name.find('/') != std::string_view::npos) {
+      SceneObject* o = object_at(name);
+      return o && o->active_in_hierarchy() ? o : nullptr;
+    }
+    for (const auto& o : objects_) {
+      if (o->active_in_hierarchy() && o->name() == name) return o.get();
+    }
+    return nullptr;
+  });
 }
 
 SceneObject* Scene::find_with_tag(std::string_view tag) const {
-  for (const auto& o : objects_) {
-    if (o->active_in_hierarchy() && o->tag() == tag) return o.get();
-  }
-  return nullptr;
+  return remembered(true, tag, [&]() -> SceneObject* {
+    for (const auto& o : objects_) {
+      if (o->active_in_hierarchy() && o->tag() == tag) return o.get();
+    }
+    return nullptr;
+  });
 }
 
 std::vector<SceneObject*> Scene::find_all_with_tag(std::string_view tag) const {
@@ -77,36 +98,71 @@ void Scene::run_pending_starts() {
     start_needed_ = false;
     for (std::size_t i = 0; i < components_.size(); ++i) {
       Component& c = *components_[i];
-      if (c.active_ && !c.started_ && !c.object_->destroy_requested_) c.run_start();
+      if (c.active_ && !c.started_ && !c.leaving_) c.run_start();
     }
   }
 }
 
-void Scene::tick() {
-  if (tickers_stale_) gather_tickers();
-  for (const auto& [component, position] : tickers_) {
-    tick(*component);
-    // A hook switched something on or off, or added a component: the rest of the pass walks
-    // the whole list from here, as it stands now.
-    if (tickers_stale_) return tick_all_from(position + 1);
-  }
+void Scene::register_component(Component& component) {
+  component.scene_place_ = components_.size();
+  components_.push_back(&component);
+  note_ticking_changed(component);
 }
 
-void Scene::tick_all_from(std::size_t position) {
-  for (std::size_t i = position; i < components_.size(); ++i)
-    tick(*components_[i]);
+void Scene::tick() {
+  if (tickers_stale_) {
+    gather_tickers();
+  } else if (tickers_sparse_) {
+    drop_idle_tickers();
+  }
+  // By index: a hook may switch components on, and they join the list as it is walked.
+  for (walking_ = 0; walking_ < tickers_.size(); ++walking_)
+    tick(*tickers_[walking_]);
+  walking_ = kNotWalking;
+}
+
+bool Scene::should_tick(const Component& c) {
+  return c.ticks_ && c.active_;
 }
 
 void Scene::tick(Component& c) {
-  if (c.active_ && c.started_ && !c.object_->destroy_requested_) c.run_tick();
+  if (should_tick(c) && c.started_ && !c.leaving_) c.run_tick();
+}
+
+void Scene::note_ticking_changed(Component& c) {
+  if (!should_tick(c)) {
+    tickers_sparse_ = tickers_sparse_ || c.listed_;
+    return;
+  }
+  if (c.listed_ || tickers_stale_) return;
+  const auto at = std::upper_bound(
+      tickers_.begin(), tickers_.end(), c.scene_place_,
+      [](std::size_t place, const Component* listed) { return place < listed->scene_place_; });
+  const auto index = static_cast<std::size_t>(at - tickers_.begin());
+  tickers_.insert(at, &c);
+  c.listed_ = true;
+  // Its place in the walk under way has passed: the walk goes on from where it was.
+  if (walking_ != kNotWalking && index <= walking_) ++walking_;
 }
 
 void Scene::gather_tickers() {
   tickers_stale_ = false;
+  tickers_sparse_ = false;
   tickers_.clear();
   for (std::size_t i = 0; i < components_.size(); ++i) {
-    if (components_[i]->ticks_ && components_[i]->active_) tickers_.emplace_back(components_[i], i);
+    Component& c = *components_[i];
+    c.scene_place_ = i;
+    c.listed_ = should_tick(c);
+    if (c.listed_) tickers_.push_back(&c);
   }
+}
+
+void Scene::drop_idle_tickers() {
+  tickers_sparse_ = false;
+  std::erase_if(tickers_, [](Component* c) {
+    c->listed_ = should_tick(*c);
+    return !c->listed_;
+  });
 }
 
 void Scene::shut_down() {
@@ -124,13 +180,15 @@ void Scene::move_tree(SceneObject& root, Scene& other) {
     if (!in_tree(o)) continue;
     o->scene_ = &other;
     for (const auto& c : o->components_)
-      other.components_.push_back(c.get());
+      other.components_.push_back(c.get());  // placed when the list is gathered
     if (o->destroy_requested_) other.destroy_requested_ = true;
     other.objects_.push_back(std::move(o));
   }
   std::erase(objects_, nullptr);
   std::erase_if(components_, [&](const Component* c) { return tree.count(&c->object()) > 0; });
   note_components_changed();
+  note_layout_changed();
+  other.note_layout_changed();
   other.note_components_changed();
   other.start_needed_ = true;
 }
@@ -175,6 +233,7 @@ void Scene::take_destroyed(Removal& removal, std::vector<std::unique_ptr<SceneOb
   }
   std::erase_if(components_, [&](const Component* c) { return removal.has(c); });
   note_components_changed();
+  note_layout_changed();
   std::unordered_map<const SceneObject*, std::unique_ptr<SceneObject>*> owners;
   for (auto& o : objects_)
     owners.emplace(o.get(), &o);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,7 +31,8 @@ class Scene {
   const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
   // An object by its path from the root ("/Canvas/PausePanel"), active or not.
   SceneObject* object_at(std::string_view path) const;
-  // Active objects only, as the game's searches see them.
+  // Active objects only, as the game's searches see them. An answer is remembered until the
+  // scene's layout changes, so a search made every frame costs a look-up, not a walk.
   SceneObject* find(std::string_view name) const;
   SceneObject* find_with_tag(std::string_view tag) const;
   std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
@@ -57,13 +59,18 @@ class Scene {
   void forget(const Removal& removal) const;
   // Every object and component of the scene, as a removal of all of it.
   Removal everything() const;
-  void register_component(Component& component) {
-    components_.push_back(&component);
-    note_components_changed();
-  }
-  // Components were added, removed, switched on or off, or found idle: the tick list is
-  // gathered again before the next tick.
+  void register_component(Component& component);
+  // Components were removed or moved away: the tick list is gathered again before the next tick.
   void note_components_changed() { tickers_stale_ = true; }
+  // A component was switched on or off or began or stopped having per-frame work: it joins the
+  // tick list in its scene-order place at once, so a walk under way reaches it when that place
+  // is still to come, and it is dropped from the list before the next walk.
+  void note_ticking_changed(Component& component);
+  // Grows whenever an object is made, removed, renamed, retagged, moved under another parent,
+  // given a component, or becomes active or inactive in the scene: what a search of objects or
+  // components found holds while it stays the same.
+  std::uint64_t layout_version() const { return layout_version_; }
+  void note_layout_changed() { ++layout_version_; }
 
  private:
   Runtime& runtime_;
@@ -73,13 +80,28 @@ class Scene {
   bool destroy_requested_ = false;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;  // in scene order, for the start pass
-  // The active components with per-frame work, in scene order, each with its place in
-  // components_; gathered again after any change to which components tick.
-  std::vector<std::pair<Component*, std::size_t>> tickers_;
+  // The active components with per-frame work, in scene order, and some that stopped being so
+  // since the last walk; gathered afresh after components were removed.
+  std::vector<Component*> tickers_;
   bool tickers_stale_ = true;
+  bool tickers_sparse_ = false;  // holds components that no longer tick
+  static constexpr std::size_t kNotWalking = static_cast<std::size_t>(-1);
+  std::size_t walking_ = kNotWalking;  // the place in tickers_ of the tick under way
+  std::uint64_t layout_version_ = 1;
+  // The searches answered since the layout last changed.
+  struct Search {
+    bool by_tag = false;
+    std::string key;
+    SceneObject* found = nullptr;
+  };
+  mutable std::vector<Search> searches_;
+  mutable std::uint64_t searches_version_ = 0;
 
+  template <class Walk>
+  SceneObject* remembered(bool by_tag, std::string_view key, Walk walk) const;
   void gather_tickers();
-  void tick_all_from(std::size_t position);
+  void drop_idle_tickers();
+  static bool should_tick(const Component& component);
   static void tick(Component& component);
 };
 

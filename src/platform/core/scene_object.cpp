@@ -6,6 +6,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/runtime.h"
+#include "platform/core/same_bits.h"
 #include "platform/core/scene.h"
 
 namespace trackpaws {
@@ -20,6 +21,16 @@ Runtime& SceneObject::runtime() const {
 
 std::string SceneObject::path() const {
   return parent_ ? parent_->path() + "/" + name_ : "/" + name_;
+}
+
+void SceneObject::set_name(std::string name) {
+  name_ = std::move(name);
+  scene_->note_layout_changed();
+}
+
+void SceneObject::set_tag(std::string tag) {
+  tag_ = std::move(tag);
+  scene_->note_layout_changed();
 }
 
 void SceneObject::set_active(bool active) {
@@ -40,6 +51,7 @@ void SceneObject::set_parent(SceneObject* parent) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  scene_->note_layout_changed();
   update_hierarchy_state();
 }
 
@@ -58,6 +70,8 @@ SceneObject* SceneObject::find_child(std::string_view path) const {
 
 void SceneObject::destroy() {
   destroy_requested_ = true;
+  for (const auto& c : components_)
+    c->leaving_ = true;
   scene_->note_destroy_requested();
   for (SceneObject* child : children_)
     child->destroy();
@@ -81,8 +95,8 @@ void SceneObject::refresh_world() const {
   if (parent_) parent_->refresh_world();
   const std::uint64_t parent_version = parent_ ? parent_->world_version_ : 0;
   if (world_version_ != 0 && world_.parent == parent_ && world_.parent_version == parent_version &&
-      world_.position == local_position && world_.rotation == local_rotation &&
-      world_.scale == local_scale) {
+      same_bits(world_.position, local_position) && same_bits(world_.rotation, local_rotation) &&
+      same_bits(world_.scale, local_scale)) {
     return;
   }
   glm::mat4 local =
@@ -138,8 +152,10 @@ Component& SceneObject::add_component(std::unique_ptr<Component> component,
                                       const ComponentType* type) {
   Component& added = *components_.emplace_back(std::move(component));
   added.object_ = this;
+  added.leaving_ = destroy_requested_;
   added.type_ = type ? type : runtime().registry().find(std::type_index(typeid(added)));
   scene_->register_component(added);
+  scene_->note_layout_changed();
   if (scene_->started() && active_in_hierarchy_) {
     added.run_created();
     added.run_activated();
@@ -176,6 +192,7 @@ void SceneObject::collect_changes(bool parent_active, std::vector<SceneObject*>&
   const bool now = parent_active && active_self_;
   if (now == active_in_hierarchy_) return;
   active_in_hierarchy_ = now;
+  scene_->note_layout_changed();
   changed.push_back(this);
   for (SceneObject* child : children_)
     child->collect_changes(now, changed);

@@ -31,9 +31,9 @@ class SceneObject {
   ~SceneObject();
 
   const std::string& name() const { return name_; }
-  void set_name(std::string name) { name_ = std::move(name); }
+  void set_name(std::string name);
   const std::string& tag() const { return tag_; }
-  void set_tag(std::string tag) { tag_ = std::move(tag); }
+  void set_tag(std::string tag);
   // The path from the root, "/Canvas/PausePanel".
   std::string path() const;
 
@@ -70,6 +70,12 @@ class SceneObject {
   // World values are cached: worked out again only once this object's local values, its parent
   // or the parent's own world values have changed since they were last asked for.
   const glm::mat4& world_matrix() const;
+  // Grows whenever the world values change: a cache made from them is stale once this differs
+  // from the number it was made at.
+  std::uint64_t world_version() const {
+    refresh_world();
+    return world_version_;
+  }
   const glm::mat4& inverse_world_matrix() const;
   glm::vec3 position() const;
   void set_position(const glm::vec3& world);

@@ -85,6 +85,7 @@ bool ClipPlayer::cross_fade(std::string_view name, float fade_length) {
     return true;
   }
   if (!find_track(clip->name)) tracks_.push_back({clip->name, 0.0f, 0.0f, 0.0f, 0.0f});
+  resume_ticking();
   // Rates that bring every weight to its target at the same moment.
   for (Track& track : tracks_) {
     track.target_weight = track.name == clip->name ? 1.0f : 0.0f;
@@ -133,13 +134,11 @@ void ClipPlayer::on_activated() {
 
 void ClipPlayer::on_tick() {
   const float dt = static_cast<float>(runtime().delta_time());
-  std::vector<Track> going;
-  for (Track& track : tracks_) {
-    if (advance(track, dt)) going.push_back(std::move(track));
+  if (std::erase_if(tracks_, [&](Track& track) { return !advance(track, dt); }) > 0) {
+    if (!find_track(main_)) main_.clear();
+    start_queued();
   }
-  tracks_ = std::move(going);
-  if (!find_track(main_)) main_.clear();
-  start_queued();
+  if (!is_playing()) stop_ticking();
 }
 
 void ClipPlayer::on_deactivated() {
@@ -167,15 +166,15 @@ ClipPlayer::Track* ClipPlayer::find_track(std::string_view name) {
 }
 
 const AnimationClip* ClipPlayer::playable(std::string_view name, std::string_view action) {
-  const std::string subject = "ClipPlayer on \"" + object().name() + "\" ";
-  if (!is_active_and_enabled()) {
-    runtime().log().write(subject + "can't " + std::string(action) + " \"" + std::string(name) +
-                          "\" while disabled");
+  auto refuse = [&](const std::string& why) {
+    runtime().log().write("ClipPlayer on \"" + object().name() + "\" " + why);
     return nullptr;
+  };
+  if (!is_active_and_enabled()) {
+    return refuse("can't " + std::string(action) + " \"" + std::string(name) + "\" while disabled");
   }
   const AnimationClip* clip = find_clip(name);
-  if (!clip) runtime().log().write(subject + "has no clip named \"" + std::string(name) + "\"");
-  return clip;
+  return clip ? clip : refuse("has no clip named \"" + std::string(name) + "\"");
 }
 
 void ClipPlayer::play_alone(const AnimationClip& clip) {
@@ -185,6 +184,7 @@ void ClipPlayer::play_alone(const AnimationClip& clip) {
   kept.fade_rate = 0.0f;
   tracks_.assign(1, std::move(kept));
   main_ = clip.name;
+  resume_ticking();
 }
 
 bool ClipPlayer::advance(Track& track, float dt) const {

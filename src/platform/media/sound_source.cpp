@@ -58,7 +58,7 @@ void SoundSource::on_activated() {
 }
 
 void SoundSource::on_tick() {
-  if (!is_playing()) return;
+  if (!is_playing()) return stop_ticking();
   if (!clip) return stop();
   time_ += runtime().unscaled_delta_time() * pitch();
   const double length = clip->length;
@@ -78,6 +78,7 @@ void SoundSource::refuse_play(std::string_view reason) {
 
 void SoundSource::change_playback(Playback playback, SoundEvent event) {
   playback_ = playback;
+  if (is_playing()) resume_ticking();
   notify(event);
 }
 

@@ -8,10 +8,10 @@ const PathSpline& Path::spline() {
   const std::uint64_t frame = runtime().frame_count();
   if (built_ && checked_frame_ == frame) return spline_;
   checked_frame_ = frame;
-  if (built_ && built_closed_ == closed && points_unchanged()) return spline_;
+  note_sources(sources_);
+  if (built_ && built_closed_ == closed && sources_ == built_sources_) return spline_;
+  std::swap(built_sources_, sources_);
   gather_world_points(gathered_);
-  built_points_ = points;
-  built_matrix_ = object().world_matrix();
   if (built_ && built_closed_ == closed && gathered_ == built_from_) return spline_;
   spline_ = PathSpline(gathered_, closed);
   built_from_.swap(gathered_);
@@ -20,15 +20,27 @@ const PathSpline& Path::spline() {
   return spline_;
 }
 
-bool Path::points_unchanged() const {
-  return !points.empty() && points == built_points_ && object().world_matrix() == built_matrix_;
+void Path::note_sources(Sources& out) const {
+  out.waypoints.clear();
+  if (!points_.empty()) {
+    out.points_version = points_version_;
+    out.world_version = object().world_version();
+    out.layout_version = 0;
+    return;
+  }
+  // The waypoints: which children there are, in which order, and where each stands.
+  out.points_version = 0;
+  out.world_version = 0;
+  out.layout_version = object().scene().layout_version();
+  for (const SceneObject* waypoint : object().children())
+    out.waypoints.emplace_back(waypoint, waypoint->world_version());
 }
 
 void Path::gather_world_points(std::vector<glm::vec3>& out) const {
   out.clear();
-  if (!points.empty()) {
+  if (!points_.empty()) {
     const glm::mat4 world = object().world_matrix();
-    for (const glm::vec3& p : points)
+    for (const glm::vec3& p : points_)
       out.emplace_back(world * glm::vec4(p, 1.0f));
     return;
   }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
-#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/core/component.h"
@@ -11,28 +11,49 @@
 
 namespace trackpaws {
 
-// A track for movers: its `points` (in this object's local space) or, when it has none, the world
+class SceneObject;
+
+// A track for movers: its points (in this object's local space) or, when it has none, the world
 // positions of its child objects in child order, joined by a spline; `closed` joins the last
 // point back to the first.
 class Path : public Component {
  public:
-  std::vector<glm::vec3> points;
   bool closed = false;
 
-  // The spline in world space. The points are looked at once a frame and the spline is rebuilt
-  // only when they moved, so every mover of a frame shares one table; `points` are carried into
-  // the world again only when they or the object's world matrix changed.
+  const std::vector<glm::vec3>& points() const { return points_; }
+  void set_points(std::vector<glm::vec3> points) { edit_points() = std::move(points); }
+  // The points, to change in place: the path takes them as changed from now on.
+  std::vector<glm::vec3>& edit_points() {
+    ++points_version_;
+    return points_;
+  }
+
+  // The spline in world space. What it is made from is looked at once a frame, by version
+  // numbers, and the spline is rebuilt only when the points it passes through moved, so every
+  // mover of a frame shares one table.
   const PathSpline& spline();
 
  private:
-  void gather_world_points(std::vector<glm::vec3>& out) const;
-  bool points_unchanged() const;
+  // What the world points were last carried from: the points and this object's world values,
+  // or the waypoints and theirs.
+  struct Sources {
+    std::uint64_t points_version = 0;
+    std::uint64_t world_version = 0;
+    std::uint64_t layout_version = 0;
+    std::vector<std::pair<const SceneObject*, std::uint64_t>> waypoints;
+    bool operator==(const Sources&) const = default;
+  };
 
+  void note_sources(Sources& out) const;
+  void gather_world_points(std::vector<glm::vec3>& out) const;
+
+  std::vector<glm::vec3> points_;
+  std::uint64_t points_version_ = 1;
   PathSpline spline_;
   std::vector<glm::vec3> built_from_;
   std::vector<glm::vec3> gathered_;
-  std::vector<glm::vec3> built_points_;  // `points` as the spline was built from them
-  glm::mat4 built_matrix_{1.0f};         // the world matrix they were carried by
+  Sources built_sources_;
+  Sources sources_;
   bool built_closed_ = false;
   bool built_ = false;
   std::uint64_t checked_frame_ = 0;

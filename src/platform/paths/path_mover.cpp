@@ -89,9 +89,16 @@ void PathMover::on_start() {
 }
 
 void PathMover::on_tick() {
-  for (const auto& e : extensions_)
-    e->on_tick(*this);
+  if (extensions_ticking_ > 0) tick_extensions();
   advance(runtime().delta_time());
+}
+
+void PathMover::tick_extensions() {
+  for (const auto& e : extensions_) {
+    if (e->resting_ || e->on_tick(*this)) continue;
+    e->resting_ = true;
+    --extensions_ticking_;
+  }
 }
 
 PathMoverExtension& PathMover::extension(std::type_index type) {
@@ -101,8 +108,10 @@ PathMoverExtension& PathMover::extension(std::type_index type) {
 
 void PathMover::make_missing_extensions() {
   const PathMoverExtensions& added = runtime().state<PathMoverExtensions>();
-  while (extensions_.size() < added.size())
+  while (extensions_.size() < added.size()) {
     extensions_.push_back(added.make(extensions_.size()));
+    ++extensions_ticking_;
+  }
 }
 
 const PathSpline* PathMover::spline_to_start() {
@@ -144,7 +153,7 @@ void PathMover::advance(double seconds) {
 }
 
 void PathMover::place(const PathSpline& spline) {
-  const PathPoint at = spline.at(static_cast<float>(movement_->distance_on_path()));
+  const PathPoint at = spline.at(static_cast<float>(movement_->distance_on_path()), sample_hint_);
   object().set_position(at.position);
   if (faceAlongPath) object().set_rotation(rotation_facing(at.direction));
 }

@@ -51,8 +51,14 @@ class PathMoverExtension {
   // From the mover's first-frame initialisation, before it starts by itself; false keeps it from
   // starting by itself, whatever its startOnAwake says.
   virtual bool on_start(PathMover& /*mover*/) { return true; }
-  // From the mover's frame tick, before it advances.
-  virtual void on_tick(PathMover& /*mover*/) {}
+  // From the mover's frame tick, before it advances: true while it has per-frame work left.
+  // Once it answers false it is not called again, and a mover whose extensions all rest
+  // spends nothing on them.
+  virtual bool on_tick(PathMover& /*mover*/) { return false; }
+
+ private:
+  friend class PathMover;
+  bool resting_ = false;
 };
 
 // The extensions every PathMover of a runtime carries, in the order they were added:
@@ -124,6 +130,7 @@ class PathMover : public Component {
  private:
   PathMoverExtension& extension(std::type_index type);
   void make_missing_extensions();
+  void tick_extensions();
   // The spline to follow, or nullptr with a log line saying why not.
   const PathSpline* spline_to_start();
   // False, with a log line naming the speed it keeps going at instead, for a negative speed.
@@ -133,7 +140,9 @@ class PathMover : public Component {
   std::string describe() const;
 
   std::optional<PathMovement> movement_;
+  std::size_t sample_hint_ = 0;  // where on its spline the mover was last placed
   std::vector<std::unique_ptr<PathMoverExtension>> extensions_;
+  std::size_t extensions_ticking_ = 0;
 };
 
 }  // namespace trackpaws

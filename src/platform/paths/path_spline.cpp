@@ -90,12 +90,22 @@ void PathSpline::build_distances() {
   }
 }
 
-PathPoint PathSpline::at(float distance) const {
+std::size_t PathSpline::sample_at(float d, std::size_t hint) const {
+  // The last sample at or before d; the end itself belongs to the last interval.
+  const std::size_t last = distances_.size() - 2;
+  auto holds = [&](std::size_t s) {
+    return s <= last && (s == 0 || distances_[s] <= d) && (s == last || d < distances_[s + 1]);
+  };
+  if (holds(hint)) return hint;
+  if (holds(hint + 1)) return hint + 1;
+  const auto after = std::upper_bound(distances_.begin() + 1, distances_.end() - 1, d);
+  return static_cast<std::size_t>(after - distances_.begin()) - 1;
+}
+
+PathPoint PathSpline::at(float distance, std::size_t& hint) const {
   if (spans_.empty()) return {first_point_, {0.0f, 0.0f, 1.0f}};
   const float d = std::clamp(distance, 0.0f, length());
-  // The last sample at or before d; the end itself belongs to the last interval.
-  const auto after = std::upper_bound(distances_.begin() + 1, distances_.end() - 1, d);
-  const auto sample = static_cast<std::size_t>(after - distances_.begin()) - 1;
+  const std::size_t sample = hint = sample_at(d, hint);
   const float interval = distances_[sample + 1] - distances_[sample];
   const float within = interval > 0.0f ? (d - distances_[sample]) / interval : 0.0f;
   const Span& span = spans_[sample / kSamplesPerSpan];

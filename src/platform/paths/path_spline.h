@@ -29,7 +29,13 @@ class PathSpline {
 
   // The point `distance` along the path, clamped to its ends. On an empty spline, its only
   // point (or the origin).
-  PathPoint at(float distance) const;
+  PathPoint at(float distance) const {
+    std::size_t hint = 0;
+    return at(distance, hint);
+  }
+  // The same, for a caller that goes along the path a little at a time: `hint` keeps where the
+  // last point was found, so the next is found without a search.
+  PathPoint at(float distance, std::size_t& hint) const;
 
  private:
   // One span between two points as a cubic: a + b u + c u^2 + d u^3 for u in [0, 1].
@@ -43,6 +49,8 @@ class PathSpline {
   static glm::vec3 position_on(const Span& span, float u);
   void build_spans(const std::vector<glm::vec3>& points);
   void build_distances();
+  // The arc-length sample at or before `d`, trying `hint` and the one after it first.
+  std::size_t sample_at(float d, std::size_t hint) const;
 
   bool closed_ = false;
   glm::vec3 first_point_{0.0f};

@@ -6,7 +6,9 @@ namespace trackpaws {
 
 void install_paths(Runtime& runtime) {
   Registry& registry = runtime.registry();
-  registry.add<Path>("Path").field("points", &Path::points).field("closed", &Path::closed);
+  registry.add<Path>("Path")
+      .field("points", [](Path& path) -> std::vector<glm::vec3>& { return path.edit_points(); })
+      .field("closed", &Path::closed);
   registry.add<PathMover>("PathMover")
       .field("path", &PathMover::path)
       .field("speed", &PathMover::speed)

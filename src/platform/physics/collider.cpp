@@ -8,32 +8,13 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/runtime.h"
+#include "platform/core/same_bits.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/physics_world.h"
 
 namespace trackpaws {
 
 namespace {
-
-// Where a collider's local frame sits in the world: its centre, its axes and its scale per axis.
-struct WorldFrame {
-  glm::vec3 centre;
-  glm::mat3 axes;
-  glm::vec3 scale;
-};
-
-WorldFrame world_frame(const SceneObject& object, glm::vec3 center) {
-  if (!object.parent()) {
-    const glm::mat3 axes = glm::mat3_cast(object.local_rotation);
-    return {object.local_position + axes * (object.local_scale * center), axes,
-            glm::abs(object.local_scale)};
-  }
-  const glm::mat4 m = object.world_matrix();
-  return {
-      glm::vec3(m * glm::vec4(center, 1.0f)),
-      glm::mat3_cast(object.rotation()),
-      {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))}};
-}
 
 std::string number_text(float value) {
   char text[32];
@@ -61,8 +42,51 @@ void Collider::on_deactivated() {
   world_ = nullptr;
 }
 
-ShapePose SphereCollider::world_shape() const {
-  const WorldFrame frame = world_frame(object(), center);
+const ShapePose& Collider::world_shape() const {
+  if (shape_current()) return shape_.shape;
+  const SceneObject& o = object();
+  const glm::vec3 now = dimensions();
+  // Most changes are moves: the fields are checked again only when they changed.
+  if (!shape_.made || !same_bits(shape_.dimensions, now)) {
+    shape_.dimensions = now;
+    shape_.fields_usable = shape_problem().empty();
+  }
+  shape_.position = o.local_position;
+  shape_.rotation = o.local_rotation;
+  shape_.scale = o.local_scale;
+  shape_.parent = o.parent();
+  shape_.parent_version = shape_.parent ? shape_.parent->world_version() : 0;
+  shape_.center = center;
+  shape_.shape = shape_in(world_frame());
+  shape_.usable = shape_.fields_usable && is_finite(shape_.shape);
+  shape_.made = true;
+  return shape_.shape;
+}
+
+bool Collider::shape_current() const {
+  const SceneObject& o = object();
+  const SceneObject* parent = o.parent();
+  return shape_.made && same_bits(shape_.position, o.local_position) &&
+         same_bits(shape_.rotation, o.local_rotation) && same_bits(shape_.scale, o.local_scale) &&
+         shape_.parent == parent &&
+         shape_.parent_version == (parent ? parent->world_version() : 0) &&
+         same_bits(shape_.center, center) && same_bits(shape_.dimensions, dimensions());
+}
+
+Collider::WorldFrame Collider::world_frame() const {
+  const SceneObject& o = object();
+  if (!o.parent()) {
+    const glm::mat3 axes = glm::mat3_cast(o.local_rotation);
+    return {o.local_position + axes * (o.local_scale * center), axes, glm::abs(o.local_scale)};
+  }
+  const glm::mat4& m = o.world_matrix();
+  return {
+      glm::vec3(m * glm::vec4(center, 1.0f)),
+      glm::mat3_cast(o.rotation()),
+      {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))}};
+}
+
+ShapePose SphereCollider::shape_in(const WorldFrame& frame) const {
   const float scale = std::max({frame.scale.x, frame.scale.y, frame.scale.z});
   return {ShapeKind::Sphere, frame.centre, frame.axes, glm::vec3(0.0f), radius * scale};
 }
@@ -72,8 +96,7 @@ std::string SphereCollider::shape_problem() const {
   return "radius must be a finite number of 0 or more, got " + number_text(radius);
 }
 
-ShapePose BoxCollider::world_shape() const {
-  const WorldFrame frame = world_frame(object(), center);
+ShapePose BoxCollider::shape_in(const WorldFrame& frame) const {
   return {ShapeKind::Box, frame.centre, frame.axes, 0.5f * size * frame.scale, 0.0f};
 }
 

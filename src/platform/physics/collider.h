@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/core/component.h"
@@ -22,8 +24,15 @@ class Collider : public Component {
 
   ~Collider() override;
 
-  // The shape where the object is now.
-  virtual ShapePose world_shape() const = 0;
+  // The shape where the object is now, worked out again only when the object, its parents or
+  // the shape's fields have changed since it was last asked for.
+  const ShapePose& world_shape() const;
+  // The same shape when it can be tested (its fields are usable and it lies at a finite
+  // place), else nullptr.
+  const ShapePose* usable_world_shape() const {
+    const ShapePose& shape = world_shape();
+    return shape_.usable ? &shape : nullptr;
+  }
   // What is wrong with the fields, or empty when the shape can be used.
   virtual std::string shape_problem() const = 0;
 
@@ -31,17 +40,49 @@ class Collider : public Component {
   void on_activated() override;
   void on_deactivated() override;
 
+  // Where the collider's local frame sits in the world: its centre, its axes and its scale.
+  struct WorldFrame {
+    glm::vec3 centre;
+    glm::mat3 axes;
+    glm::vec3 scale;
+  };
+  virtual ShapePose shape_in(const WorldFrame& frame) const = 0;
+  // The shape's own size fields, as they stand.
+  virtual glm::vec3 dimensions() const = 0;
+
  private:
+  WorldFrame world_frame() const;
+
   PhysicsWorld* world_ = nullptr;  // while it takes part
   std::uint64_t id_ = 0;
+  // The last shape worked out, and what it was made from: the object's own transform, its
+  // parent's world values and the shape's fields.
+  struct ShapeCache {
+    ShapePose shape;
+    bool usable = false;
+    bool fields_usable = false;  // as shape_problem() found them
+    bool made = false;
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+    const SceneObject* parent = nullptr;
+    std::uint64_t parent_version = 0;
+    glm::vec3 center{0.0f};
+    glm::vec3 dimensions{0.0f};
+  };
+  bool shape_current() const;
+  mutable ShapeCache shape_;
 };
 
 class SphereCollider final : public Collider {
  public:
   float radius = 0.5f;  // grows with the largest of the object's scales
 
-  ShapePose world_shape() const override;
   std::string shape_problem() const override;
+
+ protected:
+  ShapePose shape_in(const WorldFrame& frame) const override;
+  glm::vec3 dimensions() const override { return {radius, 0.0f, 0.0f}; }
 };
 
 // A box turned with the object's world rotation.
@@ -49,8 +90,11 @@ class BoxCollider final : public Collider {
  public:
   glm::vec3 size{1.0f};  // along the object's axes, before its scale
 
-  ShapePose world_shape() const override;
   std::string shape_problem() const override;
+
+ protected:
+  ShapePose shape_in(const WorldFrame& frame) const override;
+  glm::vec3 dimensions() const override { return size; }
 };
 
 }  // namespace trackpaws

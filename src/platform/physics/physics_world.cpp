@@ -15,15 +15,6 @@ namespace trackpaws {
 
 namespace {
 
-bool finite(glm::vec3 v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-bool finite(const ShapePose& shape) {
-  return finite(shape.centre) && finite(shape.axes[0]) && finite(shape.axes[1]) &&
-         finite(shape.axes[2]) && finite(shape.half_extents) && std::isfinite(shape.radius);
-}
-
 bool boxes_meet(glm::vec3 low_a, glm::vec3 high_a, glm::vec3 low_b, glm::vec3 high_b) {
   return low_a.x <= high_b.x && low_b.x <= high_a.x && low_a.y <= high_b.y && low_b.y <= high_a.y &&
          low_a.z <= high_b.z && low_b.z <= high_a.z;
@@ -70,29 +61,41 @@ void PhysicsWorld::step() {
 }
 
 void PhysicsWorld::gather() {
-  candidates_.clear();
+  // Kept from step to step and filled in place: a candidate is large, and making one afresh, or
+  // copying one made up elsewhere, costs more than writing its fields.
+  candidates_.resize(bodies_.size());
+  std::size_t taken = 0;
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     Body& body = bodies_[i];
-    const ShapePose shape = body.collider->world_shape();
-    if (!usable(body, shape)) {
+    const ShapePose* usable = body.collider->usable_world_shape();
+    if (!usable) {
+      report_unusable(body);
       body.stepped = false;
+      body.sweep_slot = kNoSlot;
       continue;
     }
-    const bool trigger = body.collider->isTrigger;
-    const glm::vec3 motion = body.stepped ? shape.centre - body.shape.centre : glm::vec3(0.0f);
-    const glm::vec3 reach = bounds_half_size(shape);
-    const glm::vec3 start = shape.centre - motion;
+    const ShapePose& shape = *usable;
     const SceneObject& object = body.collider->object();
     // Components join an object but never leave it on their own, so a count tells a change.
     if (body.heard_components != object.components().size()) {
       body.hearing = hearing_of(object);
       body.heard_components = object.components().size();
     }
-    candidates_.push_back(
-        {i, body.id, &object, shape, motion, glm::min(start, shape.centre) - reach,
-         glm::max(start, shape.centre) + reach, trigger,
-         !body.stepped || body.shape != shape || body.trigger != trigger, body.hearing});
+    Candidate& c = candidates_[taken++];
+    c.body = i;
+    c.id = body.id;
+    c.object = &object;
+    c.shape = shape;
+    c.motion = body.stepped ? shape.centre - body.shape.centre : glm::vec3(0.0f);
+    const glm::vec3 reach = bounds_half_size(shape);
+    const glm::vec3 start = shape.centre - c.motion;
+    c.low = glm::min(start, shape.centre) - reach;
+    c.high = glm::max(start, shape.centre) + reach;
+    c.trigger = body.collider->isTrigger;
+    c.changed = !body.stepped || body.shape != shape || body.trigger != c.trigger;
+    c.hearing = body.hearing;
   }
+  candidates_.resize(taken);
 }
 
 // An object whose components listen for two different tags is taken to hear everything.
@@ -105,20 +108,26 @@ PhysicsWorld::Hearing PhysicsWorld::hearing_of(const SceneObject& object) {
     }
     if (tag) hearing.tag = tag;
   }
+  if (hearing.tag) hearing.tag = &interned(*hearing.tag);
   return hearing;
 }
 
-// A shape that cannot be tested is left out, and logged once each time it takes part.
-bool PhysicsWorld::usable(Body& body, const ShapePose& shape) {
-  std::string problem = body.collider->shape_problem();
-  if (problem.empty() && !finite(shape)) problem = "its place in the world is not finite";
-  if (problem.empty()) return true;
-  if (!body.reported) {
-    body.reported = true;
-    runtime_.log().write(body.collider->type_name() + " on \"" + body.collider->object().path() +
-                         "\" is left out of physics: " + problem);
+// One text per heard tag, so that listeners of a tag are told apart from the others by address.
+const std::string& PhysicsWorld::interned(const std::string& tag) {
+  for (const std::string& known : heard_tags_) {
+    if (known == tag) return known;
   }
-  return false;
+  return heard_tags_.emplace_back(tag);
+}
+
+// A shape that cannot be tested is left out, and logged once each time it takes part.
+void PhysicsWorld::report_unusable(Body& body) {
+  if (body.reported) return;
+  body.reported = true;
+  std::string problem = body.collider->shape_problem();
+  if (problem.empty()) problem = "its place in the world is not finite";
+  runtime_.log().write(body.collider->type_name() + " on \"" + body.collider->object().path() +
+                       "\" is left out of physics: " + problem);
 }
 
 // Sweep and prune along the widest axis: only boxes that meet there are compared, and only in
@@ -170,8 +179,7 @@ void PhysicsWorld::order_sweep(int axis) {
     }
   }
   sweep_axis_ = axis;
-  for (Body& body : bodies_)
-    body.sweep_slot = kNoSlot;
+  // Every candidate gets its slot here; a body that is not one lost its slot in gather().
   for (std::uint32_t rank = 0; rank < sweep_order_.size(); ++rank)
     bodies_[candidates_[sweep_order_[rank]].body].sweep_slot = rank;
 }
@@ -182,11 +190,23 @@ void PhysicsWorld::group_listeners() {
     group.listeners.clear();
     group.heard.clear();
   }
+  // Listeners of one tag share its interned text, and most listeners hear the same tag.
+  const std::string* last_tag = nullptr;
+  std::size_t last_group = 0;
   auto group_for = [&](const std::string* tag) -> Listening& {
-    for (Listening& group : listening_) {
-      if (tag ? !group.everything && group.tag == *tag : group.everything) return group;
+    if (tag && tag == last_tag) return listening_[last_group];
+    std::size_t at = 0;
+    while (at < listening_.size() &&
+           !(tag ? !listening_[at].everything && listening_[at].tag == *tag
+                 : listening_[at].everything))
+      ++at;
+    if (at == listening_.size())
+      listening_.push_back(Listening{!tag, tag ? *tag : std::string(), {}, {}});
+    if (tag) {
+      last_tag = tag;
+      last_group = at;
     }
-    return listening_.emplace_back(Listening{!tag, tag ? *tag : std::string(), {}, {}});
+    return listening_[at];
   };
   group_for(nullptr);
   for (std::uint32_t rank = 0; rank < sweep_order_.size(); ++rank) {

@@ -3,6 +3,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,8 +81,9 @@ class PhysicsWorld {
   Collider* collider(std::uint64_t id) const;
 
   void gather();
-  bool usable(Body& body, const ShapePose& shape);
-  static Hearing hearing_of(const SceneObject& object);
+  void report_unusable(Body& body);
+  Hearing hearing_of(const SceneObject& object);
+  const std::string& interned(const std::string& tag);
   void find_contacts();
   void order_sweep(int axis);
   void group_listeners();
@@ -96,8 +98,9 @@ class PhysicsWorld {
 
   Runtime& runtime_;
   std::uint64_t next_id_ = 1;
-  std::vector<Body> bodies_;   // by id
-  std::vector<Pair> resting_;  // overlapping at the end of the last step, sorted
+  std::vector<Body> bodies_;            // by id
+  std::vector<Pair> resting_;           // overlapping at the end of the last step, sorted
+  std::deque<std::string> heard_tags_;  // the tags listened for, each once; addresses stay
   // Working lists of one step, kept to spare allocations.
   std::vector<Candidate> candidates_;       // by id
   std::vector<std::uint32_t> sweep_order_;  // candidates by the low end of their boxes

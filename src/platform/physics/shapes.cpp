@@ -140,6 +140,14 @@ Contact box_box(const ShapePose& a, glm::vec3 relative, const ShapePose& b) {
 
 }  // namespace
 
+bool is_finite(const ShapePose& shape) {
+  auto finite = [](glm::vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+  };
+  return finite(shape.centre) && finite(shape.axes[0]) && finite(shape.axes[1]) &&
+         finite(shape.axes[2]) && finite(shape.half_extents) && std::isfinite(shape.radius);
+}
+
 glm::vec3 bounds_half_size(const ShapePose& shape) {
   if (shape.kind == ShapeKind::Sphere) return glm::vec3(shape.radius);
   return glm::abs(shape.axes[0]) * shape.half_extents.x +

@@ -18,6 +18,9 @@ struct ShapePose {
   bool operator==(const ShapePose&) const = default;
 };
 
+// Whether every number of the shape is finite.
+bool is_finite(const ShapePose& shape);
+
 // Half the size of the world-aligned box around a shape.
 glm::vec3 bounds_half_size(const ShapePose& shape);
 

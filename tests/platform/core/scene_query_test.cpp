@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,60 @@ TEST(CoreQueries, FindByNameAndTagSeesActiveObjectsOnlyByExactText) {
   EXPECT_EQ(scenes.find("Canvas"), nullptr);
   EXPECT_EQ(scenes.find("Music")->path(), "/Music");
   EXPECT_EQ(scenes.find("Gate")->path(), "/Gate");
+}
+
+// Searches are remembered; each change of what they look at is seen by the next one.
+TEST(CoreQueries, ASearchRepeatedAfterAnyChangeOfTheSceneFindsWhatIsThereNow) {
+  Stage stage;
+  SceneManager& scenes = stage.rt.scenes();
+  Scene& scene = *scenes.current();
+  struct Step {
+    std::string change;
+    std::function<void()> make;
+    std::string by_name;  // path found by name "Rival", empty for none
+    std::string by_tag;   // path found by tag "Player"
+  };
+  auto at = [&](std::string_view path) { return scene.object_at(path); };
+  const std::vector<Step> steps = {
+      {"nothing yet", [] {}, "/Rival", "/Player"},
+      {"the first of the tag switched off", [&] { at("/Player")->set_active(false); }, "/Rival",
+       "/Rival"},
+      {"an earlier object given the tag", [&] { at("/Canvas")->set_tag("Player"); }, "/Rival",
+       "/Canvas"},
+      {"renamed", [&] { at("/Rival")->set_name("Runner"); }, "", "/Canvas"},
+      {"an inactive one renamed and switched on",
+       [&] {
+         SceneObject& ghost = *at("/Ghost");
+         ghost.set_name("Rival");
+         ghost.set_active(true);
+       },
+       "/Rival", "/Canvas"},
+      {"the tag taken back", [&] { at("/Canvas")->set_tag("Untagged"); }, "/Rival", "/Runner"},
+      {"made anew under an inactive parent",
+       [&] {
+         at("/Rival")->set_active(false);
+         scene.create_object("Rival", at("/Box"));
+       },
+       "", "/Runner"},
+      {"the parent switched on", [&] { at("/Box")->set_active(true); }, "/Box/Rival", "/Runner"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.change);
+    step.make();
+    SceneObject* named = scenes.find("Rival");
+    SceneObject* tagged = scenes.find_with_tag("Player");
+    EXPECT_EQ(named ? named->path() : "", step.by_name);
+    EXPECT_EQ(tagged ? tagged->path() : "", step.by_tag);
+  }
+
+  scenes.find("Runner")->destroy();
+  EXPECT_EQ(scenes.find_with_tag("Player")->path(), "/Runner");  // until the frame ends
+  stage.rt.frame(1.0 / 60);
+  EXPECT_EQ(scenes.find("Runner"), nullptr);
+  EXPECT_EQ(scenes.find_with_tag("Player"), nullptr);
+  at("/Box/Rival")->set_parent(at("/Canvas"));
+  EXPECT_EQ(scenes.find("Canvas/Rival")->path(), "/Canvas/Rival");
+  EXPECT_EQ(scenes.find("/Box/Rival"), nullptr);
 }
 
 TEST(CoreQueries, ComponentsOfATypeOnAnObjectAndBelowIt) {

@@ -59,5 +59,59 @@ TEST(CoreTickList, TheFrameTicksTheWorkingComponentsInSceneOrderWhateverComesAnd
                           "First.a destroyed", "frame", "Second.b tick", "Second.c tick"));
 }
 
+// Ticks while it has rounds of work left, then rests off the tick list until given more.
+class Shift : public Component {
+ public:
+  void give(int rounds) {
+    rounds_ += rounds;
+    resume_ticking();
+  }
+
+ protected:
+  void on_tick() override {
+    note(runtime(), object().name() + " works");
+    if (--rounds_ == 0) stop_ticking();
+  }
+
+ private:
+  int rounds_ = 1;
+};
+
+// A component given work by a tick before its place ticks in that frame, one given work after
+// its place from the next frame on, as when it never rested.
+TEST(CoreTickList, AComponentThatRestsComesBackInItsPlaceWhenGivenWork) {
+  Runtime rt;
+  Probe* early = nullptr;
+  Shift* shift = nullptr;
+  Probe* late = nullptr;
+  rt.scenes().register_scene("Paddock", [&](Scene& scene) {
+    early = &scene.create_object("Early").add_component<Probe>("e");
+    shift = &scene.create_object("Shift").add_component<Shift>();
+    late = &scene.create_object("Late").add_component<Probe>("l");
+  });
+  rt.scenes().load("Paddock");
+  play_frame(rt);
+  play_frame(rt);
+  rt.state<Journal>().take();
+  play_frame(rt);
+  EXPECT_THAT(rt.state<Journal>().take(), ElementsAre("frame", "Early.e tick", "Late.l tick"));
+
+  early->on_next_tick = [&] { shift->give(2); };
+  play_frame(rt);
+  play_frame(rt);
+  play_frame(rt);
+  EXPECT_THAT(
+      rt.state<Journal>().take(),
+      ElementsAre("frame", "Early.e tick", "Shift works", "Late.l tick", "frame", "Early.e tick",
+                  "Shift works", "Late.l tick", "frame", "Early.e tick", "Late.l tick"));
+  late->on_next_tick = [&] { shift->give(1); };
+  play_frame(rt);
+  play_frame(rt);
+  play_frame(rt);
+  EXPECT_THAT(rt.state<Journal>().take(),
+              ElementsAre("frame", "Early.e tick", "Late.l tick", "frame", "Early.e tick",
+                          "Shift works", "Late.l tick", "frame", "Early.e tick", "Late.l tick"));
+}
+
 }  // namespace
 }  // namespace trackpaws::core_test

@@ -1,6 +1,8 @@
 #include "platform/media/clip_player.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -85,6 +87,32 @@ TEST(ClipPlayer, OnceClipEndsAtItsLengthAndTheQueueMovesOn) {
 
   EXPECT_TRUE(dog.play_queued("Jump"));  // nothing plays: it starts at once
   EXPECT_EQ(dog.playing_clip(), "Jump");
+}
+
+// A player with nothing playing costs its frames nothing; whatever it is asked next plays on
+// from the next frame as it always did.
+TEST(ClipPlayer, AfterItsClipsHaveEndedAnyNewClipRunsFromTheNextFrame) {
+  struct Case {
+    const char* asked;
+    std::function<void(ClipPlayer&)> ask;
+  };
+  const std::vector<Case> cases = {
+      {"play", [](ClipPlayer& dog) { dog.play("Run"); }},
+      {"queue", [](ClipPlayer& dog) { dog.play_queued("Run"); }},
+      {"cross-fade", [](ClipPlayer& dog) { dog.cross_fade("Run", 0.5f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    MediaStage stage;
+    ClipPlayer& dog = load_dog(stage, false);
+    dog.play("Jump");
+    stage.run(40);
+    EXPECT_FALSE(dog.is_playing());
+    c.ask(dog);
+    stage.run(12);
+    EXPECT_EQ(dog.playing_clip(), "Run");
+    EXPECT_NEAR(dog.clip_time("Run"), 0.25f, kNear);
+  }
 }
 
 TEST(ClipPlayer, CrossFadeShiftsTheWeightAndStopsTheOthersAtItsEnd) {

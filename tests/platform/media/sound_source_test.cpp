@@ -114,6 +114,25 @@ TEST(SoundSource, PositionRunsOnRealFrameTimeTimesPitchUntilTheEndOrAround) {
   }
 }
 
+// A stopped source has nothing to do each frame; played, resumed or played again after its end,
+// its position runs on as before.
+TEST(SoundSource, PositionRunsAgainWhenPlayedOrResumedAfterAStop) {
+  MediaStage stage;
+  stage.add_sound("Beep", 1.0);
+  SoundSource& source = stage.load<SoundSource>("Radio", {{"clip", "sound:Beep"}});
+  source.play();
+  stage.run(90);
+  EXPECT_FALSE(source.is_playing());
+  source.play();
+  stage.run(15);
+  EXPECT_NEAR(source.time(), 0.25, kNear);
+  source.pause();
+  stage.run(30);
+  source.resume();
+  stage.run(15);
+  EXPECT_NEAR(source.time(), 0.5, kNear);
+}
+
 TEST(SoundSource, DisabledIsStoppedAndComesBackOnlyThroughPlayOnAwake) {
   struct Way {
     const char* name;

@@ -16,15 +16,17 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 // What a race module adds to every runner: a start flag read from the scene file that holds back
-// runners not flagged, and a per-frame step that notes how far the runner had got.
+// runners not flagged, and a per-frame step that notes how far the runner had got in its first
+// three frames, and then rests.
 class StartFlag : public PathMoverExtension {
  public:
   bool isStart = false;
   std::vector<double> distances_before_step;
 
   bool on_start(PathMover&) override { return isStart; }
-  void on_tick(PathMover& mover) override {
+  bool on_tick(PathMover& mover) override {
     distances_before_step.push_back(mover.has_movement() ? mover.movement()->distance : -1.0);
+    return distances_before_step.size() < 3;
   }
 };
 
@@ -80,6 +82,12 @@ TEST_F(PathMoverFieldsTest, SceneFieldsFillTheMoverAndItsExtensions) {
   EXPECT_THAT(flagged.extension<StartFlag>().distances_before_step,
               ElementsAre(0.0, ::testing::DoubleNear(0.1, 1e-9), ::testing::DoubleNear(0.2, 1e-9)));
   EXPECT_THAT(held.extension<StartFlag>().distances_before_step, ElementsAre(-1.0, -1.0, -1.0));
+
+  // Resting, the extension is called no more; the mover goes on.
+  run(2.0 / 60);
+  EXPECT_EQ(flagged.extension<StartFlag>().distances_before_step.size(), 3u);
+  EXPECT_EQ(held.extension<StartFlag>().distances_before_step.size(), 3u);
+  EXPECT_NEAR(flagged.movement()->distance, 0.5, 1e-9);
 }
 
 TEST_F(PathMoverFieldsTest, BadFieldValuesNameWhatWasExpected) {

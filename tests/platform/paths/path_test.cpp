@@ -51,6 +51,33 @@ TEST_F(PathTest, WaypointsAreChildrenInChildOrderAndMovingThemReshapesThePath) {
   EXPECT_NEAR(runner->movement()->path_length, 10.0f, 1e-3f);
 }
 
+// The spline is kept between frames; new points, or moving any object above the path, reshape
+// it from the next frame on.
+TEST_F(PathTest, EditedPointsAndAMovedParentReshapeThePathForItsMovers) {
+  PathMover* runner = nullptr;
+  Path* lane = nullptr;
+  load([&](Scene& scene) {
+    SceneObject& grounds = scene.create_object("Grounds");
+    lane = &add_path(scene, "Lane", {{0, 0, 0}, {10, 0, 0}}, false, &grounds);
+    runner = &add_runner(scene, "Runner", *lane, 1.0f);
+  });
+  runner->start();
+  run(1.0);
+  EXPECT_NEAR(glm::distance(runner->object().position(), glm::vec3(1, 0, 0)), 0.0f, 1e-3f);
+
+  lane->edit_points()[1] = {0, 0, 10};
+  run(1.0);
+  EXPECT_NEAR(glm::distance(runner->object().position(), glm::vec3(0, 0, 2)), 0.0f, 1e-3f);
+
+  lane->object().parent()->local_position = {0, 5, 0};
+  run(1.0);
+  EXPECT_NEAR(glm::distance(runner->object().position(), glm::vec3(0, 5, 3)), 0.0f, 1e-3f);
+
+  lane->set_points({{0, 0, 0}, {0, 0, 4}});
+  frame();
+  EXPECT_NEAR(runner->movement()->path_length, 4.0f, 1e-3f);
+}
+
 TEST_F(PathTest, ClosingThePathAddsTheWayBack) {
   Path* track = nullptr;
   load([&](Scene& scene) { track = &add_path(scene, "Track", {{0, 0, 0}, {10, 0, 0}}, false); });

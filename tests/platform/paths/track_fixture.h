@@ -39,7 +39,7 @@ class TrackFixture {
 inline Path& add_path(Scene& scene, std::string name, std::vector<glm::vec3> points, bool closed,
                       SceneObject* parent = nullptr) {
   Path& path = scene.create_object(std::move(name), parent).add_component<Path>();
-  path.points = std::move(points);
+  path.set_points(std::move(points));
   path.closed = closed;
   return path;
 }

@@ -129,6 +129,36 @@ TEST(ColliderShapes, ChildrenCarryTheirCollidersWithTheirParent) {
   EXPECT_EQ(physics.heard("/Fox"), 1);
 }
 
+// A shape is kept between steps; moving any object above it or changing its own fields is
+// seen in the next step all the same.
+TEST(ColliderShapes, ChangesAboveTheObjectAndToItsFieldsTakeEffectInTheNextStep) {
+  PhysicsFixture physics;
+  physics.play([](Scene& scene) {
+    SceneObject& grounds = scene.create_object("Grounds");
+    SceneObject& track = scene.create_object("Track", &grounds);
+    add_body(scene, {.name = "Gate", .shape = ShapeKind::Box, .trigger = true}, &track);
+    add_body(scene, {.name = "Cat", .position = {5, 0, 0}, .radius = 0.1f});
+    add_body(scene, {.name = "Dog", .position = {0, 0, 8}, .radius = 0.1f});
+    add_body(scene, {.name = "Fox", .position = {0, 0, -8}, .radius = 0.1f});
+  });
+  EXPECT_EQ(physics.heard("/Grounds/Track/Gate"), 0);
+
+  physics.object("/Grounds").local_position = {5, 0, 0};
+  physics.frame();
+  EXPECT_EQ(physics.heard("/Cat"), 1);
+
+  auto& gate = *physics.object("/Grounds/Track/Gate").get_component<BoxCollider>();
+  gate.center = {-5, 0, 8};
+  physics.frame();
+  EXPECT_EQ(physics.heard("/Dog"), 1);
+
+  gate.center = {-5, 0, 0};
+  gate.size = {1, 1, 17};
+  physics.frame();
+  EXPECT_EQ(physics.heard("/Fox"), 1);
+  EXPECT_EQ(physics.heard("/Grounds/Track/Gate"), 3);
+}
+
 TEST(ColliderFields, ReadAndWrittenUnderTheirSceneFileNames) {
   struct FieldCase {
     std::function<Component&(SceneObject&)> add;
