@@ -188,8 +188,12 @@ bool QuickReader::object(Json* out, int depth) {
     if (!skip_space() || !at('"') || !string(out || top_level_check ? &key : nullptr)) return false;
     if (!skip_space() || !take(':') || !skip_space()) return false;
     if (out) {
-      // A key written twice keeps its last value, as nlohmann's parser does.
-      if (!value(&out->get_ref<Json::object_t&>()[std::move(key)], depth)) return false;
+      Json item;
+      if (!value(&item, depth)) return false;
+      // A key written twice keeps its last value, as nlohmann's parser does; keys that come in
+      // order go in at the end without a search.
+      auto& members = out->get_ref<Json::object_t&>();
+      members.insert_or_assign(members.end(), std::move(key), std::move(item));
     } else if (top_level_check && key == wanted_key_) {
       found_.clear();
       found_it_ = at('"');
