@@ -30,6 +30,16 @@ int run_script(ScenarioDriver& driver, const std::string& script, std::istream& 
   }
   return driver.run(text, script);
 }
+
+// The scenes' plans are plain data, thousands of small pieces; a headless run is over when its
+// process is, so the last run's folder is kept for the system to take back at exit instead of
+// being freed piece by piece. Its runtime, and every destroy handler, still goes the usual way.
+const SceneFolder& kept_scene_folder(const fs::path& folder) {
+  static const SceneFolder* last_run = nullptr;
+  delete last_run;
+  last_run = new SceneFolder(folder);
+  return *last_run;
+}
 }  // namespace
 
 int run_headless(const Options& options, std::istream& standard_input, std::ostream& out,
@@ -50,7 +60,7 @@ int run_headless(const Options& options, std::istream& standard_input, std::ostr
   install_game(runtime);
   for (const AdSetting& setting : options.ad_network)
     runtime.ad_service().apply(setting, true);
-  if (folder) register_scene_folder(runtime, *folder);
+  if (folder) kept_scene_folder(*folder).register_in(runtime);
   // The bot's run says its result in one line; the game's log shows under scripts only.
   if (options.autoplay && options.season > 0) return run_season(runtime, options, out);
   if (options.autoplay) return run_autoplay(runtime, options, out);

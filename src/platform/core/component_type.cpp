@@ -1,16 +1,20 @@
 #include "platform/core/component_type.h"
 
-#include <algorithm>
-
 #include "platform/core/component.h"
 
 namespace trackpaws {
 
 namespace {
 template <class T>
-const T* find_named(const std::vector<T>& items, std::string_view name) {
-  auto it = std::find_if(items.begin(), items.end(), [&](const T& t) { return t.name == name; });
-  return it == items.end() ? nullptr : &*it;
+const T* find_named(const std::vector<T>& items, const NameIndex& index, std::string_view name) {
+  const std::size_t at = index.find(name, items.size());
+  return at == items.size() ? nullptr : &items[at];
+}
+
+template <class T>
+void add_named(std::vector<T>& items, NameIndex& index, T item) {
+  index.add(item.name, items.size());
+  items.push_back(std::move(item));
 }
 
 ArgKind kind_of(const HandlerArg& arg) {
@@ -23,11 +27,19 @@ std::unique_ptr<Component> ComponentType::make() const {
 }
 
 const Field* ComponentType::find_field(std::string_view name) const {
-  return find_named(fields_, name);
+  return find_named(fields_, field_index_, name);
 }
 
 const Handler* ComponentType::find_handler(std::string_view name) const {
-  return find_named(handlers_, name);
+  return find_named(handlers_, handler_index_, name);
+}
+
+void ComponentType::add_field(Field field) {
+  add_named(fields_, field_index_, std::move(field));
+}
+
+void ComponentType::add_handler(Handler handler) {
+  add_named(handlers_, handler_index_, std::move(handler));
 }
 
 bool call_handler(const Handler& handler, Component& target, const HandlerArg& arg) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <unordered_set>
 #include <variant>
 #include <vector>
@@ -64,6 +65,28 @@ struct Field {
   std::function<void(Component&, const Removal&)> forget;
 };
 
+// Hashes any spelling of a string, so maps keyed by std::string are searched with a string_view.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const {
+    return std::hash<std::string_view>{}(name);
+  }
+};
+
+// Where each name first comes in a list: scene loads look up every field they set by name.
+class NameIndex {
+ public:
+  void add(const std::string& name, std::size_t at) { at_.emplace(name, at); }
+  // The place of `name`, or `absent` when the list has no such name.
+  std::size_t find(std::string_view name, std::size_t absent) const {
+    auto it = at_.find(name);
+    return it == at_.end() ? absent : it->second;
+  }
+
+ private:
+  std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> at_;
+};
+
 // What the engine knows of one component type: the name scene files use, how to make one, and
 // its public fields and handlers in declaration order.
 class ComponentType {
@@ -81,8 +104,8 @@ class ComponentType {
   const Field* find_field(std::string_view name) const;
   const Handler* find_handler(std::string_view name) const;
 
-  void add_field(Field field) { fields_.push_back(std::move(field)); }
-  void add_handler(Handler handler) { handlers_.push_back(std::move(handler)); }
+  void add_field(Field field);
+  void add_handler(Handler handler);
   Handler& handlers_back() { return handlers_.back(); }
 
  private:
@@ -91,6 +114,8 @@ class ComponentType {
   std::function<std::unique_ptr<Component>()> make_;
   std::vector<Field> fields_;
   std::vector<Handler> handlers_;
+  NameIndex field_index_;
+  NameIndex handler_index_;
 };
 
 // Calls a handler with an argument, converting an int to a float where the handler takes one.

@@ -188,8 +188,12 @@ bool QuickReader::object(Json* out, int depth) {
     if (!skip_space() || !at('"') || !string(out || top_level_check ? &key : nullptr)) return false;
     if (!skip_space() || !take(':') || !skip_space()) return false;
     if (out) {
-      // A key written twice keeps its last value, as nlohmann's parser does.
-      if (!value(&out->get_ref<Json::object_t&>()[std::move(key)], depth)) return false;
+      Json item;
+      if (!value(&item, depth)) return false;
+      // A key written twice keeps its last value, as nlohmann's parser does; keys that come in
+      // order go in at the end without a search.
+      auto& members = out->get_ref<Json::object_t&>();
+      members.insert_or_assign(members.end(), std::move(key), std::move(item));
     } else if (top_level_check && key == wanted_key_) {
       found_.clear();
       found_it_ = at('"');
@@ -394,10 +398,23 @@ bool QuickReader::literal(std::string_view word) {
 }
 
 // Whitespace, and comments where they are allowed.
+// Past a run of spaces, eight at a time while eight come: indentation is nearly half of a
+// pretty-printed file.
+const char* past_spaces(const char* at, const char* end) {
+  constexpr std::uint64_t kEightSpaces = 0x2020202020202020;
+  for (std::uint64_t eight = 0; end - at >= 8; at += 8) {
+    std::memcpy(&eight, at, sizeof eight);
+    if (eight != kEightSpaces) break;
+  }
+  while (at < end && *at == ' ')
+    ++at;
+  return at;
+}
+
 bool QuickReader::skip_space() {
   for (;;) {
     while (at_ < end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t'))
-      ++at_;
+      at_ = past_spaces(at_ + 1, end_);
     if (!at('/')) return true;
     if (!comments_ || end_ - at_ < 2) return false;
     const std::string_view rest(at_ + 2, static_cast<std::size_t>(end_ - at_ - 2));
@@ -450,11 +467,13 @@ std::string read_text_file(const fs::path& file, std::uintmax_t max_bytes) {
   }
   const std::string too_big = "is larger than " + std::to_string(max_bytes) +
                               " bytes, the most a file the game reads may hold";
-  if (fs::file_size(file, error) > max_bytes && !error) throw TextFileError(too_big);
+  const std::uintmax_t size = fs::file_size(file, error);
+  if (size > max_bytes && !error) throw TextFileError(too_big);
   std::ifstream in(file, std::ios::binary);
   if (!in) throw TextFileError(std::string("can't be opened: ") + std::strerror(errno));
   // Read in pieces, as the file may grow after its size was taken.
   std::string text;
+  if (!error) text.reserve(static_cast<std::size_t>(size));
   char piece[64 * 1024];
   while (in.read(piece, sizeof piece) || in.gcount() > 0) {
     text.append(piece, static_cast<std::size_t>(in.gcount()));

@@ -53,7 +53,7 @@ class Registry {
   ComponentType& existing(std::type_index type);
 
   std::vector<std::unique_ptr<ComponentType>> types_;
-  std::map<std::string, ComponentType*, std::less<>> by_name_;
+  std::unordered_map<std::string, ComponentType*, NameHash, std::equal_to<>> by_name_;
   std::unordered_map<std::type_index, ComponentType*> by_type_;
   std::map<std::string, ResourceReader, std::less<>> resource_readers_;
 };

@@ -12,13 +12,7 @@ namespace trackpaws::scene_files {
 
 namespace {
 
-struct PathHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view path) const {
-    return std::hash<std::string_view>{}(path);
-  }
-};
-using ObjectIndex = std::unordered_map<std::string_view, SceneObject*, PathHash, std::equal_to<>>;
+using ObjectIndex = std::unordered_map<std::string_view, SceneObject*, NameHash, std::equal_to<>>;
 
 // References while a scene is built: objects through the plan's path index, "@./" from the
 // prefab instance a value belongs to, and resources this scene declares before they are added.

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <unordered_set>
 
 #include "platform/core/field_codec.h"
@@ -37,6 +38,21 @@ constexpr std::string_view kComponentKeys[] = {"type", "enabled", "fields"};
 constexpr std::string_view kSceneKeys[] = {"scene", "resources", "objects"};
 constexpr std::string_view kPrefabKeys[] = {"prefab", "object", "resources"};
 
+// Where a value is read: a text, or a call that spells it, so the happy path builds no message.
+template <class Where>
+std::string spelled(const Where& where) {
+  if constexpr (std::is_invocable_v<const Where&>) {
+    return where();
+  } else {
+    return std::string(where);
+  }
+}
+
+// `object "/Path"`, spelled when asked.
+auto at_object(const std::string& path) {
+  return [&path] { return object_location(path); };
+}
+
 bool contains(Keys keys, std::string_view key) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
@@ -53,10 +69,11 @@ const Json* member(const Json& j, std::string_view key) {
   return it == j.end() ? nullptr : &*it;
 }
 
-void check_keys(const Json& j, Keys allowed, const SourceFile& file, std::string_view where) {
+template <class Where>
+void check_keys(const Json& j, Keys allowed, const SourceFile& file, const Where& where) {
   for (const auto& item : j.items()) {
     if (!contains(allowed, item.key())) {
-      fail(file.shown, where,
+      fail(file.shown, spelled(where),
            "unknown key \"" + item.key() + "\" (keys here: " + joined(allowed) + ")");
     }
   }
@@ -74,34 +91,36 @@ class NoReferences : public ReferenceResolver {
   [[noreturn]] static void refuse() { throw FieldError("references are not allowed here"); }
 };
 
-template <class T>
-T read_key(const Json& j, std::string_view key, const SourceFile& file, std::string_view where) {
+template <class T, class Where>
+T read_key(const Json& j, std::string_view key, const SourceFile& file, const Where& where) {
   T value{};
   NoReferences none;
   try {
     FieldCodec<T>::read(value, j, none);
   } catch (const FieldError& e) {
-    fail(file.shown, std::string(where) + ", key \"" + std::string(key) + "\"", e.what());
+    fail(file.shown, spelled(where) + ", key \"" + std::string(key) + "\"", e.what());
   }
   return value;
 }
 
-std::string read_name(const Json& j, const SourceFile& file, std::string_view where) {
+template <class Where>
+std::string read_name(const Json& j, const SourceFile& file, const Where& where) {
   std::string name = read_key<std::string>(j, "name", file, where);
   if (name.empty() || name.find_first_of("/:") != std::string::npos) {
-    fail(file.shown, std::string(where) + ", key \"name\"",
+    fail(file.shown, spelled(where) + ", key \"name\"",
          "expected a name without \"/\" or \":\", got " + preview_json(j));
   }
   return name;
 }
 
 // "@/Canvas/Panel" to "/Canvas/Panel".
-std::string read_parent(const Json& j, const SourceFile& file, std::string_view where) {
+template <class Where>
+std::string read_parent(const Json& j, const SourceFile& file, const Where& where) {
   const std::string text = read_key<std::string>(j, "parent", file, where);
   const bool ok = text.starts_with("@/") && text.size() > 2 && !text.ends_with('/') &&
                   text.find("//") == std::string::npos && text.find(':') == std::string::npos;
   if (!ok) {
-    fail(file.shown, std::string(where) + ", key \"parent\"",
+    fail(file.shown, spelled(where) + ", key \"parent\"",
          "expected an object path such as \"@/Canvas/Panel\", got " + preview_json(j));
   }
   return text.substr(1);
@@ -147,7 +166,8 @@ class PlanReader {
   void read_resources(const Json* list, const SourceFile& file);
   ObjectPlan read_entry(const Json& entry, const Context& ctx, bool top_level);
   ObjectPlan read_instance(const Json& entry, const Context& ctx, bool top_level);
-  Placement place(const Json* parent, const Context& ctx, std::string_view where);
+  template <class Where>
+  Placement place(const Json* parent, const Context& ctx, const Where& where);
   ObjectPlan new_object(std::string name, const std::string& parent_path, const SourceFile& file);
   void fill_object(ObjectPlan& o, const Json& entry, const Context& ctx, bool root);
   void read_properties(ObjectPlan& o, const Json& j, const SourceFile& file, bool root);
@@ -223,22 +243,24 @@ ObjectPlan PlanReader::read_entry(const Json& entry, const Context& ctx, bool to
   }
   if (entry.contains("prefab")) return read_instance(entry, ctx, top_level);
 
-  const std::string unnamed = object_location(ctx.parent_path + "/?");
+  const auto unnamed = [&] { return object_location(ctx.parent_path + "/?"); };
   const Json* name = member(entry, "name");
-  if (!name) fail(ctx.file.shown, unnamed, "missing key \"name\"");
+  if (!name) fail(ctx.file.shown, unnamed(), "missing key \"name\"");
   std::string own_name = read_name(*name, ctx.file, unnamed);
-  const Placement placement = place(top_level ? member(entry, "parent") : nullptr, ctx,
-                                    object_location(ctx.parent_path + "/" + own_name));
-  const std::string where = object_location(placement.parent_path + "/" + own_name);
-  check_keys(entry, entry_keys(kObjectKeys, top_level), ctx.file, where);
+  const Placement placement = place(top_level ? member(entry, "parent") : nullptr, ctx, [&] {
+    return object_location(ctx.parent_path + "/" + own_name);
+  });
+  check_keys(entry, entry_keys(kObjectKeys, top_level), ctx.file,
+             [&] { return object_location(placement.parent_path + "/" + own_name); });
   ObjectPlan o = new_object(std::move(own_name), placement.parent_path, ctx.file);
   o.parent_ref = placement.parent_ref;
   fill_object(o, entry, ctx, placement.root);
   return o;
 }
 
+template <class Where>
 PlanReader::Placement PlanReader::place(const Json* parent, const Context& ctx,
-                                        std::string_view where) {
+                                        const Where& where) {
   if (!parent) return {ctx.parent_path, "", ctx.parent_path.empty()};
   std::string path = read_parent(*parent, ctx.file, where);
   return {path, path, false};
@@ -266,10 +288,9 @@ ObjectPlan PlanReader::new_object(std::string name, const std::string& parent_pa
 
 void PlanReader::fill_object(ObjectPlan& o, const Json& entry, const Context& ctx, bool root) {
   read_properties(o, entry, ctx.file, root);
-  const std::string where = object_location(o.path);
   if (const Json* components = member(entry, "components")) {
     if (!components->is_array()) {
-      fail(ctx.file.shown, where + ", key \"components\"",
+      fail(ctx.file.shown, object_location(o.path) + ", key \"components\"",
            "expected a list of components, got " + preview_json(*components));
     }
     o.components.reserve(components->size());
@@ -278,7 +299,7 @@ void PlanReader::fill_object(ObjectPlan& o, const Json& entry, const Context& ct
   }
   if (const Json* children = member(entry, "children")) {
     if (!children->is_array()) {
-      fail(ctx.file.shown, where + ", key \"children\"",
+      fail(ctx.file.shown, object_location(o.path) + ", key \"children\"",
            "expected a list of objects, got " + preview_json(*children));
     }
     o.children.reserve(children->size());
@@ -289,7 +310,7 @@ void PlanReader::fill_object(ObjectPlan& o, const Json& entry, const Context& ct
 }
 
 void PlanReader::read_properties(ObjectPlan& o, const Json& j, const SourceFile& file, bool root) {
-  const std::string where = object_location(o.path);
+  const auto where = at_object(o.path);
   if (const Json* v = member(j, "tag")) o.tag = read_key<std::string>(*v, "tag", file, where);
   if (const Json* v = member(j, "active")) o.active = read_key<bool>(*v, "active", file, where);
   if (const Json* v = member(j, "position")) {
@@ -302,23 +323,24 @@ void PlanReader::read_properties(ObjectPlan& o, const Json& j, const SourceFile&
   if (const Json* v = member(j, "survives")) {
     o.survives = read_key<bool>(*v, "survives", file, where);
     if (o.survives && !root) {
-      fail(file.shown, where + ", key \"survives\"",
+      fail(file.shown, where() + ", key \"survives\"",
            "only objects at the root of the scene can survive scene changes");
     }
   }
 }
 
 ComponentPlan PlanReader::read_component(const Json& j, const ObjectPlan& o, const Context& ctx) {
-  const std::string where = object_location(o.path);
   const Json* type = j.is_object() ? member(j, "type") : nullptr;
   if (!type || !type->is_string()) {
-    fail(ctx.file.shown, where,
+    fail(ctx.file.shown, object_location(o.path),
          "expected a component {\"type\": \"Name\", \"fields\": {...}}, got " + preview_json(j));
   }
   ComponentPlan c;
   c.type = type->get_ref<const std::string&>();
   c.file = &ctx.file;
-  const std::string component_where = where + ", component \"" + std::string(c.type) + "\"";
+  const auto component_where = [&] {
+    return object_location(o.path) + ", component \"" + std::string(c.type) + "\"";
+  };
   check_keys(j, kComponentKeys, ctx.file, component_where);
   if (const Json* enabled = member(j, "enabled")) {
     c.enabled = read_key<bool>(*enabled, "enabled", ctx.file, component_where);
@@ -327,13 +349,13 @@ ComponentPlan PlanReader::read_component(const Json& j, const ObjectPlan& o, con
   // Each instance of a prefab copies its components: a small file can ask for a great many.
   plan_->component_values += 1 + (fields && fields->is_object() ? fields->size() : 0);
   if (plan_->component_values > kMaxSceneComponentValues) {
-    fail(ctx.file.shown, component_where,
+    fail(ctx.file.shown, component_where(),
          "the scene has more than " + std::to_string(kMaxSceneComponentValues) +
              " components and field values");
   }
   if (fields) {
     if (!fields->is_object()) {
-      fail(ctx.file.shown, component_where + ", key \"fields\"",
+      fail(ctx.file.shown, component_where() + ", key \"fields\"",
            "expected {\"field\": value, ...}, got " + preview_json(*fields));
     }
     c.fields.reserve(fields->size());
