@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include <epoxy/gl.h>
 
 #include "app/race_start.h"
+#include "app/tap_bot.h"
 #include "game.h"
 #include "platform/core/runtime.h"
 #include "platform/looks/looks.h"
@@ -88,8 +90,10 @@ std::string paddock_scene() {
          objects.str() + "]}";
 }
 
-// Runs and draws frames of `scene` until the benchmark has its figure.
-void run_frames(benchmark::State& state, Runtime& runtime, const std::string& scene) {
+// Runs and draws frames of `scene` until the benchmark has its figure; `skip` seconds of game
+// are played undrawn first, and `before_frame` runs before each frame as the window's would.
+void run_frames(benchmark::State& state, Runtime& runtime, const std::string& scene,
+                double skip = 0.0, const std::function<void()>& before_frame = {}) {
   std::unique_ptr<OffscreenContext> context;
   try {
     context = std::make_unique<OffscreenContext>(kSize);
@@ -98,10 +102,16 @@ void run_frames(benchmark::State& state, Runtime& runtime, const std::string& sc
     return;
   }
   runtime.scenes().load(scene);
-  runtime.frame(1.0 / 60);
+  const auto frame = [&] {
+    if (before_frame) before_frame();
+    runtime.frame(1.0 / 60);
+  };
+  frame();
+  while (runtime.clock().unscaled_time < skip)
+    frame();
   Renderer renderer(runtime);
   for (auto _ : state) {
-    runtime.frame(1.0 / 60);
+    frame();
     renderer.draw(kSize);
     glFinish();
   }
@@ -124,7 +134,8 @@ void BM_PaddockFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PaddockFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The game's own race scene, a few seconds into the intro, as the window would show it.
+// The game's own race scene with the bot tapping as the window's --race --autoplay does: a few
+// seconds into the intro (`skip` 0) or with the runners on the track (`skip` 40 s of game).
 void BM_RaceSceneFrame(benchmark::State& state) {
   Runtime runtime;
   install_game(runtime);
@@ -135,9 +146,11 @@ void BM_RaceSceneFrame(benchmark::State& state) {
     return;
   }
   prepare_race(runtime, RaceChoice{});
-  run_frames(state, runtime, "GamePlay");
+  TapBot bot(runtime, Options{}.tap_rate);
+  run_frames(state, runtime, "GamePlay", static_cast<double>(state.range(0)),
+             [&bot] { bot.before_frame(); });
 }
-BENCHMARK(BM_RaceSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RaceSceneFrame)->Arg(0)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace trackpaws

@@ -111,10 +111,13 @@ void main() {
 // screen in homogeneous form, so the fragments only divide and normalise.
 constexpr const char* kSkyVertex = R"(#version 330 core
 uniform mat4 u_inverse_view_projection;
+uniform float u_floor;
 out vec4 v_far;
 void main() {
   vec2 ndc = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
   v_far = u_inverse_view_projection * vec4(ndc, 1.0, 1.0);
+  // Only far points above the floor can show sky; the rest of the screen is cut away.
+  gl_ClipDistance[0] = (v_far.y - u_floor * v_far.w) * sign(v_far.w);
   gl_Position = vec4(ndc, 0.99999, 1.0);  // just inside the far plane, behind everything
 }
 )";
@@ -152,6 +155,21 @@ glm::mat4 shape_scale(const MeshShape& shape, float& capsule_height) {
   }
 }
 
+// The sine of the steepest look below the horizon that may miss a level plane under the eye
+// (`model` places the unit plane); 1 when the plane is not level or not under the eye. Looks
+// beyond the far clip miss it too.
+float ground_dip(const glm::mat4& model, const glm::vec3& eye, float far_clip) {
+  const float height = eye.y - model[3].y;
+  const bool level = std::abs(model[0].y) < 1e-4f && std::abs(model[2].y) < 1e-4f;
+  if (!level || height <= 0.0f) return 1.0f;
+  const glm::vec3 local = glm::inverse(model) * glm::vec4(eye, 1.0f);
+  const float reach = std::min({(0.5f - std::abs(local.x)) * glm::length(glm::vec3(model[0])),
+                                (0.5f - std::abs(local.z)) * glm::length(glm::vec3(model[2])),
+                                std::sqrt(std::max(far_clip * far_clip - height * height, 0.0f))});
+  if (reach <= 0.0f) return 1.0f;
+  return height / std::sqrt(height * height + reach * reach);
+}
+
 }  // namespace
 
 WorldRenderer::WorldRenderer()
@@ -183,7 +201,7 @@ void WorldRenderer::draw(Runtime& runtime, glm::ivec2 size) {
 
   const float pixels_per_metre =
       static_cast<float>(size.y) / (2.0f * std::tan(glm::radians(camera->fieldOfView) / 2.0f));
-  collect(runtime, {Frustum(view_projection), eye, pixels_per_metre});
+  collect(runtime, {Frustum(view_projection), eye, pixels_per_metre, camera->farClip});
   // Near things first and the ground after them, so that hidden pixels are never shaded: the
   // software renderer tests depth before it shades.
   glEnable(GL_DEPTH_TEST);
@@ -220,6 +238,7 @@ void WorldRenderer::collect(Runtime& runtime, const Sight& sight) {
   opaque_.clear();
   ground_draws_.clear();
   translucent_.clear();
+  sky_dip_ = 1.0f;
   // A unit primitive placed by `model`, as finely cut as its size on the screen needs.
   auto primitive = [&](Primitive kind, float capsule_height, const glm::mat4& model) {
     const float distance = std::max(glm::distance(sight.eye, glm::vec3(model[3])), 0.01f);
@@ -247,6 +266,8 @@ void WorldRenderer::collect(Runtime& runtime, const Sight& sight) {
     float capsule_height = 1.0f;
     const glm::mat4 model = shape->object().world_matrix() * shape_scale(*shape, capsule_height);
     const bool plane = shape->primitive == Primitive::Plane;
+    if (plane && shape->color.a >= 1.0f)
+      sky_dip_ = std::min(sky_dip_, ground_dip(model, sight.eye, sight.far_clip));
     if (plane || shape->color.a < 1.0f || glm::determinant(glm::mat3(model)) == 0.0f) {
       add(primitive(shape->primitive, capsule_height, model), model, shape->color, plane);
     } else {
@@ -305,13 +326,25 @@ void WorldRenderer::draw_sky(const glm::mat4& view_projection, const glm::vec3& 
   const SkyMaterial* sky = runtime.state<RenderSettings>().skybox;
   if (!sky) return;
   sky_.use();
-  sky_.set(sky_.uniform("u_inverse_view_projection"), glm::inverse(view_projection));
+  const glm::mat4 inverse = glm::inverse(view_projection);
+  // Every look falling more steeply than the ground's dip meets the ground: on the far plane,
+  // whose points lie at most `reach` from the eye, no sky shows lower than this floor.
+  float reach = 0.0f;
+  for (const glm::vec2 corner :
+       {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)}) {
+    const glm::vec4 far = inverse * glm::vec4(corner, 1.0f, 1.0f);
+    reach = std::max(reach, glm::distance(glm::vec3(far) / far.w, eye));
+  }
+  sky_.set(sky_.uniform("u_inverse_view_projection"), inverse);
+  sky_.set(sky_.uniform("u_floor"), eye.y - reach * sky_dip_);
   sky_.set(sky_.uniform("u_eye"), eye);
   sky_.set(sky_.uniform("u_top"), rgb(sky->top, sky->exposure));
   sky_.set(sky_.uniform("u_horizon"), rgb(sky->horizon, sky->exposure));
   sky_.set(sky_.uniform("u_bottom"), rgb(sky->bottom, sky->exposure));
   glBindVertexArray(empty_vertex_array_);
+  glEnable(GL_CLIP_DISTANCE0);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDisable(GL_CLIP_DISTANCE0);
 }
 
 void WorldRenderer::set_lighting(const GlProgram& program, Runtime& runtime, const glm::vec3& eye,

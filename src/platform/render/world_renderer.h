@@ -45,6 +45,7 @@ class WorldRenderer {
     Frustum frustum;
     glm::vec3 eye;
     float pixels_per_metre;  // across the screen, for something a metre away
+    float far_clip;
   };
 
   void collect(Runtime& runtime, const Sight& sight);
@@ -62,6 +63,7 @@ class WorldRenderer {
   MeshLibrary meshes_;
   StaticScenery scenery_;
   std::vector<Draw> opaque_, ground_draws_, translucent_;
+  float sky_dip_ = 1.0f;  // the sine of the steepest look below the horizon that may show sky
 };
 
 }  // namespace trackpaws

@@ -57,6 +57,7 @@ class OffscreenRenderTest : public render_test::OffscreenFixture {
     return {p[0], p[1], p[2]};
   }
   static bool magenta(glm::ivec3 c) { return c.r > 150 && c.b > 150 && c.g < 100; }
+  static bool red(glm::ivec3 c) { return c.r > 120 && c.g < c.r / 2 && c.b < c.r / 2; }
 
   // Magenta pixels inside and outside the label's rectangle.
   std::pair<int, int> label_pixels() {
@@ -103,8 +104,7 @@ TEST_F(OffscreenRenderTest, AShapeThatMovesOrChangesColourShowsAsItNowIs) {
     long sum = 0;
     for (int y = 0; y < kSize.y; ++y) {
       for (int x = 0; x < kSize.x; ++x) {
-        const glm::ivec3 c = pixel(x, y);
-        if (c.r > 120 && c.g < c.r / 2 && c.b < c.r / 2) {
+        if (red(pixel(x, y))) {
           ++count;
           sum += x;
         }
@@ -145,6 +145,23 @@ TEST_F(OffscreenRenderTest, TheWorldFollowsTheActiveCameraUnderTheUi) {
   EXPECT_GT(middle.b, middle.r);
   EXPECT_GT(middle.b, 150);
   EXPECT_GT(label_pixels().first, 200);
+}
+
+// Past the ground's edge, below the horizon, the sky shows: nothing of the frame before (where
+// the red crate stood in the middle) may be left there.
+TEST_F(OffscreenRenderTest, TheSkyShowsBelowTheHorizonPastTheGroundsEdge) {
+  // Three metres short of the ground's far edge, looking past it, the crate behind.
+  rt.scenes().current()->object_at("/Camera")->local_position = {0, 2, 17};
+  picture = draw();
+  int red_pixels = 0;
+  for (int y = 0; y < kSize.y; ++y) {
+    for (int x = 0; x < kSize.x; ++x)
+      red_pixels += red(pixel(x, y));
+  }
+  EXPECT_EQ(red_pixels, 0) << "the last frame's crate is still there, where sky should be";
+  const glm::ivec3 below_horizon = pixel(kSize.x / 2, kSize.y / 2);
+  EXPECT_LT(below_horizon.g, 200) << "past the edge the sky should darken toward its bottom";
+  EXPECT_GT(below_horizon.b, 60);
 }
 
 // A notice for the player (progress not being saved) reads over the scene, at the top.
