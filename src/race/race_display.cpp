@@ -35,12 +35,6 @@ std::string ordinal(int place) {
   return std::to_string(place) + suffix;
 }
 
-// The player's place and the field's size this frame; place 0 until the runners are off.
-struct Standing {
-  int place = 0;
-  int runners = 0;
-};
-
 // The player's moving runner, or none until the runners are off.
 const PathMover* player_mover(const Component& from) {
   const SceneObject* player = from.runtime().scenes().find_with_tag("Player");
@@ -65,14 +59,6 @@ Standing standing(const PathMover& own, const std::vector<FieldRunner>& field) {
   return now;
 }
 
-Standing standing(const Component& from) {
-  const PathMover* own = player_mover(from);
-  if (!own) return {};
-  std::vector<FieldRunner> field;
-  gather_field(from, field);
-  return standing(*own, field);
-}
-
 // Grows whenever the race scene's or the survivors' layout changes.
 std::uint64_t layout_of(const Component& from) {
   return from.object().scene().layout_version() +
@@ -80,14 +66,18 @@ std::uint64_t layout_of(const Component& from) {
 }
 }  // namespace
 
-void LivePosition::on_tick() {
-  const std::uint64_t layout = layout_of(*this);
+Standing FieldStanding::now(const Component& from) {
+  const std::uint64_t layout = layout_of(from);
   if (layout != gathered_at_) own_ = nullptr;
-  if (!own_ && (own_ = player_mover(*this))) {
-    gather_field(*this, runners_);
+  if (!own_ && (own_ = player_mover(from))) {
+    gather_field(from, runners_);
     gathered_at_ = layout;
   }
-  const Standing now = own_ && own_->has_movement() ? standing(*own_, runners_) : Standing{};
+  return own_ && own_->has_movement() ? standing(*own_, runners_) : Standing{};
+}
+
+void LivePosition::on_tick() {
+  const Standing now = standing_.now(*this);
   show(label, now.place ? std::to_string(now.place) + " / " + std::to_string(now.runners) : "-");
 }
 
@@ -108,7 +98,7 @@ void ResultsSummary::on_tick() {
   // The finish line's place once the player has crossed it; a quick race can end on its last
   // lap before that, and then the runners' standing when they stopped is the place.
   const int position =
-      Manager->PositionCounter >= 1 ? Manager->PositionCounter : standing(*this).place;
+      Manager->PositionCounter >= 1 ? Manager->PositionCounter : standing_.now(*this).place;
   show(place, position >= 1 ? ordinal(position) : "-");
   show(earned, "+" + std::to_string(Manager->Cash));
   show(balance, std::to_string(runtime().preferences().get_int(keys::Cash, 0)));

@@ -16,14 +16,34 @@ class gameManager;
 // What the HUD tells the player beyond the race's own labels; they only show the race's state
 // and change none of it.
 
-// The player's place among the runners on the track this frame ("2 / 6"), by how far round its
-// laps each has come, or "-" until the runners are off.
 // A runner of the field: its lap counter and its movement.
 struct FieldRunner {
   const checkTrigger* counter = nullptr;
   const PathMover* mover = nullptr;
 };
 
+// The player's place among the runners on the track and the field's size; place 0 until the
+// runners are off.
+struct Standing {
+  int place = 0;
+  int runners = 0;
+};
+
+// Works out the standing each frame from a field gathered once the runners are off and again
+// only when the scene's layout changes: searching the scene for it every frame cost more than
+// the rest of a headless race.
+class FieldStanding {
+ public:
+  Standing now(const Component& from);
+
+ private:
+  const PathMover* own_ = nullptr;
+  std::vector<FieldRunner> runners_;
+  std::uint64_t gathered_at_ = 0;  // the layout the field was gathered in
+};
+
+// The player's place among the runners on the track this frame ("2 / 6"), by how far round its
+// laps each has come, or "-" until the runners are off.
 class LivePosition : public Component {
  public:
   UiText* label = nullptr;
@@ -32,11 +52,7 @@ class LivePosition : public Component {
   void on_tick() override;
 
  private:
-  // The field, gathered once the runners are off and again only when the scene's layout
-  // changes: searching the scene for it every frame cost more than the rest of a headless race.
-  const PathMover* own_ = nullptr;
-  std::vector<FieldRunner> runners_;
-  std::uint64_t gathered_at_ = 0;  // the layout the field was gathered in
+  FieldStanding standing_;
 };
 
 // The race's stage under the mode: "Level 2 of 6" in a quick race, "Stage 3 of 5" in the
@@ -60,6 +76,9 @@ class ResultsSummary : public Component {
 
  protected:
   void on_tick() override;
+
+ private:
+  FieldStanding standing_;
 };
 
 void install_race_display(Runtime& runtime);

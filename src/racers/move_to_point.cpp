@@ -36,7 +36,12 @@ void moveToPoint::on_start() {
 
 void moveToPoint::on_tick() {
   SceneObject* point = target();
-  if (!point || isReached) return;
+  if (isReached) {
+    // Arrived: nothing to do each frame until it is activated again.
+    stop_ticking();
+    return;
+  }
+  if (!point) return;
   if (glm::distance(ThisTransform->position(), point->position()) < Stop) {
     arrive();
   } else {
@@ -46,6 +51,7 @@ void moveToPoint::on_tick() {
 
 void moveToPoint::on_deactivated() {
   isReached = false;
+  resume_ticking();
 }
 
 SceneObject* moveToPoint::target() {

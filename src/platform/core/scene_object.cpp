@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/matrix.hpp>
 
 #include "platform/core/component.h"
 #include "platform/core/runtime.h"
@@ -91,6 +92,27 @@ bool SceneObject::survives_scene_changes() const {
   return root->survives_;
 }
 
+namespace {
+// Translation * rotation * scale, written out: the three columns of the rotation scaled, and the
+// position.
+glm::mat4 local_matrix(const glm::vec3& position, const glm::quat& rotation,
+                       const glm::vec3& scale) {
+  const glm::mat3 turn = glm::mat3_cast(rotation);
+  return {glm::vec4(turn[0] * scale.x, 0.0f), glm::vec4(turn[1] * scale.y, 0.0f),
+          glm::vec4(turn[2] * scale.z, 0.0f), glm::vec4(position, 1.0f)};
+}
+
+// The product of two transforms whose bottom rows are 0 0 0 1, as every world matrix is: the
+// multiplies by that row are left out.
+glm::mat4 affine_product(const glm::mat4& a, const glm::mat4& b) {
+  const auto turn = [&](const glm::vec4& v) {
+    return glm::vec3(a[0]) * v.x + glm::vec3(a[1]) * v.y + glm::vec3(a[2]) * v.z;
+  };
+  return {glm::vec4(turn(b[0]), 0.0f), glm::vec4(turn(b[1]), 0.0f), glm::vec4(turn(b[2]), 0.0f),
+          glm::vec4(turn(b[3]) + glm::vec3(a[3]), 1.0f)};
+}
+}  // namespace
+
 void SceneObject::refresh_world() const {
   if (parent_) parent_->refresh_world();
   const std::uint64_t parent_version = parent_ ? parent_->world_version_ : 0;
@@ -99,10 +121,8 @@ void SceneObject::refresh_world() const {
       same_bits(world_.scale, local_scale)) {
     return;
   }
-  glm::mat4 local =
-      glm::translate(glm::mat4(1.0f), local_position) * glm::mat4_cast(local_rotation);
-  local = glm::scale(local, local_scale);
-  world_.matrix = parent_ ? parent_->world_.matrix * local : local;
+  const glm::mat4 local = local_matrix(local_position, local_rotation, local_scale);
+  world_.matrix = parent_ ? affine_product(parent_->world_.matrix, local) : local;
   world_.world_rotation =
       parent_ ? parent_->world_.world_rotation * local_rotation : local_rotation;
   world_.inverse_current = false;

@@ -43,9 +43,9 @@ void Collider::on_deactivated() {
 }
 
 const ShapePose& Collider::world_shape() const {
-  if (shape_current()) return shape_.shape;
-  const SceneObject& o = object();
   const glm::vec3 now = dimensions();
+  if (shape_current(now)) return shape_.shape;
+  const SceneObject& o = object();
   // Most changes are moves: the fields are checked again only when they changed.
   if (!shape_.made || !same_bits(shape_.dimensions, now)) {
     shape_.dimensions = now;
@@ -63,14 +63,14 @@ const ShapePose& Collider::world_shape() const {
   return shape_.shape;
 }
 
-bool Collider::shape_current() const {
+bool Collider::shape_current(const glm::vec3& dimensions_now) const {
   const SceneObject& o = object();
   const SceneObject* parent = o.parent();
   return shape_.made && same_bits(shape_.position, o.local_position) &&
          same_bits(shape_.rotation, o.local_rotation) && same_bits(shape_.scale, o.local_scale) &&
          shape_.parent == parent &&
          shape_.parent_version == (parent ? parent->world_version() : 0) &&
-         same_bits(shape_.center, center) && same_bits(shape_.dimensions, dimensions());
+         same_bits(shape_.center, center) && same_bits(shape_.dimensions, dimensions_now);
 }
 
 Collider::WorldFrame Collider::world_frame() const {

@@ -70,7 +70,8 @@ class Collider : public Component {
     glm::vec3 center{0.0f};
     glm::vec3 dimensions{0.0f};
   };
-  bool shape_current() const;
+  // Whether the last shape was made from the object's transform as it stands and these sizes.
+  bool shape_current(const glm::vec3& dimensions_now) const;
   mutable ShapeCache shape_;
 };
 

@@ -139,7 +139,7 @@ void PhysicsWorld::find_contacts() {
   group_listeners();
   meeting_.clear();
   for (const Listening& group : listening_)
-    pair_up(group.listeners, group.heard, axis);
+    pair_up(group.listeners, group.heard);
   // A pair may be met through both of its sides.
   std::sort(meeting_.begin(), meeting_.end());
   meeting_.erase(std::unique(meeting_.begin(), meeting_.end()), meeting_.end());
@@ -167,21 +167,29 @@ void PhysicsWorld::order_sweep(int axis) {
   std::copy_if(by_slot_.begin(), by_slot_.end(), std::back_inserter(sweep_order_),
                [](std::uint32_t i) { return i != kNoSlot; });
   sweep_order_.insert(sweep_order_.end(), newcomers_.begin(), newcomers_.end());
-  auto lower = [&](std::uint32_t a, std::uint32_t b) {
-    return candidates_[a].low[axis] < candidates_[b].low[axis];
-  };
+  // Sorted as (low end, candidate) side by side: the sort then reads one small list instead of
+  // reaching into a candidate for every compare.
+  keyed_.clear();
+  for (const std::uint32_t i : sweep_order_)
+    keyed_.push_back({candidates_[i].low[axis], i});
+  auto lower = [](const SweepKey& a, const SweepKey& b) { return a.low < b.low; };
   if (axis != sweep_axis_) {
-    std::sort(sweep_order_.begin(), sweep_order_.end(), lower);
+    std::sort(keyed_.begin(), keyed_.end(), lower);
   } else {
-    for (std::size_t i = 1; i < sweep_order_.size(); ++i) {
-      for (std::size_t j = i; j > 0 && lower(sweep_order_[j], sweep_order_[j - 1]); --j)
-        std::swap(sweep_order_[j], sweep_order_[j - 1]);
+    for (std::size_t i = 1; i < keyed_.size(); ++i) {
+      for (std::size_t j = i; j > 0 && lower(keyed_[j], keyed_[j - 1]); --j)
+        std::swap(keyed_[j], keyed_[j - 1]);
     }
   }
   sweep_axis_ = axis;
   // Every candidate gets its slot here; a body that is not one lost its slot in gather().
-  for (std::uint32_t rank = 0; rank < sweep_order_.size(); ++rank)
-    bodies_[candidates_[sweep_order_[rank]].body].sweep_slot = rank;
+  sweep_high_.resize(keyed_.size());
+  for (std::uint32_t rank = 0; rank < keyed_.size(); ++rank) {
+    const Candidate& c = candidates_[keyed_[rank].candidate];
+    sweep_order_[rank] = keyed_[rank].candidate;
+    sweep_high_[rank] = c.high[axis];
+    bodies_[c.body].sweep_slot = rank;
+  }
 }
 
 // Who listens for whom, by sweep rank: one group hears everything, one more per heard tag.
@@ -226,19 +234,19 @@ void PhysicsWorld::group_listeners() {
                 [](const Listening& g) { return !g.everything && g.listeners.empty(); });
 }
 
-// Every pair of one of `from` and one of `to` whose boxes meet along `axis`, as ranks. Both lists
-// go up in rank, so each side scans forward from itself in the other list.
+// Every pair of one of `from` and one of `to` whose boxes meet along the sweep axis, as ranks. Both
+// lists go up in rank, so each side scans forward from itself in the other list.
 void PhysicsWorld::pair_up(const std::vector<std::uint32_t>& from,
-                           const std::vector<std::uint32_t>& to, int axis) {
+                           const std::vector<std::uint32_t>& to) {
   auto scan = [&](const std::vector<std::uint32_t>& these,
                   const std::vector<std::uint32_t>& those) {
     std::size_t first = 0;
     for (std::uint32_t at : these) {
       while (first < those.size() && those[first] <= at)
         ++first;
-      const float high = candidates_[sweep_order_[at]].high[axis];
+      const float high = sweep_high_[at];
       for (std::size_t k = first; k < those.size(); ++k) {
-        if (candidates_[sweep_order_[those[k]]].low[axis] > high) break;
+        if (keyed_[those[k]].low > high) break;
         meeting_.emplace_back(at, those[k]);
       }
     }

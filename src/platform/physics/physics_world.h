@@ -74,6 +74,11 @@ class PhysicsWorld {
     std::vector<std::uint32_t> listeners;
     std::vector<std::uint32_t> heard;
   };
+  // A candidate and the low end of its box along the sweep axis.
+  struct SweepKey {
+    float low = 0.0f;
+    std::uint32_t candidate = 0;
+  };
   static constexpr std::uint32_t kNoSlot = 0xffffffff;
 
   std::uint64_t add(Collider& collider);
@@ -87,8 +92,7 @@ class PhysicsWorld {
   void find_contacts();
   void order_sweep(int axis);
   void group_listeners();
-  void pair_up(const std::vector<std::uint32_t>& from, const std::vector<std::uint32_t>& to,
-               int axis);
+  void pair_up(const std::vector<std::uint32_t>& from, const std::vector<std::uint32_t>& to);
   int widest_axis() const;
   void test(const Candidate& a, const Candidate& b);
   void keep_unchanged_pairs();
@@ -105,6 +109,8 @@ class PhysicsWorld {
   std::vector<Candidate> candidates_;       // by id
   std::vector<std::uint32_t> sweep_order_;  // candidates by the low end of their boxes
   int sweep_axis_ = -1;                     // the axis sweep_order_ was sorted along
+  std::vector<SweepKey> keyed_;             // sweep_order_ with the low ends, by rank
+  std::vector<float> sweep_high_;           // the high ends along the axis, by rank
   std::vector<std::uint32_t> by_slot_;      // candidates by their last sweep slot
   std::vector<std::uint32_t> newcomers_;    // candidates without one
   std::vector<Listening> listening_;
