@@ -259,8 +259,8 @@ void WorldRenderer::collect(Runtime& runtime, const Sight& sight) {
   };
   const SceneManager& scenes = runtime.scenes();
   // Opaque shapes other than the ground's planes are scenery: baked together while they keep
-  // still, drawn one by one while they move.
-  // A MeshShape and a ShapeSet's row are drawn alike; `placed` puts the shape's centre.
+  // still, drawn one by one while they move. A MeshShape and a ShapeSet's row are drawn alike;
+  // `placed` puts the shape's centre.
   std::vector<SceneryPiece> pieces;
   auto solid = [&](const void* shape, Primitive kind, const glm::vec3& size, const Color& color,
                    const glm::mat4& placed) {
