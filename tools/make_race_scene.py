@@ -228,34 +228,29 @@ def track():
 
 
 def dog_box():
-    # The box turns so that its x axis runs across the lanes: the gates swing about it.
+    # The box turns so that its x axis runs across the lanes: the gates swing about it. Each gate's
+    # grille is rows of a ShapeSet on the gate's own object, so it swings with it; the walls and
+    # the roof are rows on the box.
     inner, outer = home_z(0, BOX_X), home_z(LANES - 1, BOX_X)
     width = inner - outer + BOX_SPACING
     middle = (inner + outer) / 2
 
     def gate(name, back):
         # A grille the runners show through: rails along the top and bottom, a bar every 0.3.
-        rails = [{"name": f"Rail{i}", "position": [0, y, 0], "components": [
-            component("MeshShape", {"size": [r(width), 0.08, 0.08], "color": "#c0c4c8"})]}
-            for i, y in enumerate([-0.05, -1.3])]
+        rails = [row("box", [0, y, 0], [width, 0.08, 0.08], "#c0c4c8") for y in [-0.05, -1.3]]
         count = int(width / 0.3)
-        bars = [{"name": f"Bar{i}", "position": [r(-width / 2 + (i + 0.5) * width / count), -0.68, 0],
-                 "components": [component("MeshShape", {"primitive": "cylinder",
-                                                        "size": [0.04, 1.25, 0.04],
-                                                        "color": "#d9dde1"})]}
-                for i in range(count)]
-        return {"name": name, "position": [0, 1.4, -0.9 if back else 0.9], "children": [
-            {"name": "Bars", "children": rails + bars}]}
+        bars = [row("cylinder", [-width / 2 + (i + 0.5) * width / count, -0.68, 0],
+                    [0.04, 1.25, 0.04], "#d9dde1") for i in range(count)]
+        return {"name": name, "position": [0, 1.4, -0.9 if back else 0.9],
+                "components": [component("ShapeSet", {"shapes": rails + bars})]}
 
     # Across the box, lane i sits at local x = -(its z - the middle).
-    walls = [{"name": f"Wall{i}", "position": [r(-(home_z(i - 0.5, BOX_X) - middle)), 0.8, 0],
-              "components": [component("MeshShape", {"size": [0.08, 1.6, 1.8],
-                                                     "color": "#e8e2d0"})]}
+    walls = [row("box", [-(home_z(i - 0.5, BOX_X) - middle), 0.8, 0], [0.08, 1.6, 1.8], "#e8e2d0")
              for i in range(LANES + 1)]
-    roof = {"name": "Roof", "position": [0, 1.7, 0], "components": [
-        component("MeshShape", {"size": [r(width), 0.15, 2.0], "color": "#9b2226"})]}
+    roof = row("box", [0, 1.7, 0], [width, 0.15, 2.0], "#9b2226")
     return {"name": "DogBox", "position": [BOX_X, 0, r(middle)], "rotation": [0, 90, 0],
-            "children": [gate("GrillBack", True), gate("GrillFront", False), roof] + walls}
+            "components": [component("ShapeSet", {"shapes": [roof] + walls})],
+            "children": [gate("GrillBack", True), gate("GrillFront", False)]}
 
 
 # The intro camera's flight: high over the back straight, round the far turn and down to the box,
