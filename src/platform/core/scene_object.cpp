@@ -12,13 +12,10 @@
 
 namespace trackpaws {
 
-SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+SceneObject::SceneObject(Scene& scene, std::string name)
+    : scene_(&scene), runtime_(&scene.runtime()), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
-
-Runtime& SceneObject::runtime() const {
-  return scene_->runtime();
-}
 
 std::string SceneObject::path() const {
   return parent_ ? parent_->path() + "/" + name_ : "/" + name_;

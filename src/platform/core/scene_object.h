@@ -49,7 +49,7 @@ class SceneObject {
   SceneObject* find_child(std::string_view path) const;
 
   Scene& scene() const { return *scene_; }
-  Runtime& runtime() const;
+  Runtime& runtime() const { return *runtime_; }
 
   // Takes this object and everything below it out of the scene at the end of the frame: their
   // components are deactivated and then destroyed, their routines and calls by name end, and
@@ -141,6 +141,7 @@ class SceneObject {
   mutable WorldCache world_;
 
   Scene* scene_;
+  Runtime* runtime_;  // its scene's, kept here: components ask for it on every tick
   std::string name_;
   std::string tag_ = "Untagged";
   bool active_self_ = true;
