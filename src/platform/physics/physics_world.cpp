@@ -51,6 +51,7 @@ void PhysicsWorld::step() {
   if (!some_left && candidates_.size() == bodies_.size() &&
       std::none_of(candidates_.begin(), candidates_.end(),
                    [](const Candidate& c) { return c.changed; })) {
+    remember();  // the same shapes, though a zero may have turned its sign
     return;
   }
   next_resting_.clear();
