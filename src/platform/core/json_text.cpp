@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <optional>
 #include <system_error>
@@ -98,6 +99,39 @@ std::optional<BrokenBound> first_broken_bound(std::string_view text) {
   return std::nullopt;
 }
 
+// Whether key `a` sorts before `b`, as std::string compares them; keys are short and mostly
+// differ in their first bytes, where a call to memcmp would cost more than the comparing.
+bool key_before(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+  }
+  return a.size() < b.size();
+}
+
+// Members in key order, a key written twice keeping its last value, as nlohmann's map keeps them.
+std::vector<JsonNode>::iterator sorted_members(std::vector<JsonNode>::iterator from,
+                                               std::vector<JsonNode>::iterator to) {
+  const auto by_key = [](const JsonNode& a, const JsonNode& b) { return key_before(a.key, b.key); };
+  // Objects are small: sorting them in place, stably, allocates nothing.
+  if (to - from <= 16) {
+    for (auto it = from; it != to; ++it) {
+      const JsonNode moving = *it;
+      auto hole = it;
+      for (; hole != from && by_key(moving, *(hole - 1)); --hole)
+        *hole = *(hole - 1);
+      *hole = moving;
+    }
+  } else {
+    std::stable_sort(from, to, by_key);
+  }
+  auto kept = from;
+  for (auto it = from; it != to; ++it) {
+    if (it + 1 == to || (it + 1)->key != it->key) *kept++ = *it;
+  }
+  return kept;
+}
+
 // One quick pass for text that reads; at anything else it gives up without saying why, and the
 // careful path of parse_json_text says what is wrong and where. Within the bounds it accepts
 // exactly what nlohmann's parser accepts and makes the same document (numbers rounded as strtod
@@ -111,23 +145,30 @@ class QuickReader {
         comments_(comments == JsonComments::kAllowed),
         wanted_key_(wanted_key) {}
 
-  // Reads the whole text into `doc`, or only checks it when `doc` is null.
-  bool read(Json* doc) { return skip_space() && value(doc, 0) && skip_space() && at_ == end_; }
+  // Reads the whole text into `root` and the nodes below it, or only checks it when `root` is
+  // null. The nodes point at their items by place in `nodes()` until `link` is called.
+  bool read(JsonNode* root) {
+    if (root) nodes_.reserve(static_cast<std::size_t>(end_ - at_) / 8);
+    return skip_space() && value(root, 0) && skip_space() && at_ == end_;
+  }
   // After a check: the string the top-level object holds under the wanted key.
   std::optional<std::string> found() const {
     return found_it_ ? std::optional<std::string>(found_) : std::nullopt;
   }
+  std::vector<JsonNode>& nodes() { return nodes_; }
+  std::deque<std::string>& spelled() { return spelled_; }
 
  private:
-  bool value(Json* out, int depth);
-  bool object(Json* out, int depth);
-  bool array(Json* out, int depth);
-  bool string(std::string* out);
+  bool value(JsonNode* out, int depth);
+  bool object(JsonNode* out, int depth);
+  bool array(JsonNode* out, int depth);
+  void close(JsonNode& out, std::size_t first);
+  bool string(std::string_view* out);
   bool escape(std::string* out);
   bool unicode(std::string* out);
   int hex4();
   bool utf8();
-  bool number(Json* out);
+  bool number(JsonNode* out);
   bool digits();
   bool literal(std::string_view word);
   bool skip_space();
@@ -145,10 +186,12 @@ class QuickReader {
   std::string_view wanted_key_;
   std::string found_;
   bool found_it_ = false;
-  std::vector<Json> items_;  // of the lists being read, innermost last
+  std::vector<JsonNode> nodes_;    // every list's items and object's members, each side by side
+  std::vector<JsonNode> pending_;  // of the lists and objects being read, innermost last
+  std::deque<std::string> spelled_;
 };
 
-bool QuickReader::value(Json* out, int depth) {
+bool QuickReader::value(JsonNode* out, int depth) {
   if (at_ == end_) return false;
   switch (*at_) {
     case '{':
@@ -157,93 +200,116 @@ bool QuickReader::value(Json* out, int depth) {
       return depth < kMaxJsonDepth && array(out, depth + 1);
     case '"': {
       if (!out) return string(nullptr);
-      std::string text;
+      std::string_view text;
       if (!string(&text)) return false;
-      *out = std::move(text);
+      out->kind = JsonKind::kString;
+      out->chars = text.data();
+      out->size = text.size();
       return true;
     }
     case 't':
-      if (out) *out = true;
-      return literal("true");
     case 'f':
-      if (out) *out = false;
-      return literal("false");
+      if (out) {
+        out->kind = JsonKind::kBool;
+        out->flag = *at_ == 't';
+      }
+      return literal(*at_ == 't' ? "true" : "false");
     case 'n':
-      if (out) *out = nullptr;
+      if (out) out->kind = JsonKind::kNull;
       return literal("null");
     default:
       return number(out);
   }
 }
 
-bool QuickReader::object(Json* out, int depth) {
+bool QuickReader::object(JsonNode* out, int depth) {
   ++at_;
-  if (out) *out = Json::object();
+  if (out) out->kind = JsonKind::kObject;
+  const std::size_t first = pending_.size();
   if (!skip_space()) return false;
-  if (take('}')) return true;
+  if (take('}')) {
+    if (out) close(*out, first);
+    return true;
+  }
   const bool top_level_check = !out && depth == 1 && !wanted_key_.empty();
-  std::string key;
   do {
-    key.clear();
+    std::string_view key;
     if (!skip_space() || !at('"') || !string(out || top_level_check ? &key : nullptr)) return false;
     if (!skip_space() || !take(':') || !skip_space()) return false;
     if (out) {
-      Json item;
+      JsonNode item;
       if (!value(&item, depth)) return false;
-      // A key written twice keeps its last value, as nlohmann's parser does; keys that come in
-      // order go in at the end without a search.
-      auto& members = out->get_ref<Json::object_t&>();
-      members.insert_or_assign(members.end(), std::move(key), std::move(item));
+      item.key = key;
+      pending_.push_back(item);
     } else if (top_level_check && key == wanted_key_) {
-      found_.clear();
       found_it_ = at('"');
-      if (!(found_it_ ? string(&found_) : value(nullptr, depth))) return false;
+      std::string_view text;
+      if (!(found_it_ ? string(&text) : value(nullptr, depth))) return false;
+      found_ = text;
     } else if (!value(nullptr, depth)) {
       return false;
     }
     if (!skip_space()) return false;
   } while (take(','));
-  return take('}');
-}
-
-bool QuickReader::array(Json* out, int depth) {
-  ++at_;
-  if (out) *out = Json::array();
-  if (!skip_space()) return false;
-  if (take(']')) return true;
-  // The items wait on a stack shared by all lists, so each list is allocated once at its size.
-  const std::size_t first = items_.size();
-  do {
-    Json item;
-    if (!skip_space() || !value(out ? &item : nullptr, depth)) return false;
-    if (out) items_.push_back(std::move(item));
-    if (!skip_space()) return false;
-  } while (take(','));
-  if (!take(']')) return false;
-  if (!out) return true;
-  const auto from = items_.begin() + static_cast<std::ptrdiff_t>(first);
-  out->get_ref<Json::array_t&>().assign(std::make_move_iterator(from),
-                                        std::make_move_iterator(items_.end()));
-  items_.erase(from, items_.end());
+  if (!take('}')) return false;
+  if (out) close(*out, first);
   return true;
 }
 
-bool QuickReader::string(std::string* out) {
+bool QuickReader::array(JsonNode* out, int depth) {
   ++at_;
+  if (out) out->kind = JsonKind::kList;
+  const std::size_t first = pending_.size();
+  if (!skip_space()) return false;
+  if (take(']')) {
+    if (out) close(*out, first);
+    return true;
+  }
+  do {
+    JsonNode item;
+    if (!skip_space() || !value(out ? &item : nullptr, depth)) return false;
+    if (out) pending_.push_back(item);
+    if (!skip_space()) return false;
+  } while (take(','));
+  if (!take(']')) return false;
+  if (out) close(*out, first);
+  return true;
+}
+
+// The items read since `first` become `out`'s, side by side at the end of the nodes.
+void QuickReader::close(JsonNode& out, std::size_t first) {
+  const auto from = pending_.begin() + static_cast<std::ptrdiff_t>(first);
+  const auto to = out.is_object() ? sorted_members(from, pending_.end()) : pending_.end();
+  out.size = static_cast<std::size_t>(to - from);
+  out.natural = nodes_.size();
+  nodes_.insert(nodes_.end(), from, to);
+  pending_.erase(from, pending_.end());
+}
+
+// A string's text is the file's own unless it holds escapes; those are spelled out once.
+bool QuickReader::string(std::string_view* out) {
+  ++at_;
+  const char* start = at_;
+  std::string* spelled = nullptr;
   for (;;) {
     const char* run = at_;
     while (at_ < end_ && *at_ != '"' && *at_ != '\\' && static_cast<unsigned char>(*at_) >= 0x20 &&
            static_cast<unsigned char>(*at_) < 0x80)
       ++at_;
-    if (out) out->append(run, at_);
+    if (spelled) spelled->append(run, at_);
     if (at_ == end_) return false;
-    if (take('"')) return true;
+    if (*at_ == '"') {
+      if (out) *out = spelled ? std::string_view(*spelled) : std::string_view(start, at_ - start);
+      ++at_;
+      return true;
+    }
     if (*at_ == '\\') {
-      if (!escape(out)) return false;
+      if (out && !spelled) spelled = &spelled_.emplace_back(start, at_);
+      if (!escape(spelled)) return false;
     } else if (static_cast<unsigned char>(*at_) >= 0x80) {
-      const char* start = at_;
+      const char* character = at_;
       if (!utf8()) return false;
-      if (out) out->append(start, at_);
+      if (spelled) spelled->append(character, at_);
     } else {
       return false;  // a control character, which JSON writes escaped
     }
@@ -352,7 +418,7 @@ bool QuickReader::digits() {
 
 // Whole numbers as nlohmann keeps them (unsigned when not negative, signed when negative, a
 // double when too big for either); the rest as doubles.
-bool QuickReader::number(Json* out) {
+bool QuickReader::number(JsonNode* out) {
   const char* start = at_;
   take('-');
   if (!take('0') && !digits()) return false;
@@ -370,23 +436,15 @@ bool QuickReader::number(Json* out) {
   // Only checking: a number without an exponent and shorter than 300 digits is always finite.
   if (!out) return (!exponent && at_ - start < 300) || finite_number(start, at_);
   if (whole && *start == '-') {
-    std::int64_t n = 0;
-    if (std::from_chars(start, at_, n).ec == std::errc()) {
-      *out = n;
-      return true;
-    }
+    out->kind = JsonKind::kInteger;
+    if (std::from_chars(start, at_, out->whole).ec == std::errc()) return true;
   } else if (whole) {
-    std::uint64_t n = 0;
-    if (std::from_chars(start, at_, n).ec == std::errc()) {
-      *out = n;
-      return true;
-    }
+    out->kind = JsonKind::kUnsigned;
+    if (std::from_chars(start, at_, out->natural).ec == std::errc()) return true;
   }
-  double x = 0.0;
-  const auto [end, error] = std::from_chars(start, at_, x);
-  if (error != std::errc() || end != at_ || !std::isfinite(x)) return false;
-  *out = x;
-  return true;
+  out->kind = JsonKind::kFloat;
+  const auto [end, error] = std::from_chars(start, at_, out->real);
+  return error == std::errc() && end == at_ && std::isfinite(out->real);
 }
 
 bool QuickReader::literal(std::string_view word) {
@@ -430,10 +488,9 @@ bool QuickReader::skip_space() {
     }
   }
 }
-}  // namespace
-
-Json parse_json_text(std::string_view text, JsonComments comments) {
-  if (Json doc; QuickReader(text, comments).read(&doc)) return doc;
+// What the quick pass gave up on: the bound check, then nlohmann's parser, which says what is
+// wrong and where, or reads the rare text the quick pass leaves to it.
+Json careful_parse(std::string_view text, JsonComments comments) {
   if (const std::optional<BrokenBound> broken = first_broken_bound(text)) {
     const auto [line, column] = line_and_column(text, broken->at);
     throw JsonTextError(line, column, false, broken->problem);
@@ -448,10 +505,144 @@ Json parse_json_text(std::string_view text, JsonComments comments) {
   }
 }
 
+// Nodes name their items by place while the tree grows; once it is whole, by address.
+void link(JsonNode& node, JsonNode* nodes) {
+  if (node.is_object() || node.is_list()) node.items = nodes + node.natural;
+}
+}  // namespace
+
+double JsonNode::number() const {
+  switch (kind) {
+    case JsonKind::kInteger:
+      return static_cast<double>(whole);
+    case JsonKind::kUnsigned:
+      return static_cast<double>(natural);
+    case JsonKind::kFloat:
+      return real;
+    default:
+      return 0.0;
+  }
+}
+
+std::span<const JsonNode> JsonNode::members() const {
+  if ((!is_object() && !is_list()) || size == 0) return {};
+  return {items, size};
+}
+
+const JsonNode* JsonNode::find(std::string_view name) const {
+  if (!is_object()) return nullptr;
+  const std::span<const JsonNode> all = members();
+  const auto it =
+      std::lower_bound(all.begin(), all.end(), name,
+                       [](const JsonNode& m, std::string_view k) { return key_before(m.key, k); });
+  return it != all.end() && it->key == name ? &*it : nullptr;
+}
+
+Json JsonNode::to_json() const {
+  switch (kind) {
+    case JsonKind::kNull:
+      return nullptr;
+    case JsonKind::kBool:
+      return flag;
+    case JsonKind::kInteger:
+      return whole;
+    case JsonKind::kUnsigned:
+      return natural;
+    case JsonKind::kFloat:
+      return real;
+    case JsonKind::kString:
+      return std::string(chars, size);
+    case JsonKind::kList: {
+      Json out = Json::array();
+      auto& list = out.get_ref<Json::array_t&>();
+      list.reserve(size);
+      for (const JsonNode& item : members())
+        list.push_back(item.to_json());
+      return out;
+    }
+    case JsonKind::kObject: {
+      Json out = Json::object();
+      auto& object = out.get_ref<Json::object_t&>();
+      for (const JsonNode& member : members())
+        object.emplace_hint(object.end(), std::string(member.key), member.to_json());
+      return out;
+    }
+  }
+  return nullptr;
+}
+
+JsonTree::JsonTree(std::string text, JsonComments comments) : text_(std::move(text)) {
+  if (QuickReader reader(text_, comments); reader.read(&root_)) {
+    nodes_ = std::move(reader.nodes());
+    spelled_ = std::move(reader.spelled());
+  } else {
+    root_ = JsonNode();
+    adopt(careful_parse(text_, comments));
+  }
+  for (JsonNode& node : nodes_)
+    link(node, nodes_.data());
+  link(root_, nodes_.data());
+}
+
+// Nodes for a document nlohmann's parser made, with its strings copied into the tree.
+void JsonTree::adopt(const Json& doc) {
+  const auto node_of = [this](const Json& j, const auto& self) -> JsonNode {
+    JsonNode node;
+    switch (j.type()) {
+      case Json::value_t::boolean:
+        node.kind = JsonKind::kBool;
+        node.flag = j.get<bool>();
+        break;
+      case Json::value_t::number_integer:
+        node.kind = JsonKind::kInteger;
+        node.whole = j.get<std::int64_t>();
+        break;
+      case Json::value_t::number_unsigned:
+        node.kind = JsonKind::kUnsigned;
+        node.natural = j.get<std::uint64_t>();
+        break;
+      case Json::value_t::number_float:
+        node.kind = JsonKind::kFloat;
+        node.real = j.get<double>();
+        break;
+      case Json::value_t::string: {
+        const std::string& text = spelled_.emplace_back(j.get_ref<const std::string&>());
+        node.kind = JsonKind::kString;
+        node.chars = text.data();
+        node.size = text.size();
+        break;
+      }
+      case Json::value_t::array:
+      case Json::value_t::object: {
+        const std::size_t first = nodes_.size();
+        nodes_.resize(first + j.size());
+        std::size_t at = first;
+        for (const auto& item : j.items()) {
+          JsonNode member = self(item.value(), self);
+          if (j.is_object()) member.key = spelled_.emplace_back(item.key());
+          nodes_[at++] = member;
+        }
+        node.kind = j.is_object() ? JsonKind::kObject : JsonKind::kList;
+        node.size = j.size();
+        node.natural = first;
+        break;
+      }
+      default:  // null; a parsed text holds nothing else
+        break;
+    }
+    return node;
+  };
+  root_ = node_of(doc, node_of);
+}
+
+Json parse_json_text(std::string_view text, JsonComments comments) {
+  return JsonTree(std::string(text), comments).root().to_json();
+}
+
 std::optional<std::string> top_level_string(std::string_view text, std::string_view key,
                                             JsonComments comments) {
   if (QuickReader check(text, comments, key); check.read(nullptr)) return check.found();
-  const Json doc = parse_json_text(text, comments);
+  const Json doc = careful_parse(text, comments);
   const auto value = doc.is_object() ? doc.find(key) : doc.end();
   if (value == doc.end() || !value->is_string()) return std::nullopt;
   return value->get<std::string>();
@@ -489,6 +680,10 @@ std::string preview_text(std::string_view text) {
 
 std::string preview_json(const Json& value) {
   return preview_text(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+std::string preview_json(const JsonNode& value) {
+  return preview_json(value.to_json());
 }
 
 }  // namespace trackpaws

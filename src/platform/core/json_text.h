@@ -5,11 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -44,6 +47,71 @@ enum class JsonComments { kAllowed, kRefused };
 // Parses `text`; throws JsonTextError saying where and what was wrong.
 Json parse_json_text(std::string_view text, JsonComments comments);
 
+enum class JsonKind : std::uint8_t {
+  kNull,
+  kBool,
+  kInteger,
+  kUnsigned,
+  kFloat,
+  kString,
+  kList,
+  kObject
+};
+
+// One value of a JsonTree. It holds what nlohmann's document holds (numbers of the same three
+// kinds, an object's members sorted by key, a key written twice keeping its last value), but
+// points into the text instead of owning copies.
+struct JsonNode {
+  std::string_view key;  // the member's name, for a member of an object
+  std::size_t size = 0;  // a string's bytes, a list's items or an object's members
+  union {
+    bool flag;
+    std::int64_t whole;
+    std::uint64_t natural = 0;
+    double real;
+    const char* chars;
+    const JsonNode* items;  // `size` of them, side by side
+  };
+  JsonKind kind = JsonKind::kNull;
+
+  bool is_object() const { return kind == JsonKind::kObject; }
+  bool is_list() const { return kind == JsonKind::kList; }
+  bool is_string() const { return kind == JsonKind::kString; }
+  bool is_bool() const { return kind == JsonKind::kBool; }
+  bool is_number() const {
+    return kind == JsonKind::kInteger || kind == JsonKind::kUnsigned || kind == JsonKind::kFloat;
+  }
+  std::string_view string() const { return is_string() ? std::string_view(chars, size) : ""; }
+  // A number as a double, as nlohmann's get<double> gives it.
+  double number() const;
+  // A list's items or an object's members; none for anything else.
+  std::span<const JsonNode> members() const;
+  // The member named `name` of an object; null when there is none or this is no object.
+  const JsonNode* find(std::string_view name) const;
+  bool contains(std::string_view name) const { return find(name) != nullptr; }
+  // The same value as nlohmann's document.
+  Json to_json() const;
+};
+
+// A parsed text kept as one block of nodes that point into it: reading a large file allocates a
+// few times, not once per value. Errors are those of parse_json_text, word for word.
+class JsonTree {
+ public:
+  JsonTree(std::string text, JsonComments comments);
+  JsonTree(const JsonTree&) = delete;
+  JsonTree& operator=(const JsonTree&) = delete;
+
+  const JsonNode& root() const { return root_; }
+
+ private:
+  void adopt(const Json& doc);
+
+  std::string text_;
+  std::vector<JsonNode> nodes_;
+  std::deque<std::string> spelled_;  // strings written with escapes, and those adopted
+  JsonNode root_;
+};
+
 // The string the top-level object of `text` holds under `key`, found by a check of the whole
 // text that builds no document; none when the text is no object or holds no string there. Throws
 // JsonTextError as parse_json_text does.
@@ -64,5 +132,6 @@ std::string read_text_file(const std::filesystem::path& file,
 // At most 60 bytes of `text`, with "..." when cut, for error messages.
 std::string preview_text(std::string_view text);
 std::string preview_json(const Json& value);
+std::string preview_json(const JsonNode& value);
 
 }  // namespace trackpaws

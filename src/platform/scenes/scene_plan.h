@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/component_type.h"
+#include "platform/core/json_text.h"
 
 namespace trackpaws::scene_files {
 
@@ -23,17 +24,21 @@ inline constexpr int kMaxObjectDepth = 100;
 inline constexpr int kMaxSceneObjects = 100'000;
 inline constexpr std::size_t kMaxSceneComponentValues = 2'000'000;
 
-// A parsed file; the plan points into its JSON, so it lives as long as the plan.
+// A parsed file; the plan points into its text, so it lives as long as the plan.
 struct SourceFile {
+  SourceFile(std::string shown_as, std::string text, JsonComments comments)
+      : shown(std::move(shown_as)), tree(std::move(text), comments) {}
+
   std::string shown;  // the path as error messages print it
-  Json doc;
+  JsonTree tree;
 };
 
 // A field value as written, with the file it was written in and the object that "@./" is
-// relative to (the root of the prefab instance it belongs to; -1 outside prefabs).
+// relative to (the root of the prefab instance it belongs to; -1 outside prefabs). The value is
+// the codecs' JSON, made once when the plan is read.
 struct FieldValue {
   std::string_view name;
-  const Json* value = nullptr;
+  Json value;
   const SourceFile* file = nullptr;
   int base = -1;
 };
@@ -79,10 +84,10 @@ struct ScenePlan {
 
 // Reads and parses a JSON file with comments; throws SceneError naming the file, and the line
 // and column of a syntax error.
-Json read_json_file(const std::filesystem::path& file);
+std::unique_ptr<SourceFile> read_source_file(const std::filesystem::path& file);
 
 // The "scene" name of a parsed scene file; throws SceneError when it has none.
-std::string scene_name(const Json& doc, std::string_view shown_file);
+std::string scene_name(const JsonNode& doc, std::string_view shown_file);
 
 // The "scene" name a file declares, found by a syntax check that builds no document; throws
 // SceneError as `read_json_file` and `scene_name` do.

@@ -251,5 +251,44 @@ TEST(JsonText, RefusesBrokenBoundsBeforeSyntax) {
             512u);
 }
 
+// The scene reader walks the tree itself: each object's members must come in the document's order
+// and each be found by name, small objects and large, keys written twice, escaped or not.
+TEST(JsonText, TreeFindsEveryMemberAsTheDocumentHoldsIt) {
+  std::string many = "{";
+  for (int i = 40; i > 0; --i)
+    many += "\"k" + std::to_string(i % 23) + "\": " + std::to_string(i) + (i > 1 ? ", " : "}");
+  const std::vector<std::string> texts = {
+      R"({"name": "Gate", "position": [1, 2, 3], "components": [], "active": false})",
+      R"({"b": 1, "a": 2, "b": 3, "": 4, "a": 5})",
+      R"({"\u00e9": 1, "z": 2, "\u0041b": 3, "Ab": 4, "\u00e9t\u00e9": {"x": {"y": null}}})",
+      R"([{"only": "one"}, {}, {"n": [{"deep": true, "Deep": false}]}])",
+      "\xEF\xBB\xBF{\"bom\": 1, \"at\": 2}",  // read by the careful path
+      R"({"tiny": 1e-400, "big": 2})",        // likewise
+      many,
+  };
+  const auto expect_same = [](const JsonNode& node, const Json& doc, const auto& self) -> void {
+    ASSERT_EQ(node.to_json(), doc);
+    if (doc.is_array()) {
+      for (std::size_t i = 0; i < doc.size(); ++i)
+        self(node.members()[i], doc[i], self);
+    }
+    if (!doc.is_object()) return;
+    ASSERT_EQ(node.members().size(), doc.size());
+    std::size_t i = 0;
+    for (const auto& [key, value] : doc.items()) {
+      EXPECT_EQ(node.members()[i++].key, key);
+      const JsonNode* found = node.find(key);
+      ASSERT_NE(found, nullptr) << key;
+      self(*found, value, self);
+    }
+    EXPECT_EQ(node.find("absent"), nullptr);
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const JsonTree tree(text, JsonComments::kRefused);
+    expect_same(tree.root(), Json::parse(text), expect_same);
+  }
+}
+
 }  // namespace
 }  // namespace trackpaws
