@@ -109,6 +109,15 @@ bool key_before(std::string_view a, std::string_view b) {
   return a.size() < b.size();
 }
 
+// Whether two keys are the same, without a call to memcmp for a few bytes.
+bool same_key(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // Members in key order, a key written twice keeping its last value, as nlohmann's map keeps them.
 std::vector<JsonNode>::iterator sorted_members(std::vector<JsonNode>::iterator from,
                                                std::vector<JsonNode>::iterator to) {
@@ -409,6 +418,35 @@ bool finite_number(const char* from, const char* to) {
   return std::isfinite(std::strtod(std::string(from, to).c_str(), nullptr));
 }
 
+// A number of at most 15 digits without an exponent, as nearly all are: its digits make an exact
+// double, and one division by an exact power of ten rounds as strtod does. False for the rest.
+bool short_number(const char* from, const char* to, bool whole, JsonNode& out) {
+  constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = *from == '-';
+  const char* point = whole ? to : std::find(from, to, '.');
+  std::uint64_t digits = 0;
+  int count = 0;
+  for (const char* c = from + (negative ? 1 : 0); c < to; ++c) {
+    if (c == point) continue;
+    if (++count > 15) return false;
+    digits = digits * 10 + static_cast<std::uint64_t>(*c - '0');
+  }
+  const auto decimals = whole ? 0 : to - point - 1;
+  if (whole && negative) {
+    out.kind = JsonKind::kInteger;
+    out.whole = -static_cast<std::int64_t>(digits);
+  } else if (whole) {
+    out.kind = JsonKind::kUnsigned;
+    out.natural = digits;
+  } else {
+    const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
+    out.kind = JsonKind::kFloat;
+    out.real = negative ? -magnitude : magnitude;
+  }
+  return true;
+}
+
 bool QuickReader::digits() {
   const char* from = at_;
   while (at_ < end_ && *at_ >= '0' && *at_ <= '9')
@@ -435,6 +473,7 @@ bool QuickReader::number(JsonNode* out) {
   }
   // Only checking: a number without an exponent and shorter than 300 digits is always finite.
   if (!out) return (!exponent && at_ - start < 300) || finite_number(start, at_);
+  if (!exponent && short_number(start, at_, whole, *out)) return true;
   if (whole && *start == '-') {
     out->kind = JsonKind::kInteger;
     if (std::from_chars(start, at_, out->whole).ec == std::errc()) return true;
@@ -532,6 +571,13 @@ std::span<const JsonNode> JsonNode::members() const {
 const JsonNode* JsonNode::find(std::string_view name) const {
   if (!is_object()) return nullptr;
   const std::span<const JsonNode> all = members();
+  // Most objects have a handful of members, where looking at each beats halving.
+  if (all.size() <= 8) {
+    for (const JsonNode& m : all) {
+      if (same_key(m.key, name)) return &m;
+    }
+    return nullptr;
+  }
   const auto it =
       std::lower_bound(all.begin(), all.end(), name,
                        [](const JsonNode& m, std::string_view k) { return key_before(m.key, k); });

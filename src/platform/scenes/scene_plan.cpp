@@ -7,7 +7,6 @@
 #include <optional>
 #include <span>
 #include <type_traits>
-#include <unordered_set>
 
 #include "platform/core/field_codec.h"
 #include "platform/core/json_text.h"
@@ -51,8 +50,8 @@ std::string spelled(const Where& where) {
 }
 
 // `object "/Path"`, spelled when asked.
-auto at_object(const std::string& path) {
-  return [&path] { return object_location(path); };
+auto at_object(std::string_view path) {
+  return [path] { return object_location(path); };
 }
 
 bool contains(Keys keys, std::string_view key) {
@@ -136,9 +135,17 @@ T read_key(const JsonNode& j, std::string_view key, const SourceFile& file, cons
   return value;
 }
 
+// A key whose value is text the plan keeps as written.
 template <class Where>
-std::string read_name(const JsonNode& j, const SourceFile& file, const Where& where) {
-  std::string name = read_key<std::string>(j, "name", file, where);
+std::string_view read_text_key(const JsonNode& j, std::string_view key, const SourceFile& file,
+                               const Where& where) {
+  if (!j.is_string()) read_key<std::string>(j, key, file, where);  // says what is wrong
+  return j.string();
+}
+
+template <class Where>
+std::string_view read_name(const JsonNode& j, const SourceFile& file, const Where& where) {
+  const std::string_view name = read_text_key(j, "name", file, where);
   if (name.empty() || name.find_first_of("/:") != std::string::npos) {
     fail(file.shown, spelled(where) + ", key \"name\"",
          "expected a name without \"/\" or \":\", got " + preview_json(j));
@@ -148,10 +155,11 @@ std::string read_name(const JsonNode& j, const SourceFile& file, const Where& wh
 
 // "@/Canvas/Panel" to "/Canvas/Panel".
 template <class Where>
-std::string read_parent(const JsonNode& j, const SourceFile& file, const Where& where) {
-  const std::string text = read_key<std::string>(j, "parent", file, where);
+std::string_view read_parent(const JsonNode& j, const SourceFile& file, const Where& where) {
+  const std::string_view text = read_text_key(j, "parent", file, where);
   const bool ok = text.starts_with("@/") && text.size() > 2 && !text.ends_with('/') &&
-                  text.find("//") == std::string::npos && text.find(':') == std::string::npos;
+                  text.find("//") == std::string_view::npos &&
+                  text.find(':') == std::string_view::npos;
   if (!ok) {
     fail(file.shown, spelled(where) + ", key \"parent\"",
          "expected an object path such as \"@/Canvas/Panel\", got " + preview_json(j));
@@ -184,12 +192,12 @@ class PlanReader {
   // "@./" refers to in values written there.
   struct Context {
     const SourceFile& file;
-    std::string parent_path;
+    std::string_view parent_path;
     int base = -1;
   };
   struct Placement {
-    std::string parent_path;
-    std::string parent_ref;  // set when "parent" names the parent
+    std::string_view parent_path;
+    std::string_view parent_ref;  // set when "parent" names the parent
     bool root = true;
   };
 
@@ -201,7 +209,8 @@ class PlanReader {
   ObjectPlan read_instance(const JsonNode& entry, const Context& ctx, bool top_level);
   template <class Where>
   Placement place(const JsonNode* parent, const Context& ctx, const Where& where);
-  ObjectPlan new_object(std::string name, const std::string& parent_path, const SourceFile& file);
+  ObjectPlan new_object(std::string_view name, std::string_view parent_path,
+                        const SourceFile& file);
   void fill_object(ObjectPlan& o, const JsonNode& entry, const Context& ctx, bool root);
   template <class Lookup>
   void read_properties(ObjectPlan& o, const Lookup& key, const SourceFile& file, bool root);
@@ -211,7 +220,7 @@ class PlanReader {
   void override_components(ObjectPlan& o, const JsonNode& map, const SourceFile& file, int base);
   void override_children(ObjectPlan& root, const JsonNode* map, const SourceFile& file,
                          std::string_view prefab);
-  void check_paths() const;
+  void index_paths();
 
   std::filesystem::path prefab_folder_;
   std::shared_ptr<ScenePlan> plan_ = std::make_shared<ScenePlan>();
@@ -234,7 +243,7 @@ std::shared_ptr<const ScenePlan> PlanReader::read(const std::filesystem::path& f
     for (const JsonNode& entry : objects->members())
       plan_->objects.push_back(read_entry(entry, Context{scene, "", -1}, true));
   }
-  check_paths();
+  index_paths();
   return plan_;
 }
 
@@ -276,16 +285,17 @@ ObjectPlan PlanReader::read_entry(const JsonNode& entry, const Context& ctx, boo
   }
   if (entry.contains("prefab")) return read_instance(entry, ctx, top_level);
 
-  const auto unnamed = [&] { return object_location(ctx.parent_path + "/?"); };
+  const auto unnamed = [&] { return object_location(std::string(ctx.parent_path) + "/?"); };
   const JsonNode* name = member(entry, "name");
   if (!name) fail(ctx.file.shown, unnamed(), "missing key \"name\"");
-  std::string own_name = read_name(*name, ctx.file, unnamed);
+  const std::string_view own_name = read_name(*name, ctx.file, unnamed);
   const Placement placement = place(top_level ? member(entry, "parent") : nullptr, ctx, [&] {
-    return object_location(ctx.parent_path + "/" + own_name);
+    return object_location(std::string(ctx.parent_path) + "/" + std::string(own_name));
   });
-  check_keys(entry, entry_keys(kObjectKeys, top_level), ctx.file,
-             [&] { return object_location(placement.parent_path + "/" + own_name); });
-  ObjectPlan o = new_object(std::move(own_name), placement.parent_path, ctx.file);
+  check_keys(entry, entry_keys(kObjectKeys, top_level), ctx.file, [&] {
+    return object_location(std::string(placement.parent_path) + "/" + std::string(own_name));
+  });
+  ObjectPlan o = new_object(own_name, placement.parent_path, ctx.file);
   o.parent_ref = placement.parent_ref;
   fill_object(o, entry, ctx, placement.root);
   return o;
@@ -295,16 +305,16 @@ template <class Where>
 PlanReader::Placement PlanReader::place(const JsonNode* parent, const Context& ctx,
                                         const Where& where) {
   if (!parent) return {ctx.parent_path, "", ctx.parent_path.empty()};
-  std::string path = read_parent(*parent, ctx.file, where);
+  const std::string_view path = read_parent(*parent, ctx.file, where);
   return {path, path, false};
 }
 
-ObjectPlan PlanReader::new_object(std::string name, const std::string& parent_path,
+ObjectPlan PlanReader::new_object(std::string_view name, std::string_view parent_path,
                                   const SourceFile& file) {
   ObjectPlan o;
   o.id = plan_->object_count++;
-  o.path = parent_path + "/" + name;
-  o.name = std::move(name);
+  o.path = plan_->paths.join(parent_path, name);
+  o.name = name;
   o.file = &file;
   // Checked before anything below it is read, so no chain or prefab expansion runs away.
   if (std::count(o.path.begin(), o.path.end(), '/') > kMaxObjectDepth) {
@@ -348,7 +358,7 @@ template <class Lookup>
 void PlanReader::read_properties(ObjectPlan& o, const Lookup& key, const SourceFile& file,
                                  bool root) {
   const auto where = at_object(o.path);
-  if (const JsonNode* v = key("tag")) o.tag = read_key<std::string>(*v, "tag", file, where);
+  if (const JsonNode* v = key("tag")) o.tag = read_text_key(*v, "tag", file, where);
   if (const JsonNode* v = key("active")) o.active = read_key<bool>(*v, "active", file, where);
   if (const JsonNode* v = key("position")) {
     o.position = read_key<glm::vec3>(*v, "position", file, where);
@@ -410,8 +420,8 @@ ObjectPlan PlanReader::read_instance(const JsonNode& entry, const Context& ctx, 
   const JsonNode* known_name = entry_name && entry_name->is_string() ? entry_name : &prefab_name;
   const std::string guess = known_name->is_string() ? std::string(known_name->string()) : "?";
   const Placement placement = place(top_level ? member(entry, "parent") : nullptr, ctx,
-                                    object_location(ctx.parent_path + "/" + guess));
-  std::string where = object_location(placement.parent_path + "/" + guess);
+                                    object_location(std::string(ctx.parent_path) + "/" + guess));
+  std::string where = object_location(std::string(placement.parent_path) + "/" + guess);
   check_keys(entry, entry_keys(kInstanceKeys, top_level), ctx.file, where);
   if (!prefab_name.is_string()) {
     fail(ctx.file.shown, where + ", key \"prefab\"",
@@ -438,15 +448,15 @@ ObjectPlan PlanReader::read_instance(const JsonNode& entry, const Context& ctx, 
     fail(ctx.file.shown, where, "\"name\" is written both on the instance and in its overrides");
   }
   const JsonNode* name = entry_name ? entry_name : member(*overrides, "name");
-  std::string own_name =
+  const std::string_view own_name =
       name ? read_name(*name, ctx.file, where)
            : read_name(*member(object, "name"), file, "prefab \"" + std::string(prefab) + "\"");
-  where = object_location(placement.parent_path + "/" + own_name);
+  where = object_location(std::string(placement.parent_path) + "/" + std::string(own_name));
   if (std::find(expanding_.begin(), expanding_.end(), prefab) != expanding_.end()) {
     fail(ctx.file.shown, where, "prefab \"" + std::string(prefab) + "\" contains itself");
   }
 
-  ObjectPlan o = new_object(std::move(own_name), placement.parent_path, file);
+  ObjectPlan o = new_object(own_name, placement.parent_path, file);
   expanding_.emplace_back(prefab);
   fill_object(o, object, Context{file, placement.parent_path, o.id}, placement.root);
   expanding_.pop_back();
@@ -588,12 +598,12 @@ void PlanReader::override_children(ObjectPlan& root, const JsonNode* map, const 
   }
 }
 
-void PlanReader::check_paths() const {
-  std::unordered_set<std::string_view> paths;
+void PlanReader::index_paths() {
+  auto& paths = plan_->ids;
   paths.reserve(static_cast<std::size_t>(plan_->object_count));
   for (const ObjectPlan& top : plan_->objects) {
     visit(top, [&](const ObjectPlan& o) {
-      if (!paths.insert(o.path).second) {
+      if (!paths.emplace(o.path, o.id).second) {
         fail(o.file->shown, object_location(o.path),
              "another object already has this path (siblings need different names)");
       }
@@ -602,12 +612,28 @@ void PlanReader::check_paths() const {
   for (const ObjectPlan& top : plan_->objects) {
     if (!top.parent_ref.empty() && !paths.contains(top.parent_ref)) {
       fail(top.file->shown, object_location(top.path) + ", key \"parent\"",
-           "no object at \"@" + top.parent_ref + "\"");
+           "no object at \"@" + std::string(top.parent_ref) + "\"");
     }
   }
 }
 
 }  // namespace
+
+std::string_view PathStore::join(std::string_view parent, std::string_view name) {
+  const std::size_t size = parent.size() + 1 + name.size();
+  if (size > left_) {
+    constexpr std::size_t kBlock = 16 * 1024;
+    left_ = std::max(size, kBlock);
+    free_ = blocks_.emplace_back(std::make_unique_for_overwrite<char[]>(left_)).get();
+  }
+  char* const path = free_;
+  char* const slash = std::copy(parent.begin(), parent.end(), path);
+  *slash = '/';
+  std::copy(name.begin(), name.end(), slash + 1);
+  free_ += size;
+  left_ -= size;
+  return {path, size};
+}
 
 namespace {
 std::string read_text(const std::filesystem::path& file) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -52,15 +53,16 @@ struct ComponentPlan {
 
 struct ObjectPlan {
   int id = 0;  // numbered in creation order
-  std::string name;
-  std::string path;
-  std::string tag = "Untagged";
+  std::string_view name;
+  std::string_view path;  // kept in the plan's PathStore
+  std::string_view tag = "Untagged";
   bool active = true;
   bool survives = false;
   glm::vec3 position{0.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 scale{1.0f};
-  std::string parent_ref;  // "/Path" of a top-level object given "parent": "@/Path"; else empty
+  std::string_view
+      parent_ref;  // "/Path" of a top-level object given "parent": "@/Path"; else empty
   const SourceFile* file = nullptr;
   std::vector<ComponentPlan> components;
   std::vector<ObjectPlan> children;
@@ -73,12 +75,27 @@ struct ResourcePlan {
   const SourceFile* file = nullptr;
 };
 
+// Object paths, kept in a few large blocks rather than one allocation each.
+class PathStore {
+ public:
+  // `parent` + "/" + `name`, kept as long as the store.
+  std::string_view join(std::string_view parent, std::string_view name);
+
+ private:
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* free_ = nullptr;
+  std::size_t left_ = 0;
+};
+
 struct ScenePlan {
   std::string name;
   std::vector<std::unique_ptr<SourceFile>> files;
+  PathStore paths;
   std::vector<ResourcePlan> resources;
   std::vector<ObjectPlan> objects;  // top-level entries, in file order
   int object_count = 0;
+  // Each object's id by its path, "/Canvas/Panel".
+  std::unordered_map<std::string_view, int, NameHash, std::equal_to<>> ids;
   std::size_t component_values = 0;  // components and their field values, prefabs expanded
 };
 
