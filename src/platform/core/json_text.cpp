@@ -1,13 +1,18 @@
 #include "platform/core/json_text.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -141,6 +146,30 @@ std::vector<JsonNode>::iterator sorted_members(std::vector<JsonNode>::iterator f
   return kept;
 }
 
+// Nodes kept in blocks that never move, so a list points at its items as soon as they are read.
+class NodeBlocks {
+ public:
+  const JsonNode* keep(std::span<const JsonNode> nodes) {
+    if (nodes.empty()) return nullptr;
+    if (nodes.size() > left_) {
+      // Blocks of this size come from the heap's free lists rather than fresh pages.
+      constexpr std::size_t kBlockNodes = 1024;
+      left_ = std::max(nodes.size(), kBlockNodes);
+      free_ = blocks_.emplace_back(std::make_unique_for_overwrite<JsonNode[]>(left_)).get();
+    }
+    JsonNode* const kept = free_;
+    free_ = std::copy(nodes.begin(), nodes.end(), free_);
+    left_ -= nodes.size();
+    return kept;
+  }
+  std::vector<std::unique_ptr<JsonNode[]>> take() { return std::move(blocks_); }
+
+ private:
+  std::vector<std::unique_ptr<JsonNode[]>> blocks_;
+  JsonNode* free_ = nullptr;
+  std::size_t left_ = 0;
+};
+
 // One quick pass for text that reads; at anything else it gives up without saying why, and the
 // careful path of parse_json_text says what is wrong and where. Within the bounds it accepts
 // exactly what nlohmann's parser accepts and makes the same document (numbers rounded as strtod
@@ -155,16 +184,15 @@ class QuickReader {
         wanted_key_(wanted_key) {}
 
   // Reads the whole text into `root` and the nodes below it, or only checks it when `root` is
-  // null. The nodes point at their items by place in `nodes()` until `link` is called.
+  // null.
   bool read(JsonNode* root) {
-    if (root) nodes_.reserve(static_cast<std::size_t>(end_ - at_) / 8);
     return skip_space() && value(root, 0) && skip_space() && at_ == end_;
   }
   // After a check: the string the top-level object holds under the wanted key.
   std::optional<std::string> found() const {
     return found_it_ ? std::optional<std::string>(found_) : std::nullopt;
   }
-  std::vector<JsonNode>& nodes() { return nodes_; }
+  NodeBlocks& blocks() { return blocks_; }
   std::deque<std::string>& spelled() { return spelled_; }
 
  private:
@@ -180,7 +208,12 @@ class QuickReader {
   bool number(JsonNode* out);
   bool digits();
   bool literal(std::string_view word);
-  bool skip_space();
+  // Most tokens follow another at once: that case is decided here, without a call.
+  bool skip_space() {
+    if (at_<end_&& static_cast<unsigned char>(*at_)> ' ' && *at_ != '/') return true;
+    return skip_spaces();
+  }
+  bool skip_spaces();
   bool at(char c) const { return at_ < end_ && *at_ == c; }
   // Steps over `c` when it comes next.
   bool take(char c) {
@@ -195,7 +228,7 @@ class QuickReader {
   std::string_view wanted_key_;
   std::string found_;
   bool found_it_ = false;
-  std::vector<JsonNode> nodes_;    // every list's items and object's members, each side by side
+  NodeBlocks blocks_;
   std::vector<JsonNode> pending_;  // of the lists and objects being read, innermost last
   std::deque<std::string> spelled_;
 };
@@ -285,15 +318,22 @@ bool QuickReader::array(JsonNode* out, int depth) {
   return true;
 }
 
-// The items read since `first` become `out`'s, side by side at the end of the nodes.
+// The items read since `first` become `out`'s, side by side in the blocks.
 void QuickReader::close(JsonNode& out, std::size_t first) {
   const auto from = pending_.begin() + static_cast<std::ptrdiff_t>(first);
   const auto to = out.is_object() ? sorted_members(from, pending_.end()) : pending_.end();
   out.size = static_cast<std::size_t>(to - from);
-  out.natural = nodes_.size();
-  nodes_.insert(nodes_.end(), from, to);
+  out.items = blocks_.keep({from, to});
   pending_.erase(from, pending_.end());
 }
+
+// The bytes a string holds as they are: ASCII but for control characters, quotes and backslashes.
+constexpr auto kPlainInString = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c)
+    plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+  return plain;
+}();
 
 // A string's text is the file's own unless it holds escapes; those are spelled out once.
 bool QuickReader::string(std::string_view* out) {
@@ -302,8 +342,7 @@ bool QuickReader::string(std::string_view* out) {
   std::string* spelled = nullptr;
   for (;;) {
     const char* run = at_;
-    while (at_ < end_ && *at_ != '"' && *at_ != '\\' && static_cast<unsigned char>(*at_) >= 0x20 &&
-           static_cast<unsigned char>(*at_) < 0x80)
+    while (at_ < end_ && kPlainInString[static_cast<unsigned char>(*at_)])
       ++at_;
     if (spelled) spelled->append(run, at_);
     if (at_ == end_) return false;
@@ -508,7 +547,7 @@ const char* past_spaces(const char* at, const char* end) {
   return at;
 }
 
-bool QuickReader::skip_space() {
+bool QuickReader::skip_spaces() {
   for (;;) {
     while (at_ < end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t'))
       at_ = past_spaces(at_ + 1, end_);
@@ -544,10 +583,6 @@ Json careful_parse(std::string_view text, JsonComments comments) {
   }
 }
 
-// Nodes name their items by place while the tree grows; once it is whole, by address.
-void link(JsonNode& node, JsonNode* nodes) {
-  if (node.is_object() || node.is_list()) node.items = nodes + node.natural;
-}
 }  // namespace
 
 double JsonNode::number() const {
@@ -617,22 +652,76 @@ Json JsonNode::to_json() const {
   return nullptr;
 }
 
+bool JsonNode::same_value(const JsonNode& other) const {
+  if (kind != other.kind || size != other.size) return false;
+  switch (kind) {
+    case JsonKind::kNull:
+      return true;
+    case JsonKind::kBool:
+      return flag == other.flag;
+    case JsonKind::kInteger:
+      return whole == other.whole;
+    case JsonKind::kUnsigned:
+      return natural == other.natural;
+    case JsonKind::kFloat:
+      return std::bit_cast<std::uint64_t>(real) == std::bit_cast<std::uint64_t>(other.real);
+    case JsonKind::kString:
+      return string() == other.string();
+    case JsonKind::kList:
+    case JsonKind::kObject:
+      return std::equal(
+          members().begin(), members().end(), other.members().begin(),
+          [](const JsonNode& a, const JsonNode& b) { return a.key == b.key && a.same_value(b); });
+  }
+  return false;
+}
+
+std::size_t JsonNode::hash() const {
+  std::size_t h = static_cast<std::size_t>(kind);
+  const auto mix = [&h](std::size_t part) { h = (h ^ part) * 0x100000001b3ULL; };
+  switch (kind) {
+    case JsonKind::kNull:
+      break;
+    case JsonKind::kBool:
+      mix(flag ? 1 : 0);
+      break;
+    case JsonKind::kInteger:
+      mix(static_cast<std::size_t>(whole));
+      break;
+    case JsonKind::kUnsigned:
+      mix(static_cast<std::size_t>(natural));
+      break;
+    case JsonKind::kFloat:
+      mix(static_cast<std::size_t>(std::bit_cast<std::uint64_t>(real)));
+      break;
+    case JsonKind::kString:
+      mix(std::hash<std::string_view>{}(string()));
+      break;
+    case JsonKind::kList:
+    case JsonKind::kObject:
+      for (const JsonNode& m : members()) {
+        if (!m.key.empty()) mix(std::hash<std::string_view>{}(m.key));
+        mix(m.hash());
+      }
+      break;
+  }
+  return h;
+}
+
 JsonTree::JsonTree(std::string text, JsonComments comments) : text_(std::move(text)) {
   if (QuickReader reader(text_, comments); reader.read(&root_)) {
-    nodes_ = std::move(reader.nodes());
+    blocks_ = reader.blocks().take();
     spelled_ = std::move(reader.spelled());
   } else {
     root_ = JsonNode();
     adopt(careful_parse(text_, comments));
   }
-  for (JsonNode& node : nodes_)
-    link(node, nodes_.data());
-  link(root_, nodes_.data());
 }
 
 // Nodes for a document nlohmann's parser made, with its strings copied into the tree.
 void JsonTree::adopt(const Json& doc) {
-  const auto node_of = [this](const Json& j, const auto& self) -> JsonNode {
+  NodeBlocks blocks;
+  const auto node_of = [this, &blocks](const Json& j, const auto& self) -> JsonNode {
     JsonNode node;
     switch (j.type()) {
       case Json::value_t::boolean:
@@ -660,17 +749,15 @@ void JsonTree::adopt(const Json& doc) {
       }
       case Json::value_t::array:
       case Json::value_t::object: {
-        const std::size_t first = nodes_.size();
-        nodes_.resize(first + j.size());
-        std::size_t at = first;
+        std::vector<JsonNode> members;
+        members.reserve(j.size());
         for (const auto& item : j.items()) {
-          JsonNode member = self(item.value(), self);
+          JsonNode& member = members.emplace_back(self(item.value(), self));
           if (j.is_object()) member.key = spelled_.emplace_back(item.key());
-          nodes_[at++] = member;
         }
         node.kind = j.is_object() ? JsonKind::kObject : JsonKind::kList;
-        node.size = j.size();
-        node.natural = first;
+        node.size = members.size();
+        node.items = blocks.keep(members);
         break;
       }
       default:  // null; a parsed text holds nothing else
@@ -679,6 +766,7 @@ void JsonTree::adopt(const Json& doc) {
     return node;
   };
   root_ = node_of(doc, node_of);
+  blocks_ = blocks.take();
 }
 
 Json parse_json_text(std::string_view text, JsonComments comments) {
@@ -694,29 +782,52 @@ std::optional<std::string> top_level_string(std::string_view text, std::string_v
   return value->get<std::string>();
 }
 
+namespace {
+// A file open for reading, closed when it goes.
+class OpenFile {
+ public:
+  explicit OpenFile(const fs::path& file) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+}  // namespace
+
 std::string read_text_file(const fs::path& file, std::uintmax_t max_bytes) {
-  std::error_code error;
-  const fs::file_status status = fs::status(file, error);
-  if (!fs::exists(status)) throw TextFileError("no such file");
-  if (fs::is_directory(status)) throw TextFileError("is a folder, not a file");
-  if (!fs::is_regular_file(status)) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) throw TextFileError("no such file");
+  if (S_ISDIR(status.st_mode)) throw TextFileError("is a folder, not a file");
+  if (!S_ISREG(status.st_mode)) {
     throw TextFileError("is not a regular file (a device, a pipe or a socket)");
   }
-  const std::string too_big = "is larger than " + std::to_string(max_bytes) +
-                              " bytes, the most a file the game reads may hold";
-  const std::uintmax_t size = fs::file_size(file, error);
-  if (size > max_bytes && !error) throw TextFileError(too_big);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw TextFileError(std::string("can't be opened: ") + std::strerror(errno));
-  // Read in pieces, as the file may grow after its size was taken.
-  std::string text;
-  if (!error) text.reserve(static_cast<std::size_t>(size));
-  char piece[64 * 1024];
-  while (in.read(piece, sizeof piece) || in.gcount() > 0) {
-    text.append(piece, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > max_bytes) throw TextFileError(too_big);
+  const auto too_big = [max_bytes] {
+    return TextFileError("is larger than " + std::to_string(max_bytes) +
+                         " bytes, the most a file the game reads may hold");
+  };
+  const auto size = static_cast<std::uintmax_t>(status.st_size);
+  if (size > max_bytes) throw too_big();
+  const OpenFile in(file);
+  if (in.fd() < 0) throw TextFileError(std::string("can't be opened: ") + std::strerror(errno));
+  // Read until the end, not the size taken, as the file may grow meanwhile; one byte more than
+  // the size shows the end at once.
+  std::string text(static_cast<std::size_t>(size) + 1, '\0');
+  std::size_t got = 0;
+  for (;;) {
+    if (got == text.size()) text.resize(text.size() + 64 * 1024);
+    const ::ssize_t n = ::read(in.fd(), text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw TextFileError("can't be read");
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+    if (got > max_bytes) throw too_big();
   }
-  if (in.bad()) throw TextFileError("can't be read");
+  text.resize(got);
   return text;
 }
 

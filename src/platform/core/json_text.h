@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -91,6 +92,10 @@ struct JsonNode {
   bool contains(std::string_view name) const { return find(name) != nullptr; }
   // The same value as nlohmann's document.
   Json to_json() const;
+  // Whether `other` makes the same document, number kinds and bits included (1, 1u and 1.0
+  // differ, as do 0.0 and -0.0); `hash` agrees with it.
+  bool same_value(const JsonNode& other) const;
+  std::size_t hash() const;
 };
 
 // A parsed text kept as one block of nodes that point into it: reading a large file allocates a
@@ -107,7 +112,7 @@ class JsonTree {
   void adopt(const Json& doc);
 
   std::string text_;
-  std::vector<JsonNode> nodes_;
+  std::vector<std::unique_ptr<JsonNode[]>> blocks_;  // every list's items, side by side
   std::deque<std::string> spelled_;  // strings written with escapes, and those adopted
   JsonNode root_;
 };

@@ -160,7 +160,7 @@ void Builder::set_fields() {
       }
       resolver.set_base(v.base < 0 ? nullptr : path_of_id_[static_cast<std::size_t>(v.base)]);
       try {
-        field->set(*m.component, v.value, resolver);
+        field->set(*m.component, *v.value, resolver);
       } catch (const std::exception& e) {
         fail(v.file->shown, field_location(m.object->path, m.plan->type, v.name), e.what());
       }

@@ -221,11 +221,20 @@ class PlanReader {
   void override_children(ObjectPlan& root, const JsonNode* map, const SourceFile& file,
                          std::string_view prefab);
   void index_paths();
+  const Json* value_of(const JsonNode& value);
 
   std::filesystem::path prefab_folder_;
   std::shared_ptr<ScenePlan> plan_ = std::make_shared<ScenePlan>();
   std::map<std::string, const SourceFile*, std::less<>> prefabs_;
   std::vector<std::string> expanding_;  // prefabs being instanced, outermost first
+  struct ValueHash {
+    std::size_t operator()(const JsonNode* v) const { return v->hash(); }
+  };
+  struct SameValue {
+    bool operator()(const JsonNode* a, const JsonNode* b) const { return a->same_value(*b); }
+  };
+  // A scene writes the same colours, sizes and names over and over: each gets one JSON value.
+  std::unordered_map<const JsonNode*, const Json*, ValueHash, SameValue> values_;
 };
 
 std::shared_ptr<const ScenePlan> PlanReader::read(const std::filesystem::path& file) {
@@ -408,7 +417,7 @@ ComponentPlan PlanReader::read_component(const JsonNode& j, const ObjectPlan& o,
     }
     c.fields.reserve(fields->size);
     for (const JsonNode& value : fields->members())
-      c.fields.push_back({value.key, value.to_json(), &ctx.file, ctx.base});
+      c.fields.push_back({value.key, value_of(value), &ctx.file, ctx.base});
   }
   return c;
 }
@@ -551,13 +560,13 @@ void PlanReader::override_components(ObjectPlan& o, const JsonNode& map, const S
         c.enabled = read_key<bool>(value, "enabled", file, component_where);
         continue;
       }
-      FieldValue written{name, value.to_json(), &file, base};
+      const FieldValue written{name, value_of(value), &file, base};
       auto it = std::find_if(c.fields.begin(), c.fields.end(),
                              [&](const FieldValue& f) { return f.name == name; });
       if (it == c.fields.end()) {
-        c.fields.push_back(std::move(written));
+        c.fields.push_back(written);
       } else {
-        *it = std::move(written);
+        *it = written;
       }
     }
   }
@@ -596,6 +605,12 @@ void PlanReader::override_children(ObjectPlan& root, const JsonNode* map, const 
       override_components(*at, *components, file, root.id);
     }
   }
+}
+
+const Json* PlanReader::value_of(const JsonNode& value) {
+  const auto [it, added] = values_.try_emplace(&value, nullptr);
+  if (added) it->second = &plan_->values.emplace_back(value.to_json());
+  return it->second;
 }
 
 void PlanReader::index_paths() {

@@ -3,6 +3,7 @@
 // The reading half of scene files: a scene file and the prefabs it uses, parsed and checked into
 // a plan of objects. It touches no runtime state, so it can run on a loading thread.
 
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -36,10 +37,10 @@ struct SourceFile {
 
 // A field value as written, with the file it was written in and the object that "@./" is
 // relative to (the root of the prefab instance it belongs to; -1 outside prefabs). The value is
-// the codecs' JSON, made once when the plan is read.
+// the codecs' JSON, made when the plan is read, once for values written alike.
 struct FieldValue {
   std::string_view name;
-  Json value;
+  const Json* value = nullptr;
   const SourceFile* file = nullptr;
   int base = -1;
 };
@@ -91,6 +92,7 @@ struct ScenePlan {
   std::string name;
   std::vector<std::unique_ptr<SourceFile>> files;
   PathStore paths;
+  std::deque<Json> values;  // what FieldValue::value points to
   std::vector<ResourcePlan> resources;
   std::vector<ObjectPlan> objects;  // top-level entries, in file order
   int object_count = 0;
