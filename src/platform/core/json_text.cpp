@@ -718,6 +718,12 @@ JsonTree::JsonTree(std::string text, JsonComments comments) : text_(std::move(te
   }
 }
 
+void JsonTree::release_nodes() {
+  root_ = JsonNode();
+  blocks_.clear();
+  blocks_.shrink_to_fit();
+}
+
 // Nodes for a document nlohmann's parser made, with its strings copied into the tree.
 void JsonTree::adopt(const Json& doc) {
   NodeBlocks blocks;

@@ -107,6 +107,9 @@ class JsonTree {
   JsonTree& operator=(const JsonTree&) = delete;
 
   const JsonNode& root() const { return root_; }
+  // Frees the nodes when only the strings they point at are wanted any more (names and keys
+  // read into a plan); root() is null from then on.
+  void release_nodes();
 
  private:
   void adopt(const Json& doc);

@@ -253,6 +253,8 @@ std::shared_ptr<const ScenePlan> PlanReader::read(const std::filesystem::path& f
       plan_->objects.push_back(read_entry(entry, Context{scene, "", -1}, true));
   }
   index_paths();
+  for (const auto& read : plan_->files)
+    read->tree.release_nodes();
   return plan_;
 }
 

@@ -26,7 +26,8 @@ inline constexpr int kMaxObjectDepth = 100;
 inline constexpr int kMaxSceneObjects = 100'000;
 inline constexpr std::size_t kMaxSceneComponentValues = 2'000'000;
 
-// A parsed file; the plan points into its text, so it lives as long as the plan.
+// A parsed file; the plan points into its text, so it lives as long as the plan. Its nodes are
+// freed once the plan is read.
 struct SourceFile {
   SourceFile(std::string shown_as, std::string text, JsonComments comments)
       : shown(std::move(shown_as)), tree(std::move(text), comments) {}
