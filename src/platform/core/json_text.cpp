@@ -10,9 +10,11 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -147,25 +149,28 @@ std::vector<JsonNode>::iterator sorted_members(std::vector<JsonNode>::iterator f
 }
 
 // Nodes kept in blocks that never move, so a list points at its items as soon as they are read.
+// A block is raw memory until nodes are copied in, so the pages it does not fill stay untouched.
 class NodeBlocks {
  public:
   const JsonNode* keep(std::span<const JsonNode> nodes) {
     if (nodes.empty()) return nullptr;
     if (nodes.size() > left_) {
-      // Blocks of this size come from the heap's free lists rather than fresh pages.
+      // Blocks of this size come from the heap's free lists rather than fresh mappings.
       constexpr std::size_t kBlockNodes = 1024;
       left_ = std::max(nodes.size(), kBlockNodes);
-      free_ = blocks_.emplace_back(std::make_unique_for_overwrite<JsonNode[]>(left_)).get();
+      auto& block = blocks_.emplace_back(
+          std::make_unique_for_overwrite<std::byte[]>(left_ * sizeof(JsonNode)));
+      free_ = reinterpret_cast<JsonNode*>(block.get());
     }
     JsonNode* const kept = free_;
-    free_ = std::copy(nodes.begin(), nodes.end(), free_);
+    free_ = std::uninitialized_copy(nodes.begin(), nodes.end(), free_);
     left_ -= nodes.size();
     return kept;
   }
-  std::vector<std::unique_ptr<JsonNode[]>> take() { return std::move(blocks_); }
+  std::vector<std::unique_ptr<std::byte[]>> take() { return std::move(blocks_); }
 
  private:
-  std::vector<std::unique_ptr<JsonNode[]>> blocks_;
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
   JsonNode* free_ = nullptr;
   std::size_t left_ = 0;
 };

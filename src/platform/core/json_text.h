@@ -115,7 +115,7 @@ class JsonTree {
   void adopt(const Json& doc);
 
   std::string text_;
-  std::vector<std::unique_ptr<JsonNode[]>> blocks_;  // every list's items, side by side
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;  // every list's items, side by side
   std::deque<std::string> spelled_;  // strings written with escapes, and those adopted
   JsonNode root_;
 };
