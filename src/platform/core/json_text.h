@@ -98,8 +98,8 @@ struct JsonNode {
   std::size_t hash() const;
 };
 
-// A parsed text kept as one block of nodes that point into it: reading a large file allocates a
-// few times, not once per value. Errors are those of parse_json_text, word for word.
+// A parsed text kept as blocks of nodes that point into it: reading a large file allocates a few
+// times, not once per value. Errors are those of parse_json_text, word for word.
 class JsonTree {
  public:
   JsonTree(std::string text, JsonComments comments);
