@@ -234,7 +234,14 @@ class QuickReader {
   std::string found_;
   bool found_it_ = false;
   NodeBlocks blocks_;
-  std::vector<JsonNode> pending_;  // of the lists and objects being read, innermost last
+  // The items of the lists and objects being read, innermost last: the first `pending_count_`.
+  // It only grows, so adding an item is a store and no call.
+  std::vector<JsonNode> pending_;
+  std::size_t pending_count_ = 0;
+  void pend(const JsonNode& item) {
+    if (pending_count_ == pending_.size()) pending_.resize(2 * pending_.size() + 64);
+    pending_[pending_count_++] = item;
+  }
   std::deque<std::string> spelled_;
 };
 
@@ -272,7 +279,7 @@ bool QuickReader::value(JsonNode* out, int depth) {
 bool QuickReader::object(JsonNode* out, int depth) {
   ++at_;
   if (out) out->kind = JsonKind::kObject;
-  const std::size_t first = pending_.size();
+  const std::size_t first = pending_count_;
   if (!skip_space()) return false;
   if (take('}')) {
     if (out) close(*out, first);
@@ -287,7 +294,7 @@ bool QuickReader::object(JsonNode* out, int depth) {
       JsonNode item;
       if (!value(&item, depth)) return false;
       item.key = key;
-      pending_.push_back(item);
+      pend(item);
     } else if (top_level_check && key == wanted_key_) {
       found_it_ = at('"');
       std::string_view text;
@@ -306,7 +313,7 @@ bool QuickReader::object(JsonNode* out, int depth) {
 bool QuickReader::array(JsonNode* out, int depth) {
   ++at_;
   if (out) out->kind = JsonKind::kList;
-  const std::size_t first = pending_.size();
+  const std::size_t first = pending_count_;
   if (!skip_space()) return false;
   if (take(']')) {
     if (out) close(*out, first);
@@ -315,7 +322,7 @@ bool QuickReader::array(JsonNode* out, int depth) {
   do {
     JsonNode item;
     if (!skip_space() || !value(out ? &item : nullptr, depth)) return false;
-    if (out) pending_.push_back(item);
+    if (out) pend(item);
     if (!skip_space()) return false;
   } while (take(','));
   if (!take(']')) return false;
@@ -326,10 +333,11 @@ bool QuickReader::array(JsonNode* out, int depth) {
 // The items read since `first` become `out`'s, side by side in the blocks.
 void QuickReader::close(JsonNode& out, std::size_t first) {
   const auto from = pending_.begin() + static_cast<std::ptrdiff_t>(first);
-  const auto to = out.is_object() ? sorted_members(from, pending_.end()) : pending_.end();
+  const auto end = pending_.begin() + static_cast<std::ptrdiff_t>(pending_count_);
+  const auto to = out.is_object() ? sorted_members(from, end) : end;
   out.size = static_cast<std::size_t>(to - from);
   out.items = blocks_.keep({from, to});
-  pending_.erase(from, pending_.end());
+  pending_count_ = first;
 }
 
 // The bytes a string holds as they are: ASCII but for control characters, quotes and backslashes.
