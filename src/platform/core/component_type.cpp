@@ -1,8 +1,7 @@
 #include "platform/core/component_type.h"
 
-#include <algorithm>
-
 #include "platform/core/component.h"
+#include "platform/core/json_text.h"
 
 namespace trackpaws {
 
@@ -32,9 +31,7 @@ void NameIndex::add(const std::string& name, std::size_t at) {
 std::size_t NameIndex::find(std::string_view name, std::size_t absent) const {
   if (at_.size() <= kShortList) {
     for (const auto& [known, at] : first_names_) {
-      if (known.size() == name.size() && std::equal(name.begin(), name.end(), known.begin())) {
-        return at;
-      }
+      if (same_name(known, name)) return at;
     }
     return absent;
   }

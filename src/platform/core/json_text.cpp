@@ -116,15 +116,6 @@ bool key_before(std::string_view a, std::string_view b) {
   return a.size() < b.size();
 }
 
-// Whether two keys are the same, without a call to memcmp for a few bytes.
-bool same_key(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
 // Members in key order, a key written twice keeping its last value, as nlohmann's map keeps them.
 std::vector<JsonNode>::iterator sorted_members(std::vector<JsonNode>::iterator from,
                                                std::vector<JsonNode>::iterator to) {
@@ -622,7 +613,7 @@ const JsonNode* JsonNode::find(std::string_view name) const {
   // Most objects have a handful of members, where looking at each beats halving.
   if (all.size() <= 8) {
     for (const JsonNode& m : all) {
-      if (same_key(m.key, name)) return &m;
+      if (same_name(m.key, name)) return &m;
     }
     return nullptr;
   }

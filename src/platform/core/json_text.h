@@ -48,6 +48,16 @@ enum class JsonComments { kAllowed, kRefused };
 // Parses `text`; throws JsonTextError saying where and what was wrong.
 Json parse_json_text(std::string_view text, JsonComments comments);
 
+// Whether two names are the same, byte by byte: for names a few bytes long that is quicker than
+// a call to memcmp.
+inline bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 enum class JsonKind : std::uint8_t {
   kNull,
   kBool,
