@@ -55,7 +55,8 @@ auto at_object(std::string_view path) {
 }
 
 bool contains(Keys keys, std::string_view key) {
-  return std::find(keys.begin(), keys.end(), key) != keys.end();
+  return std::any_of(keys.begin(), keys.end(),
+                     [key](std::string_view k) { return same_name(k, key); });
 }
 
 std::string joined(Keys keys) {
