@@ -228,34 +228,29 @@ def track():
 
 
 def dog_box():
-    # The box turns so that its x axis runs across the lanes: the gates swing about it.
+    # The box turns so that its x axis runs across the lanes: the gates swing about it. Each gate's
+    # grille is rows of a ShapeSet on the gate's own object, so it swings with it; the walls and
+    # the roof are rows on the box.
     inner, outer = home_z(0, BOX_X), home_z(LANES - 1, BOX_X)
     width = inner - outer + BOX_SPACING
     middle = (inner + outer) / 2
 
     def gate(name, back):
         # A grille the runners show through: rails along the top and bottom, a bar every 0.3.
-        rails = [{"name": f"Rail{i}", "position": [0, y, 0], "components": [
-            component("MeshShape", {"size": [r(width), 0.08, 0.08], "color": "#c0c4c8"})]}
-            for i, y in enumerate([-0.05, -1.3])]
+        rails = [row("box", [0, y, 0], [width, 0.08, 0.08], "#c0c4c8") for y in [-0.05, -1.3]]
         count = int(width / 0.3)
-        bars = [{"name": f"Bar{i}", "position": [r(-width / 2 + (i + 0.5) * width / count), -0.68, 0],
-                 "components": [component("MeshShape", {"primitive": "cylinder",
-                                                        "size": [0.04, 1.25, 0.04],
-                                                        "color": "#d9dde1"})]}
-                for i in range(count)]
-        return {"name": name, "position": [0, 1.4, -0.9 if back else 0.9], "children": [
-            {"name": "Bars", "children": rails + bars}]}
+        bars = [row("cylinder", [-width / 2 + (i + 0.5) * width / count, -0.68, 0],
+                    [0.04, 1.25, 0.04], "#d9dde1") for i in range(count)]
+        return {"name": name, "position": [0, 1.4, -0.9 if back else 0.9],
+                "components": [component("ShapeSet", {"shapes": rails + bars})]}
 
     # Across the box, lane i sits at local x = -(its z - the middle).
-    walls = [{"name": f"Wall{i}", "position": [r(-(home_z(i - 0.5, BOX_X) - middle)), 0.8, 0],
-              "components": [component("MeshShape", {"size": [0.08, 1.6, 1.8],
-                                                     "color": "#e8e2d0"})]}
+    walls = [row("box", [-(home_z(i - 0.5, BOX_X) - middle), 0.8, 0], [0.08, 1.6, 1.8], "#e8e2d0")
              for i in range(LANES + 1)]
-    roof = {"name": "Roof", "position": [0, 1.7, 0], "components": [
-        component("MeshShape", {"size": [r(width), 0.15, 2.0], "color": "#9b2226"})]}
+    roof = row("box", [0, 1.7, 0], [width, 0.15, 2.0], "#9b2226")
     return {"name": "DogBox", "position": [BOX_X, 0, r(middle)], "rotation": [0, 90, 0],
-            "children": [gate("GrillBack", True), gate("GrillFront", False), roof] + walls}
+            "components": [component("ShapeSet", {"shapes": [roof] + walls})],
+            "children": [gate("GrillBack", True), gate("GrillFront", False)]}
 
 
 # The intro camera's flight: high over the back straight, round the far turn and down to the box,
@@ -308,10 +303,12 @@ def cameras():
 
 
 def grounds():
-    # The ground reaches far enough to fade into the haze before its edge.
+    # The ground reaches far enough to fade into the haze before its edge. The scenery round the
+    # track keeps still, so each part is one object with a ShapeSet: a row a solid.
     return {"name": "Grounds", "children": [
-        shape("Ground", "plane", [0, -0.02, 0], [1600, 0, 1600], "#5a8f3e"),
-        shape("Infield", "plane", [0, -0.01, 0], [STRAIGHT, 0, 2 * RAIL - 4], "#6fa84f"),
+        shape_set("Ground", [
+            row("plane", [0, -0.02, 0], [1600, 0, 1600], "#5a8f3e"),
+            row("plane", [0, -0.01, 0], [STRAIGHT, 0, 2 * RAIL - 4], "#6fa84f")]),
         grandstand(), rails(), trees(), hills(),
     ]}
 
@@ -321,40 +318,39 @@ CROWD = ["#e63946", "#f1faee", "#a8dadc", "#457b9d", "#ffb703", "#fb8500", "#8ec
          "#e76f51", "#264653", "#f4a261", "#9b5de5"]
 
 
-def shape(name, primitive, position, size, colour):
-    return {"name": name, "position": [r(c) for c in position], "components": [
-        component("MeshShape", {"primitive": primitive, "size": [r(c) for c in size],
-                                "color": colour})]}
+def row(primitive, position, size, colour, turn=None):
+    """One solid of a ShapeSet; the turn, Euler angles in degrees, only where it has one."""
+    written = [primitive, [r(c) for c in position], [r(c) for c in size], colour]
+    return written + [[r(c) for c in turn]] if turn else written
+
+
+def shape_set(name, rows):
+    return {"name": name, "components": [component("ShapeSet", {"shapes": rows})]}
 
 
 def grandstand():
     """Three tiers of seats with a crowd on them, a roof on posts, and flags along its top."""
-    parts = []
+    rows = []
     for tier in range(3):
         z = STAND_Z + 2 - tier * 2
-        parts.append(shape(f"Tier{tier}", "box", [0, 0.5 + tier * 0.9, z],
-                           [50, 1 + tier * 1.8, 2], "#8d99ae"))
+        rows.append(row("box", [0, 0.5 + tier * 0.9, z], [50, 1 + tier * 1.8, 2], "#8d99ae"))
         for seat in range(40):
             x = -24 + seat * 1.2 + (0.4 if tier % 2 else 0)
             colour = CROWD[(seat * 7 + tier * 5) % len(CROWD)]
-            parts.append(shape(f"Fan{tier}_{seat}", "capsule",
-                               [x, 1.45 + tier * 1.8, z + 0.2], [0.45, 0.8, 0.35], colour))
-    parts.append(shape("Roof", "box", [0, 7.2, STAND_Z - 1], [52, 0.3, 8], "#2b2d42"))
+            rows.append(row("capsule", [x, 1.45 + tier * 1.8, z + 0.2], [0.45, 0.8, 0.35], colour))
+    rows.append(row("box", [0, 7.2, STAND_Z - 1], [52, 0.3, 8], "#2b2d42"))
     for i, x in enumerate([-25, -12.5, 0, 12.5, 25]):
-        parts.append(shape(f"Post{i}", "cylinder", [x, 3.6, STAND_Z + 2.8], [0.3, 7.2, 0.3],
-                           "#2b2d42"))
-        parts.append(shape(f"FlagPole{i}", "cylinder", [x, 8.6, STAND_Z - 4], [0.08, 2.6, 0.08],
-                           "#e0e0e0"))
-        parts.append(shape(f"Flag{i}", "box", [x + 0.55, 9.5, STAND_Z - 4], [1.0, 0.6, 0.04],
-                           CROWD[i * 2]))
-    return {"name": "Grandstand", "children": parts}
+        rows.append(row("cylinder", [x, 3.6, STAND_Z + 2.8], [0.3, 7.2, 0.3], "#2b2d42"))
+        rows.append(row("cylinder", [x, 8.6, STAND_Z - 4], [0.08, 2.6, 0.08], "#e0e0e0"))
+        rows.append(row("box", [x + 0.55, 9.5, STAND_Z - 4], [1.0, 0.6, 0.04], CROWD[i * 2]))
+    return shape_set("Grandstand", rows)
 
 
 def rails():
     """White posts and rails along both edges of the track."""
     width = (LANES - 1) * BOX_SPACING + 3.0
     radius = RAIL + (LANES - 1) * BOX_SPACING / 2
-    parts = []
+    rows = []
     for side, offset in (("Inner", -width / 2 - 0.1), ("Outer", width / 2 + 0.1)):
         points = oval(radius + offset, lambda x: -(radius + offset), -STRAIGHT / 2)
         # A post every 3 units or so, at points of the curve, so the rails follow the turns.
@@ -369,35 +365,31 @@ def rails():
             mid = [(a[0] + b[0]) / 2, 0.9, (a[2] + b[2]) / 2]
             length = math.hypot(b[0] - a[0], b[2] - a[2])
             yaw = math.degrees(math.atan2(b[0] - a[0], b[2] - a[2]))
-            parts.append(shape(f"{side}Post{i}", "cylinder", [a[0], 0.5, a[2]],
-                               [0.1, 1.0, 0.1], "#f5f5f5"))
-            rail = shape(f"{side}Rail{i}", "box", mid, [0.08, 0.1, length], "#ffffff")
-            rail["rotation"] = [0, r(yaw), 0]
-            parts.append(rail)
-    return {"name": "Rails", "children": parts}
+            rows.append(row("cylinder", [a[0], 0.5, a[2]], [0.1, 1.0, 0.1], "#f5f5f5"))
+            rows.append(row("box", mid, [0.08, 0.1, length], "#ffffff", [0, yaw, 0]))
+    return shape_set("Rails", rows)
 
 
 def trees():
     """A ring of trees round the course, each its own height, none on the track or the stand."""
-    parts = []
+    rows = []
     for i in range(36):
         angle = 2 * math.pi * i / 36
         x, z = 62 * math.cos(angle), 44 * math.sin(angle)
         height = 4 + 2.5 * ((i * 37) % 7) / 6
         crown = 3 + ((i * 13) % 5) * 0.4
-        parts.append(shape(f"Trunk{i}", "cylinder", [x, height / 2, z], [0.5, height, 0.5],
-                           "#6b4a2a"))
-        parts.append(shape(f"Crown{i}", "sphere", [x, height + crown * 0.3, z],
-                           [crown, crown * 1.2, crown], ["#2f7a30", "#3f8f3a", "#2a6b35"][i % 3]))
-    return {"name": "Trees", "children": parts}
+        rows.append(row("cylinder", [x, height / 2, z], [0.5, height, 0.5], "#6b4a2a"))
+        rows.append(row("sphere", [x, height + crown * 0.3, z], [crown, crown * 1.2, crown],
+                        ["#2f7a30", "#3f8f3a", "#2a6b35"][i % 3]))
+    return shape_set("Trees", rows)
 
 
 def hills():
     """Low green hills on the horizon, half sunk in the ground."""
-    return {"name": "Hills", "children": [
-        shape(f"Hill{i}", "sphere", [260 * math.cos(a), -20, 220 * math.sin(a)],
-              [180 + 40 * (i % 3), 70 + 15 * (i % 2), 120], "#4f8a45")
-        for i, a in enumerate(math.radians(d) for d in range(0, 360, 40))]}
+    return shape_set("Hills", [
+        row("sphere", [260 * math.cos(a), -20, 220 * math.sin(a)],
+            [180 + 40 * (i % 3), 70 + 15 * (i % 2), 120], "#4f8a45")
+        for i, a in enumerate(math.radians(d) for d in range(0, 360, 40))])
 
 
 def quick_race():

@@ -1,7 +1,7 @@
 #include "race/game_manager.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "ads/ad_manager.h"
@@ -29,14 +29,26 @@ constexpr TournamentRow kTournamentTable[] = {{7, 5}, {7, 5}, {5, 3}, {3, 2}, {1
 
 // A value as a "00" number format shows it: the nearest whole number, halves away from zero,
 // at least two digits.
-std::string two_digits(double value) {
+// Written into the text in place: the clock is written every frame.
+void append_two_digits(std::string& text, double value) {
   const long whole = std::lround(value);
-  const std::string digits = std::to_string(std::labs(whole));
-  return (whole < 0 ? "-" : "") + std::string(digits.size() < 2 ? 1 : 0, '0') + digits;
+  const unsigned long size =
+      whole < 0 ? 0ul - static_cast<unsigned long>(whole) : static_cast<unsigned long>(whole);
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, size).ptr;
+  if (whole < 0) text += '-';
+  if (end - digits < 2) text += '0';
+  text.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 std::string clock_text(double minutes, double seconds, double hundredths) {
-  return two_digits(minutes) + ":" + two_digits(seconds) + ":" + two_digits(hundredths);
+  std::string text;
+  append_two_digits(text, minutes);
+  text += ':';
+  append_two_digits(text, seconds);
+  text += ':';
+  append_two_digits(text, hundredths);
+  return text;
 }
 
 // The entry of a per-level table for a stored level, or null when the level is outside it.

@@ -25,10 +25,6 @@ Component::~Component() {
   rt.calls().cancel_all(*this);
 }
 
-Runtime& Component::runtime() const {
-  return object_->runtime();
-}
-
 std::string Component::type_name() const {
   return type_ ? type_->name() : "Component";
 }

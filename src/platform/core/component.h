@@ -131,6 +131,10 @@ std::unique_ptr<T> make_component(Args&&... args) {
 
 namespace trackpaws {
 
+inline Runtime& Component::runtime() const {
+  return object_->runtime();
+}
+
 template <class T>
 T* Component::get_component() const {
   return object_->get_component<T>();

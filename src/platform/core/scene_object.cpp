@@ -12,13 +12,10 @@
 
 namespace trackpaws {
 
-SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+SceneObject::SceneObject(Scene& scene, std::string name)
+    : scene_(&scene), runtime_(&scene.runtime()), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
-
-Runtime& SceneObject::runtime() const {
-  return scene_->runtime();
-}
 
 std::string SceneObject::path() const {
   return parent_ ? parent_->path() + "/" + name_ : "/" + name_;
@@ -115,34 +112,35 @@ glm::mat4 affine_product(const glm::mat4& a, const glm::mat4& b) {
 
 void SceneObject::refresh_world() const {
   if (parent_) parent_->refresh_world();
-  const std::uint64_t parent_version = parent_ ? parent_->world_version_ : 0;
-  if (world_version_ != 0 && world_.parent == parent_ && world_.parent_version == parent_version &&
-      same_bits(world_.position, local_position) && same_bits(world_.rotation, local_rotation) &&
-      same_bits(world_.scale, local_scale)) {
+  const std::uint64_t parent_version = parent_ ? parent_->world_.values.version : 0;
+  if (world_.values.version != 0 && world_.parent == parent_ &&
+      world_.parent_version == parent_version && same_bits(world_.position, local_position) &&
+      same_bits(world_.rotation, local_rotation) && same_bits(world_.scale, local_scale)) {
     return;
   }
+  rebuild_world(parent_version);
+}
+
+// Apart from the look above, which runs for every object up the chain on every ask and so
+// stays small.
+[[gnu::noinline]] void SceneObject::rebuild_world(std::uint64_t parent_version) const {
+  World& values = world_.values;
   const glm::mat4 local = local_matrix(local_position, local_rotation, local_scale);
-  world_.matrix = parent_ ? affine_product(parent_->world_.matrix, local) : local;
-  world_.world_rotation =
-      parent_ ? parent_->world_.world_rotation * local_rotation : local_rotation;
+  values.matrix = parent_ ? affine_product(parent_->world_.values.matrix, local) : local;
+  values.rotation = parent_ ? parent_->world_.values.rotation * local_rotation : local_rotation;
   world_.inverse_current = false;
   world_.position = local_position;
   world_.rotation = local_rotation;
   world_.scale = local_scale;
   world_.parent = parent_;
   world_.parent_version = parent_version;
-  ++world_version_;
-}
-
-const glm::mat4& SceneObject::world_matrix() const {
-  refresh_world();
-  return world_.matrix;
+  ++values.version;
 }
 
 const glm::mat4& SceneObject::inverse_world_matrix() const {
   refresh_world();
   if (!world_.inverse_current) {
-    world_.inverse = glm::inverse(world_.matrix);
+    world_.inverse = glm::inverse(world_.values.matrix);
     world_.inverse_current = true;
   }
   return world_.inverse;
@@ -158,14 +156,20 @@ void SceneObject::set_position(const glm::vec3& world) {
       parent_ ? glm::vec3(parent_->inverse_world_matrix() * glm::vec4(world, 1.0f)) : world;
 }
 
-glm::quat SceneObject::rotation() const {
-  if (!parent_) return local_rotation;
-  refresh_world();
-  return world_.world_rotation;
-}
-
 void SceneObject::set_rotation(const glm::quat& world) {
   local_rotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+}
+
+void SceneObject::set_pose(const glm::vec3& world_position, const glm::quat& world_rotation) {
+  if (!parent_) {
+    local_position = world_position;
+    local_rotation = world_rotation;
+    return;
+  }
+  // Asking for the inverse brought the parent's world rotation up to date too.
+  const glm::mat4& inverse = parent_->inverse_world_matrix();
+  local_position = glm::vec3(inverse * glm::vec4(world_position, 1.0f));
+  local_rotation = glm::inverse(parent_->world_.values.rotation) * world_rotation;
 }
 
 Component& SceneObject::add_component(std::unique_ptr<Component> component,

@@ -49,7 +49,7 @@ class SceneObject {
   SceneObject* find_child(std::string_view path) const;
 
   Scene& scene() const { return *scene_; }
-  Runtime& runtime() const;
+  Runtime& runtime() const { return *runtime_; }
 
   // Takes this object and everything below it out of the scene at the end of the frame: their
   // components are deactivated and then destroyed, their routines and calls by name end, and
@@ -68,19 +68,29 @@ class SceneObject {
   glm::vec3 local_scale{1.0f};
 
   // World values are cached: worked out again only once this object's local values, its parent
-  // or the parent's own world values have changed since they were last asked for.
-  const glm::mat4& world_matrix() const;
-  // Grows whenever the world values change: a cache made from them is stale once this differs
-  // from the number it was made at.
-  std::uint64_t world_version() const {
+  // or the parent's own world values have changed since they were last asked for. Asking costs a
+  // look at the locals of the object and of each parent, so a caller that needs more than one
+  // world value asks for them all at once.
+  struct World {
+    glm::mat4 matrix{1.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // Grows whenever the world values change: a cache made from them is stale once this differs
+    // from the number it was made at. 0 until they are first worked out.
+    std::uint64_t version = 0;
+  };
+  const World& world() const {
     refresh_world();
-    return world_version_;
+    return world_.values;
   }
+  const glm::mat4& world_matrix() const { return world().matrix; }
+  std::uint64_t world_version() const { return world().version; }
   const glm::mat4& inverse_world_matrix() const;
   glm::vec3 position() const;
   void set_position(const glm::vec3& world);
-  glm::quat rotation() const;
+  glm::quat rotation() const { return parent_ ? world().rotation : local_rotation; }
   void set_rotation(const glm::quat& world);
+  // Both of the above, the parent's world values looked at once.
+  void set_pose(const glm::vec3& world_position, const glm::quat& world_rotation);
   glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
   glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
   glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
@@ -115,6 +125,7 @@ class SceneObject {
   void became_inactive();
   // Brings the cached world values up to date with the locals and the parents.
   void refresh_world() const;
+  void rebuild_world(std::uint64_t parent_version) const;
 
   // The world values and the locals and parent they were worked out from.
   struct WorldCache {
@@ -123,15 +134,14 @@ class SceneObject {
     glm::vec3 scale{1.0f};
     const SceneObject* parent = nullptr;
     std::uint64_t parent_version = 0;
-    glm::mat4 matrix{1.0f};
-    glm::quat world_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    World values;
     glm::mat4 inverse{1.0f};
     bool inverse_current = false;
   };
   mutable WorldCache world_;
-  mutable std::uint64_t world_version_ = 0;  // 0 until the world values are first worked out
 
   Scene* scene_;
+  Runtime* runtime_;  // its scene's, kept here: components ask for it on every tick
   std::string name_;
   std::string tag_ = "Untagged";
   bool active_self_ = true;

@@ -34,6 +34,7 @@ void install_looks(Runtime& runtime) {
       .field("primitive", &MeshShape::primitive)
       .field("size", &MeshShape::size)
       .field("color", &MeshShape::color);
+  registry.add<ShapeSet>("ShapeSet").field("shapes", &ShapeSet::shapes);
   registry.add<TrackRibbon>("TrackRibbon")
       .field("path", &TrackRibbon::path)
       .field("width", &TrackRibbon::width)

@@ -178,12 +178,17 @@ const AnimationClip* ClipPlayer::playable(std::string_view name, std::string_vie
 }
 
 void ClipPlayer::play_alone(const AnimationClip& clip) {
-  const Track* playing = find_track(clip.name);
-  Track kept = playing ? *playing : Track{clip.name};
+  // Runners ask for the clip they already play every frame: it stays where it is.
+  if (Track* playing = find_track(clip.name)) {
+    std::swap(*playing, tracks_.front());
+    tracks_.resize(1);
+  } else {
+    tracks_.assign(1, Track{clip.name});
+  }
+  Track& kept = tracks_.front();
   kept.weight = kept.target_weight = 1.0f;
   kept.fade_rate = 0.0f;
-  tracks_.assign(1, std::move(kept));
-  main_ = clip.name;
+  if (main_ != clip.name) main_ = clip.name;
   resume_ticking();
 }
 

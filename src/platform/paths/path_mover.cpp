@@ -154,8 +154,11 @@ void PathMover::advance(double seconds) {
 
 void PathMover::place(const PathSpline& spline) {
   const PathPoint at = spline.at(static_cast<float>(movement_->distance_on_path()), sample_hint_);
-  object().set_position(at.position);
-  if (faceAlongPath) object().set_rotation(rotation_facing(at.direction));
+  if (faceAlongPath) {
+    object().set_pose(at.position, rotation_facing(at.direction));
+  } else {
+    object().set_position(at.position);
+  }
 }
 
 std::string PathMover::describe() const {

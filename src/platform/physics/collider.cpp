@@ -79,10 +79,12 @@ Collider::WorldFrame Collider::world_frame() const {
     const glm::mat3 axes = glm::mat3_cast(o.local_rotation);
     return {o.local_position + axes * (o.local_scale * center), axes, glm::abs(o.local_scale)};
   }
-  const glm::mat4& m = o.world_matrix();
+  // The matrix and the rotation at once: each look walks the object's parents.
+  const SceneObject::World& world = o.world();
+  const glm::mat4& m = world.matrix;
   return {
       glm::vec3(m * glm::vec4(center, 1.0f)),
-      glm::mat3_cast(o.rotation()),
+      glm::mat3_cast(world.rotation),
       {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))}};
 }
 

@@ -43,8 +43,17 @@ Collider* PhysicsWorld::collider(std::uint64_t id) const {
 }
 
 void PhysicsWorld::step() {
-  std::erase_if(bodies_, [](const Body& b) { return b.collider == nullptr; });
+  const bool some_left =
+      std::erase_if(bodies_, [](const Body& b) { return b.collider == nullptr; }) > 0;
   gather();
+  // The same bodies as the last step, none moved or changed: every pair stays as it was, and
+  // nothing begins to overlap. A race holds still so after time is up or while paused.
+  if (!some_left && candidates_.size() == bodies_.size() &&
+      std::none_of(candidates_.begin(), candidates_.end(),
+                   [](const Candidate& c) { return c.changed; })) {
+    remember();  // the same shapes, though a zero may have turned its sign
+    return;
+  }
   next_resting_.clear();
   entered_.clear();
   find_contacts();

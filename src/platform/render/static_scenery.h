@@ -19,7 +19,7 @@ namespace trackpaws {
 
 // One opaque primitive of this frame's world: which shape it is, where and in what colour.
 struct SceneryPiece {
-  const void* shape = nullptr;
+  const void* shape = nullptr;  // what it is kept by: a MeshShape, or a ShapeSet's row
   Primitive primitive = Primitive::Box;
   float capsule_height = 1.0f;
   glm::mat4 model{1.0f};

@@ -140,18 +140,18 @@ glm::vec3 rgb(const Color& c, float scale = 1.0f) {
   return glm::vec3(c.r, c.g, c.b) * scale;
 }
 
-glm::mat4 shape_scale(const MeshShape& shape, float& capsule_height) {
+glm::mat4 shape_scale(Primitive primitive, const glm::vec3& size, float& capsule_height) {
   capsule_height = 1.0f;
-  switch (shape.primitive) {
+  switch (primitive) {
     case Primitive::Capsule: {
-      const CapsuleFit fit = fit_capsule(shape.size);
+      const CapsuleFit fit = fit_capsule(size);
       capsule_height = fit.height;
       return glm::scale(glm::mat4(1.0f), fit.scale);
     }
     case Primitive::Plane:
-      return glm::scale(glm::mat4(1.0f), {shape.size.x, 1.0f, shape.size.z});
+      return glm::scale(glm::mat4(1.0f), {size.x, 1.0f, size.z});
     default:
-      return glm::scale(glm::mat4(1.0f), shape.size);
+      return glm::scale(glm::mat4(1.0f), size);
   }
 }
 
@@ -259,20 +259,31 @@ void WorldRenderer::collect(Runtime& runtime, const Sight& sight) {
   };
   const SceneManager& scenes = runtime.scenes();
   // Opaque shapes other than the ground's planes are scenery: baked together while they keep
-  // still, drawn one by one while they move.
+  // still, drawn one by one while they move. A MeshShape and a ShapeSet's row are drawn alike;
+  // `placed` puts the shape's centre.
   std::vector<SceneryPiece> pieces;
-  for (const MeshShape* shape : scenes.find_components<MeshShape>()) {
-    if (!shape->is_active_and_enabled()) continue;
+  auto solid = [&](const void* shape, Primitive kind, const glm::vec3& size, const Color& color,
+                   const glm::mat4& placed) {
     float capsule_height = 1.0f;
-    const glm::mat4 model = shape->object().world_matrix() * shape_scale(*shape, capsule_height);
-    const bool plane = shape->primitive == Primitive::Plane;
-    if (plane && shape->color.a >= 1.0f)
+    const glm::mat4 model = placed * shape_scale(kind, size, capsule_height);
+    const bool plane = kind == Primitive::Plane;
+    if (plane && color.a >= 1.0f)
       sky_dip_ = std::min(sky_dip_, ground_dip(model, sight.eye, sight.far_clip));
-    if (plane || shape->color.a < 1.0f || glm::determinant(glm::mat3(model)) == 0.0f) {
-      add(primitive(shape->primitive, capsule_height, model), model, shape->color, plane);
+    if (plane || color.a < 1.0f || glm::determinant(glm::mat3(model)) == 0.0f) {
+      add(primitive(kind, capsule_height, model), model, color, plane);
     } else {
-      pieces.push_back({shape, shape->primitive, capsule_height, model, shape->color});
+      pieces.push_back({shape, kind, capsule_height, model, color});
     }
+  };
+  for (const MeshShape* shape : scenes.find_components<MeshShape>()) {
+    if (shape->is_active_and_enabled())
+      solid(shape, shape->primitive, shape->size, shape->color, shape->object().world_matrix());
+  }
+  for (const ShapeSet* set : scenes.find_components<ShapeSet>()) {
+    if (!set->is_active_and_enabled()) continue;
+    const glm::mat4& world = set->object().world_matrix();
+    for (const ShapeRow& row : set->shapes)
+      solid(&row, row.primitive, row.size, row.color, world * row.placement());
   }
   for (const SceneryPiece& piece : scenery_.update(pieces))
     add(primitive(piece.primitive, piece.capsule_height, piece.model), piece.model, piece.color);

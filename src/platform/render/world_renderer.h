@@ -17,9 +17,9 @@ class Camera;
 class Runtime;
 
 // Draws the 3D world as the active camera sees it: the sky gradient (or the background colour),
-// then every MeshShape, TrackRibbon and AnimalModel on active objects that reaches the picture
-// (and, in the debug view, the gizmos' marks), lit by the scene's first two directional lights
-// (a sun from above when it has none) and its ambient light.
+// then every MeshShape, ShapeSet, TrackRibbon and AnimalModel on active objects that reaches the
+// picture (and, in the debug view, the gizmos' marks), lit by the scene's first two directional
+// lights (a sun from above when it has none) and its ambient light.
 class WorldRenderer {
  public:
   WorldRenderer();

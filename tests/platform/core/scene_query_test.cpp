@@ -9,6 +9,7 @@
 
 #include "platform/core/rotation.h"
 #include "platform/core/runtime.h"
+#include "platform/core/same_bits.h"
 #include "platform/core/scene.h"
 #include "probe.h"
 
@@ -206,8 +207,9 @@ TEST(CoreQueries, WorldTransformsFollowTheParent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "case " << (&c - cases.data()));
     Runtime rt;
-    rt.scenes().register_scene(
-        "Room", [](Scene& scene) { scene.create_object("Child", &scene.create_object("Parent")); });
+    rt.scenes().register_scene("Room", [](Scene& scene) {
+      scene.create_object("Child", &scene.create_object("Parent", &scene.create_object("Grand")));
+    });
     rt.scenes().load("Room");
     rt.frame(1.0 / 60);
     SceneObject& parent = *rt.scenes().find("Parent");
@@ -231,6 +233,22 @@ TEST(CoreQueries, WorldTransformsFollowTheParent) {
     expect_near(child.position(), {5, 6, 7});
     child.set_rotation(glm::quat(1, 0, 0, 0));
     expect_near(child.forward(), {0, 0, 1});
+
+    // Both at once, as path movers place their runners, land where one after the other does, to
+    // the bit, under a parent that is itself turned.
+    rt.scenes().find("Grand")->local_rotation = rotation_from_euler({0, 30, 0});
+    const glm::vec3 to{-2.5f, 0.75f, 9.0f};
+    const glm::quat turn = rotation_from_euler({10, 200, 30});
+    child.set_position(to);
+    child.set_rotation(turn);
+    const glm::vec3 placed_position = child.local_position;
+    const glm::quat placed_rotation = child.local_rotation;
+    child.local_position = glm::vec3(0.0f);
+    child.local_rotation = glm::quat(1, 0, 0, 0);
+    child.set_pose(to, turn);
+    EXPECT_TRUE(same_bits(child.local_position, placed_position));
+    EXPECT_TRUE(same_bits(child.local_rotation, placed_rotation));
+    expect_near(child.position(), to);
   }
 }
 

@@ -115,6 +115,78 @@ TEST_F(LooksTest, SizesThatCantBeDrawnAreLoggedAndReplaced) {
   EXPECT_TRUE(logged(R"(AnimalModel on "/Ghost": scale -2 is not a number above 0; using 1)"));
 }
 
+// A ShapeSet's rows read from their short lists, and its dump reads back as the same rows.
+TEST_F(LooksTest, ShapeSetRowsReadAndDumpAsWritten) {
+  load(R"(
+    {"name": "Stand", "components": [{"type": "ShapeSet", "fields": {"shapes": [
+      ["box", [0, 0.5, -25], [50, 1, 2], "#8d99ae"],
+      ["capsule", [-24, 1.45, -25.2], [0.45, 0.8, 0.35], [0.9, 0.2, 0.3, 0.5]],
+      ["plane", [1, 2, 3], [4, 0, 6], "#ffffff", [0, 90, 0]]]}}]})");
+  const auto& stand = component<ShapeSet>("/Stand");
+  ASSERT_EQ(stand.shapes.size(), 3u);
+  const ShapeRow& seat = stand.shapes[1];
+  EXPECT_EQ(seat.primitive, Primitive::Capsule);
+  EXPECT_EQ(seat.position, glm::vec3(-24.0f, 1.45f, -25.2f));
+  EXPECT_EQ(seat.size, glm::vec3(0.45f, 0.8f, 0.35f));
+  EXPECT_EQ(seat.color, (Color{0.9f, 0.2f, 0.3f, 0.5f}));
+  EXPECT_EQ(seat.turn, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  // A quarter turn about y takes the row's x axis to -z.
+  const glm::vec4 across = stand.shapes[2].placement() * glm::vec4(1, 0, 0, 0);
+  EXPECT_NEAR(across.z, -1.0f, 1e-6f);
+  EXPECT_EQ(stand.shapes[2].placement()[3], glm::vec4(1, 2, 3, 1));
+
+  const std::vector<ShapeRow> written = stand.shapes;  // the scene goes with the next load
+  const Json dumped = dump_component(stand)["fields"]["shapes"];
+  EXPECT_EQ(dumped[0][0], "box");
+  EXPECT_EQ(dumped[0][1], Json::parse("[0, 0.5, -25]"));
+  EXPECT_EQ(dumped[1].size(), 4u) << "a row without a turn is written without one";
+  EXPECT_EQ(dumped[2].size(), 5u);
+  load(R"({"name": "Again", "components": [{"type": "ShapeSet", "fields": {"shapes": )" +
+       dumped.dump() + "}}]}");
+  const auto& again = component<ShapeSet>("/Again");
+  ASSERT_EQ(again.shapes.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(again.shapes[i].primitive, written[i].primitive) << i;
+    EXPECT_EQ(again.shapes[i].position, written[i].position) << i;
+    EXPECT_EQ(again.shapes[i].size, written[i].size) << i;
+    EXPECT_EQ(again.shapes[i].color, written[i].color) << i;
+    EXPECT_NEAR(glm::dot(again.shapes[i].turn, written[i].turn), 1.0f, 1e-6f) << i;
+  }
+}
+
+// A row that cannot be read fails the scene with an error naming the row and its wrong value.
+TEST_F(LooksTest, BadShapeSetRowsNameTheRowAndTheValue) {
+  const struct {
+    const char* row;
+    const char* error;
+  } cases[] = {
+      {R"(["box", [0, 0, 0], [1, 1, 1]])",
+       R"(item 1: expected a row [primitive, position, size, colour] or [primitive, position, )"
+       R"(size, colour, turn], got ["box",)"},
+      {R"({"primitive": "box"})", R"(item 1: expected a row [primitive, position, size, colour])"},
+      {R"(["cube", [0, 0, 0], [1, 1, 1], "#ffffff"])",
+       R"(item 1: primitive: expected one of "box", "sphere", "cylinder", "capsule", "plane")"},
+      {R"(["box", [0, 0], [1, 1, 1], "#ffffff"])",
+       R"(item 1: position: expected a list of 3 numbers, got [0,0])"},
+      {R"(["box", [0, 0, 0], [1, -2, 1], "#ffffff"])",
+       R"(item 1: size: expected sizes of 0 or above, got [1,-2,1])"},
+      {R"(["box", [0, 0, 0], [1, 1, 1], "white"])", R"(item 1: colour: expected )"},
+      {R"(["box", [0, 0, 0], [1, 1, 1], "#ffffff", [0, "y", 0]])",
+       R"(item 1: turn: expected Euler angles [x, y, z] in degrees)"},
+  };
+  for (const auto& c : cases) {
+    rt.log().clear();
+    load(std::string(
+             R"({"name": "Stand", "components": [{"type": "ShapeSet", "fields": {"shapes": [)"
+             R"(["box", [0, 0, 0], [1, 1, 1], "#ffffff"], )") +
+         c.row + "]}}]}");
+    EXPECT_TRUE(
+        logged(std::string(R"(object "/Stand", component "ShapeSet", field "shapes": )") + c.error))
+        << c.row;
+    EXPECT_EQ(rt.scenes().current(), nullptr) << c.row;
+  }
+}
+
 TEST_F(LooksTest, InstallingTwiceKeepsOneRegistration) {
   EXPECT_NO_THROW(install_looks(rt));
   EXPECT_NE(rt.registry().find("AnimalModel"), nullptr);
