@@ -119,7 +119,9 @@ bool key_before(std::string_view a, std::string_view b) {
 // Members in key order, a key written twice keeping its last value, as nlohmann's map keeps them.
 std::vector<JsonNode>::iterator sorted_members(std::vector<JsonNode>::iterator from,
                                                std::vector<JsonNode>::iterator to) {
-  const auto by_key = [](const JsonNode& a, const JsonNode& b) { return key_before(a.key, b.key); };
+  const auto by_key = [](const JsonNode& a, const JsonNode& b) {
+    return key_before(a.key(), b.key());
+  };
   // Objects are small: sorting them in place, stably, allocates nothing.
   if (to - from <= 16) {
     for (auto it = from; it != to; ++it) {
@@ -134,7 +136,7 @@ std::vector<JsonNode>::iterator sorted_members(std::vector<JsonNode>::iterator f
   }
   auto kept = from;
   for (auto it = from; it != to; ++it) {
-    if (it + 1 == to || (it + 1)->key != it->key) *kept++ = *it;
+    if (it + 1 == to || (it + 1)->key() != it->key()) *kept++ = *it;
   }
   return kept;
 }
@@ -284,7 +286,7 @@ bool QuickReader::object(JsonNode* out, int depth) {
     if (out) {
       JsonNode item;
       if (!value(&item, depth)) return false;
-      item.key = key;
+      item.set_key(key);
       pend(item);
     } else if (top_level_check && key == wanted_key_) {
       found_it_ = at('"');
@@ -613,14 +615,14 @@ const JsonNode* JsonNode::find(std::string_view name) const {
   // Most objects have a handful of members, where looking at each beats halving.
   if (all.size() <= 8) {
     for (const JsonNode& m : all) {
-      if (same_name(m.key, name)) return &m;
+      if (same_name(m.key(), name)) return &m;
     }
     return nullptr;
   }
-  const auto it =
-      std::lower_bound(all.begin(), all.end(), name,
-                       [](const JsonNode& m, std::string_view k) { return key_before(m.key, k); });
-  return it != all.end() && it->key == name ? &*it : nullptr;
+  const auto it = std::lower_bound(
+      all.begin(), all.end(), name,
+      [](const JsonNode& m, std::string_view k) { return key_before(m.key(), k); });
+  return it != all.end() && it->key() == name ? &*it : nullptr;
 }
 
 Json JsonNode::to_json() const {
@@ -649,7 +651,7 @@ Json JsonNode::to_json() const {
       Json out = Json::object();
       auto& object = out.get_ref<Json::object_t&>();
       for (const JsonNode& member : members())
-        object.emplace_hint(object.end(), std::string(member.key), member.to_json());
+        object.emplace_hint(object.end(), std::string(member.key()), member.to_json());
       return out;
     }
   }
@@ -673,9 +675,10 @@ bool JsonNode::same_value(const JsonNode& other) const {
       return string() == other.string();
     case JsonKind::kList:
     case JsonKind::kObject:
-      return std::equal(
-          members().begin(), members().end(), other.members().begin(),
-          [](const JsonNode& a, const JsonNode& b) { return a.key == b.key && a.same_value(b); });
+      return std::equal(members().begin(), members().end(), other.members().begin(),
+                        [](const JsonNode& a, const JsonNode& b) {
+                          return a.key() == b.key() && a.same_value(b);
+                        });
   }
   return false;
 }
@@ -704,7 +707,7 @@ std::size_t JsonNode::hash() const {
     case JsonKind::kList:
     case JsonKind::kObject:
       for (const JsonNode& m : members()) {
-        if (!m.key.empty()) mix(std::hash<std::string_view>{}(m.key));
+        if (m.key_size > 0) mix(std::hash<std::string_view>{}(m.key()));
         mix(m.hash());
       }
       break;
@@ -712,7 +715,14 @@ std::size_t JsonNode::hash() const {
   return h;
 }
 
+static_assert(sizeof(JsonNode) <= 32, "a tree of a large file holds tens of thousands of nodes");
+
 JsonTree::JsonTree(std::string text, JsonComments comments) : text_(std::move(text)) {
+  if (text_.size() > kMaxJsonTreeBytes) {
+    throw JsonTextError(1, 1, false,
+                        "the text is larger than " + std::to_string(kMaxJsonTreeBytes) +
+                            " bytes, the most JSON text may hold");
+  }
   if (QuickReader reader(text_, comments); reader.read(&root_)) {
     blocks_ = reader.blocks().take();
     spelled_ = std::move(reader.spelled());
@@ -763,7 +773,7 @@ void JsonTree::adopt(const Json& doc) {
         members.reserve(j.size());
         for (const auto& item : j.items()) {
           JsonNode& member = members.emplace_back(self(item.value(), self));
-          if (j.is_object()) member.key = spelled_.emplace_back(item.key());
+          if (j.is_object()) member.set_key(spelled_.emplace_back(item.key()));
         }
         node.kind = j.is_object() ? JsonKind::kObject : JsonKind::kList;
         node.size = members.size();

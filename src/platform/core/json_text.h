@@ -69,11 +69,13 @@ enum class JsonKind : std::uint8_t {
   kObject
 };
 
-// One value of a JsonTree. It holds what nlohmann's document holds (numbers of the same three
-// kinds, an object's members sorted by key, a key written twice keeping its last value), but
-// points into the text instead of owning copies.
+// One value of a JsonTree, in 32 bytes. It holds what nlohmann's document holds (numbers of the
+// same three kinds, an object's members sorted by key, a key written twice keeping its last
+// value), but points into the text instead of owning copies.
 struct JsonNode {
-  std::string_view key;  // the member's name, for a member of an object
+  const char* key_chars = nullptr;  // the member's name, for a member of an object
+  std::uint32_t key_size = 0;
+  JsonKind kind = JsonKind::kNull;
   std::size_t size = 0;  // a string's bytes, a list's items or an object's members
   union {
     bool flag;
@@ -83,7 +85,13 @@ struct JsonNode {
     const char* chars;
     const JsonNode* items;  // `size` of them, side by side
   };
-  JsonKind kind = JsonKind::kNull;
+
+  std::string_view key() const { return {key_chars, key_size}; }
+  // Keys fit, as a tree's text is at most kMaxJsonTreeBytes long.
+  void set_key(std::string_view name) {
+    key_chars = name.data();
+    key_size = static_cast<std::uint32_t>(name.size());
+  }
 
   bool is_object() const { return kind == JsonKind::kObject; }
   bool is_list() const { return kind == JsonKind::kList; }
@@ -107,6 +115,9 @@ struct JsonNode {
   bool same_value(const JsonNode& other) const;
   std::size_t hash() const;
 };
+
+// The longest text a JsonTree reads, far beyond any file the game reads.
+inline constexpr std::size_t kMaxJsonTreeBytes = 0xFFFF'FFFF;
 
 // A parsed text kept as blocks of nodes that point into it: reading a large file allocates a few
 // times, not once per value. Errors are those of parse_json_text, word for word.

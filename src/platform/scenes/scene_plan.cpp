@@ -73,9 +73,9 @@ const JsonNode* member(const JsonNode& j, std::string_view key) {
 template <class Where>
 void check_keys(const JsonNode& j, Keys allowed, const SourceFile& file, const Where& where) {
   for (const JsonNode& item : j.members()) {
-    if (!contains(allowed, item.key)) {
+    if (!contains(allowed, item.key())) {
       fail(file.shown, spelled(where),
-           "unknown key \"" + std::string(item.key) + "\" (keys here: " + joined(allowed) + ")");
+           "unknown key \"" + std::string(item.key()) + "\" (keys here: " + joined(allowed) + ")");
     }
   }
 }
@@ -420,7 +420,7 @@ ComponentPlan PlanReader::read_component(const JsonNode& j, const ObjectPlan& o,
     }
     c.fields.reserve(fields->size);
     for (const JsonNode& value : fields->members())
-      c.fields.push_back({value.key, value_of(value), &ctx.file, ctx.base});
+      c.fields.push_back({value.key(), value_of(value), &ctx.file, ctx.base});
   }
   return c;
 }
@@ -540,7 +540,7 @@ void PlanReader::override_components(ObjectPlan& o, const JsonNode& map, const S
          "expected {\"Type\": {\"field\": value}}, got " + preview_json(map));
   }
   for (const JsonNode& values : map.members()) {
-    const std::string_view type = values.key;
+    const std::string_view type = values.key();
     const auto named = [&](const ComponentPlan& c) { return c.type == type; };
     const auto count = std::count_if(o.components.begin(), o.components.end(), named);
     const std::string component_where = where + ", component \"" + std::string(type) + "\"";
@@ -558,7 +558,7 @@ void PlanReader::override_components(ObjectPlan& o, const JsonNode& map, const S
     }
     ComponentPlan& c = *std::find_if(o.components.begin(), o.components.end(), named);
     for (const JsonNode& value : values.members()) {
-      const std::string_view name = value.key;
+      const std::string_view name = value.key();
       if (name == "enabled") {
         c.enabled = read_key<bool>(value, "enabled", file, component_where);
         continue;
@@ -583,7 +583,7 @@ void PlanReader::override_children(ObjectPlan& root, const JsonNode* map, const 
     fail(file.shown, where, "expected {\"Child/Path\": {...}}, got " + preview_json(*map));
   }
   for (const JsonNode& values : map->members()) {
-    const std::string_view path = values.key;
+    const std::string_view path = values.key();
     ObjectPlan* at = &root;
     for (std::string_view rest = path; at && !rest.empty();) {
       const auto slash = rest.find('/');

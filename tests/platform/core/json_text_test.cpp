@@ -287,7 +287,7 @@ TEST(JsonText, TreeFindsEveryMemberAsTheDocumentHoldsIt) {
     ASSERT_EQ(node.members().size(), doc.size());
     std::size_t i = 0;
     for (const auto& [key, value] : doc.items()) {
-      EXPECT_EQ(node.members()[i++].key, key);
+      EXPECT_EQ(node.members()[i++].key(), key);
       const JsonNode* found = node.find(key);
       ASSERT_NE(found, nullptr) << key;
       self(*found, value, self);
