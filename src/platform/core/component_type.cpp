@@ -1,6 +1,7 @@
 #include "platform/core/component_type.h"
 
 #include "platform/core/component.h"
+#include "platform/core/json_text.h"
 
 namespace trackpaws {
 
@@ -21,6 +22,22 @@ ArgKind kind_of(const HandlerArg& arg) {
   return static_cast<ArgKind>(arg.index());
 }
 }  // namespace
+
+void NameIndex::add(const std::string& name, std::size_t at) {
+  if (!at_.emplace(name, at).second) return;
+  if (first_names_.size() < kShortList) first_names_.emplace_back(name, at);
+}
+
+std::size_t NameIndex::find(std::string_view name, std::size_t absent) const {
+  if (at_.size() <= kShortList) {
+    for (const auto& [known, at] : first_names_) {
+      if (same_name(known, name)) return at;
+    }
+    return absent;
+  }
+  auto it = at_.find(name);
+  return it == at_.end() ? absent : it->second;
+}
 
 std::unique_ptr<Component> ComponentType::make() const {
   return make_();

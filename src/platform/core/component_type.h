@@ -76,14 +76,14 @@ struct NameHash {
 // Where each name first comes in a list: scene loads look up every field they set by name.
 class NameIndex {
  public:
-  void add(const std::string& name, std::size_t at) { at_.emplace(name, at); }
+  void add(const std::string& name, std::size_t at);
   // The place of `name`, or `absent` when the list has no such name.
-  std::size_t find(std::string_view name, std::size_t absent) const {
-    auto it = at_.find(name);
-    return it == at_.end() ? absent : it->second;
-  }
+  std::size_t find(std::string_view name, std::size_t absent) const;
 
  private:
+  // A short list is searched name by name, lengths first, which is quicker than hashing.
+  static constexpr std::size_t kShortList = 8;
+  std::vector<std::pair<std::string, std::size_t>> first_names_;  // the first kShortList
   std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> at_;
 };
 

@@ -1,12 +1,20 @@
 #include "platform/core/json_text.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -98,6 +106,68 @@ std::optional<BrokenBound> first_broken_bound(std::string_view text) {
   return std::nullopt;
 }
 
+// Whether key `a` sorts before `b`, as std::string compares them; keys are short and mostly
+// differ in their first bytes, where a call to memcmp would cost more than the comparing.
+bool key_before(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+  }
+  return a.size() < b.size();
+}
+
+// Members in key order, a key written twice keeping its last value, as nlohmann's map keeps them.
+std::vector<JsonNode>::iterator sorted_members(std::vector<JsonNode>::iterator from,
+                                               std::vector<JsonNode>::iterator to) {
+  const auto by_key = [](const JsonNode& a, const JsonNode& b) {
+    return key_before(a.key(), b.key());
+  };
+  // Objects are small: sorting them in place, stably, allocates nothing.
+  if (to - from <= 16) {
+    for (auto it = from; it != to; ++it) {
+      const JsonNode moving = *it;
+      auto hole = it;
+      for (; hole != from && by_key(moving, *(hole - 1)); --hole)
+        *hole = *(hole - 1);
+      *hole = moving;
+    }
+  } else {
+    std::stable_sort(from, to, by_key);
+  }
+  auto kept = from;
+  for (auto it = from; it != to; ++it) {
+    if (it + 1 == to || (it + 1)->key() != it->key()) *kept++ = *it;
+  }
+  return kept;
+}
+
+// Nodes kept in blocks that never move, so a list points at its items as soon as they are read.
+// A block is raw memory until nodes are copied in, so the pages it does not fill stay untouched.
+class NodeBlocks {
+ public:
+  const JsonNode* keep(std::span<const JsonNode> nodes) {
+    if (nodes.empty()) return nullptr;
+    if (nodes.size() > left_) {
+      // Blocks of this size come from the heap's free lists rather than fresh mappings.
+      constexpr std::size_t kBlockNodes = 1024;
+      left_ = std::max(nodes.size(), kBlockNodes);
+      auto& block = blocks_.emplace_back(
+          std::make_unique_for_overwrite<std::byte[]>(left_ * sizeof(JsonNode)));
+      free_ = reinterpret_cast<JsonNode*>(block.get());
+    }
+    JsonNode* const kept = free_;
+    free_ = std::uninitialized_copy(nodes.begin(), nodes.end(), free_);
+    left_ -= nodes.size();
+    return kept;
+  }
+  std::vector<std::unique_ptr<std::byte[]>> take() { return std::move(blocks_); }
+
+ private:
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  JsonNode* free_ = nullptr;
+  std::size_t left_ = 0;
+};
+
 // One quick pass for text that reads; at anything else it gives up without saying why, and the
 // careful path of parse_json_text says what is wrong and where. Within the bounds it accepts
 // exactly what nlohmann's parser accepts and makes the same document (numbers rounded as strtod
@@ -111,26 +181,37 @@ class QuickReader {
         comments_(comments == JsonComments::kAllowed),
         wanted_key_(wanted_key) {}
 
-  // Reads the whole text into `doc`, or only checks it when `doc` is null.
-  bool read(Json* doc) { return skip_space() && value(doc, 0) && skip_space() && at_ == end_; }
+  // Reads the whole text into `root` and the nodes below it, or only checks it when `root` is
+  // null.
+  bool read(JsonNode* root) {
+    return skip_space() && value(root, 0) && skip_space() && at_ == end_;
+  }
   // After a check: the string the top-level object holds under the wanted key.
   std::optional<std::string> found() const {
     return found_it_ ? std::optional<std::string>(found_) : std::nullopt;
   }
+  NodeBlocks& blocks() { return blocks_; }
+  std::deque<std::string>& spelled() { return spelled_; }
 
  private:
-  bool value(Json* out, int depth);
-  bool object(Json* out, int depth);
-  bool array(Json* out, int depth);
-  bool string(std::string* out);
+  bool value(JsonNode* out, int depth);
+  bool object(JsonNode* out, int depth);
+  bool array(JsonNode* out, int depth);
+  void close(JsonNode& out, std::size_t first);
+  bool string(std::string_view* out);
   bool escape(std::string* out);
   bool unicode(std::string* out);
   int hex4();
   bool utf8();
-  bool number(Json* out);
+  bool number(JsonNode* out);
   bool digits();
   bool literal(std::string_view word);
-  bool skip_space();
+  // Most tokens follow another at once: that case is decided here, without a call.
+  bool skip_space() {
+    if (at_<end_&& static_cast<unsigned char>(*at_)> ' ' && *at_ != '/') return true;
+    return skip_spaces();
+  }
+  bool skip_spaces();
   bool at(char c) const { return at_ < end_ && *at_ == c; }
   // Steps over `c` when it comes next.
   bool take(char c) {
@@ -145,10 +226,19 @@ class QuickReader {
   std::string_view wanted_key_;
   std::string found_;
   bool found_it_ = false;
-  std::vector<Json> items_;  // of the lists being read, innermost last
+  NodeBlocks blocks_;
+  // The items of the lists and objects being read, innermost last: the first `pending_count_`.
+  // It only grows, so adding an item is a store and no call.
+  std::vector<JsonNode> pending_;
+  std::size_t pending_count_ = 0;
+  void pend(const JsonNode& item) {
+    if (pending_count_ == pending_.size()) pending_.resize(2 * pending_.size() + 64);
+    pending_[pending_count_++] = item;
+  }
+  std::deque<std::string> spelled_;
 };
 
-bool QuickReader::value(Json* out, int depth) {
+bool QuickReader::value(JsonNode* out, int depth) {
   if (at_ == end_) return false;
   switch (*at_) {
     case '{':
@@ -157,93 +247,123 @@ bool QuickReader::value(Json* out, int depth) {
       return depth < kMaxJsonDepth && array(out, depth + 1);
     case '"': {
       if (!out) return string(nullptr);
-      std::string text;
+      std::string_view text;
       if (!string(&text)) return false;
-      *out = std::move(text);
+      out->kind = JsonKind::kString;
+      out->chars = text.data();
+      out->size = text.size();
       return true;
     }
     case 't':
-      if (out) *out = true;
-      return literal("true");
     case 'f':
-      if (out) *out = false;
-      return literal("false");
+      if (out) {
+        out->kind = JsonKind::kBool;
+        out->flag = *at_ == 't';
+      }
+      return literal(*at_ == 't' ? "true" : "false");
     case 'n':
-      if (out) *out = nullptr;
+      if (out) out->kind = JsonKind::kNull;
       return literal("null");
     default:
       return number(out);
   }
 }
 
-bool QuickReader::object(Json* out, int depth) {
+bool QuickReader::object(JsonNode* out, int depth) {
   ++at_;
-  if (out) *out = Json::object();
+  if (out) out->kind = JsonKind::kObject;
+  const std::size_t first = pending_count_;
   if (!skip_space()) return false;
-  if (take('}')) return true;
+  if (take('}')) {
+    if (out) close(*out, first);
+    return true;
+  }
   const bool top_level_check = !out && depth == 1 && !wanted_key_.empty();
-  std::string key;
   do {
-    key.clear();
+    std::string_view key;
     if (!skip_space() || !at('"') || !string(out || top_level_check ? &key : nullptr)) return false;
     if (!skip_space() || !take(':') || !skip_space()) return false;
     if (out) {
-      Json item;
+      JsonNode item;
       if (!value(&item, depth)) return false;
-      // A key written twice keeps its last value, as nlohmann's parser does; keys that come in
-      // order go in at the end without a search.
-      auto& members = out->get_ref<Json::object_t&>();
-      members.insert_or_assign(members.end(), std::move(key), std::move(item));
+      item.set_key(key);
+      pend(item);
     } else if (top_level_check && key == wanted_key_) {
-      found_.clear();
       found_it_ = at('"');
-      if (!(found_it_ ? string(&found_) : value(nullptr, depth))) return false;
+      std::string_view text;
+      if (!(found_it_ ? string(&text) : value(nullptr, depth))) return false;
+      found_ = text;
     } else if (!value(nullptr, depth)) {
       return false;
     }
     if (!skip_space()) return false;
   } while (take(','));
-  return take('}');
-}
-
-bool QuickReader::array(Json* out, int depth) {
-  ++at_;
-  if (out) *out = Json::array();
-  if (!skip_space()) return false;
-  if (take(']')) return true;
-  // The items wait on a stack shared by all lists, so each list is allocated once at its size.
-  const std::size_t first = items_.size();
-  do {
-    Json item;
-    if (!skip_space() || !value(out ? &item : nullptr, depth)) return false;
-    if (out) items_.push_back(std::move(item));
-    if (!skip_space()) return false;
-  } while (take(','));
-  if (!take(']')) return false;
-  if (!out) return true;
-  const auto from = items_.begin() + static_cast<std::ptrdiff_t>(first);
-  out->get_ref<Json::array_t&>().assign(std::make_move_iterator(from),
-                                        std::make_move_iterator(items_.end()));
-  items_.erase(from, items_.end());
+  if (!take('}')) return false;
+  if (out) close(*out, first);
   return true;
 }
 
-bool QuickReader::string(std::string* out) {
+bool QuickReader::array(JsonNode* out, int depth) {
   ++at_;
+  if (out) out->kind = JsonKind::kList;
+  const std::size_t first = pending_count_;
+  if (!skip_space()) return false;
+  if (take(']')) {
+    if (out) close(*out, first);
+    return true;
+  }
+  do {
+    JsonNode item;
+    if (!skip_space() || !value(out ? &item : nullptr, depth)) return false;
+    if (out) pend(item);
+    if (!skip_space()) return false;
+  } while (take(','));
+  if (!take(']')) return false;
+  if (out) close(*out, first);
+  return true;
+}
+
+// The items read since `first` become `out`'s, side by side in the blocks.
+void QuickReader::close(JsonNode& out, std::size_t first) {
+  const auto from = pending_.begin() + static_cast<std::ptrdiff_t>(first);
+  const auto end = pending_.begin() + static_cast<std::ptrdiff_t>(pending_count_);
+  const auto to = out.is_object() ? sorted_members(from, end) : end;
+  out.size = static_cast<std::size_t>(to - from);
+  out.items = blocks_.keep({from, to});
+  pending_count_ = first;
+}
+
+// The bytes a string holds as they are: ASCII but for control characters, quotes and backslashes.
+constexpr auto kPlainInString = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c)
+    plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+  return plain;
+}();
+
+// A string's text is the file's own unless it holds escapes; those are spelled out once.
+bool QuickReader::string(std::string_view* out) {
+  ++at_;
+  const char* start = at_;
+  std::string* spelled = nullptr;
   for (;;) {
     const char* run = at_;
-    while (at_ < end_ && *at_ != '"' && *at_ != '\\' && static_cast<unsigned char>(*at_) >= 0x20 &&
-           static_cast<unsigned char>(*at_) < 0x80)
+    while (at_ < end_ && kPlainInString[static_cast<unsigned char>(*at_)])
       ++at_;
-    if (out) out->append(run, at_);
+    if (spelled) spelled->append(run, at_);
     if (at_ == end_) return false;
-    if (take('"')) return true;
+    if (*at_ == '"') {
+      if (out) *out = spelled ? std::string_view(*spelled) : std::string_view(start, at_ - start);
+      ++at_;
+      return true;
+    }
     if (*at_ == '\\') {
-      if (!escape(out)) return false;
+      if (out && !spelled) spelled = &spelled_.emplace_back(start, at_);
+      if (!escape(spelled)) return false;
     } else if (static_cast<unsigned char>(*at_) >= 0x80) {
-      const char* start = at_;
+      const char* character = at_;
       if (!utf8()) return false;
-      if (out) out->append(start, at_);
+      if (spelled) spelled->append(character, at_);
     } else {
       return false;  // a control character, which JSON writes escaped
     }
@@ -343,6 +463,35 @@ bool finite_number(const char* from, const char* to) {
   return std::isfinite(std::strtod(std::string(from, to).c_str(), nullptr));
 }
 
+// A number of at most 15 digits without an exponent, as nearly all are: its digits make an exact
+// double, and one division by an exact power of ten rounds as strtod does. False for the rest.
+bool short_number(const char* from, const char* to, bool whole, JsonNode& out) {
+  constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = *from == '-';
+  const char* point = whole ? to : std::find(from, to, '.');
+  std::uint64_t digits = 0;
+  int count = 0;
+  for (const char* c = from + (negative ? 1 : 0); c < to; ++c) {
+    if (c == point) continue;
+    if (++count > 15) return false;
+    digits = digits * 10 + static_cast<std::uint64_t>(*c - '0');
+  }
+  const auto decimals = whole ? 0 : to - point - 1;
+  if (whole && negative) {
+    out.kind = JsonKind::kInteger;
+    out.whole = -static_cast<std::int64_t>(digits);
+  } else if (whole) {
+    out.kind = JsonKind::kUnsigned;
+    out.natural = digits;
+  } else {
+    const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
+    out.kind = JsonKind::kFloat;
+    out.real = negative ? -magnitude : magnitude;
+  }
+  return true;
+}
+
 bool QuickReader::digits() {
   const char* from = at_;
   while (at_ < end_ && *at_ >= '0' && *at_ <= '9')
@@ -352,7 +501,7 @@ bool QuickReader::digits() {
 
 // Whole numbers as nlohmann keeps them (unsigned when not negative, signed when negative, a
 // double when too big for either); the rest as doubles.
-bool QuickReader::number(Json* out) {
+bool QuickReader::number(JsonNode* out) {
   const char* start = at_;
   take('-');
   if (!take('0') && !digits()) return false;
@@ -369,24 +518,17 @@ bool QuickReader::number(Json* out) {
   }
   // Only checking: a number without an exponent and shorter than 300 digits is always finite.
   if (!out) return (!exponent && at_ - start < 300) || finite_number(start, at_);
+  if (!exponent && short_number(start, at_, whole, *out)) return true;
   if (whole && *start == '-') {
-    std::int64_t n = 0;
-    if (std::from_chars(start, at_, n).ec == std::errc()) {
-      *out = n;
-      return true;
-    }
+    out->kind = JsonKind::kInteger;
+    if (std::from_chars(start, at_, out->whole).ec == std::errc()) return true;
   } else if (whole) {
-    std::uint64_t n = 0;
-    if (std::from_chars(start, at_, n).ec == std::errc()) {
-      *out = n;
-      return true;
-    }
+    out->kind = JsonKind::kUnsigned;
+    if (std::from_chars(start, at_, out->natural).ec == std::errc()) return true;
   }
-  double x = 0.0;
-  const auto [end, error] = std::from_chars(start, at_, x);
-  if (error != std::errc() || end != at_ || !std::isfinite(x)) return false;
-  *out = x;
-  return true;
+  out->kind = JsonKind::kFloat;
+  const auto [end, error] = std::from_chars(start, at_, out->real);
+  return error == std::errc() && end == at_ && std::isfinite(out->real);
 }
 
 bool QuickReader::literal(std::string_view word) {
@@ -411,7 +553,7 @@ const char* past_spaces(const char* at, const char* end) {
   return at;
 }
 
-bool QuickReader::skip_space() {
+bool QuickReader::skip_spaces() {
   for (;;) {
     while (at_ < end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t'))
       at_ = past_spaces(at_ + 1, end_);
@@ -430,10 +572,9 @@ bool QuickReader::skip_space() {
     }
   }
 }
-}  // namespace
-
-Json parse_json_text(std::string_view text, JsonComments comments) {
-  if (Json doc; QuickReader(text, comments).read(&doc)) return doc;
+// What the quick pass gave up on: the bound check, then nlohmann's parser, which says what is
+// wrong and where, or reads the rare text the quick pass leaves to it.
+Json careful_parse(std::string_view text, JsonComments comments) {
   if (const std::optional<BrokenBound> broken = first_broken_bound(text)) {
     const auto [line, column] = line_and_column(text, broken->at);
     throw JsonTextError(line, column, false, broken->problem);
@@ -448,38 +589,265 @@ Json parse_json_text(std::string_view text, JsonComments comments) {
   }
 }
 
+}  // namespace
+
+double JsonNode::number() const {
+  switch (kind) {
+    case JsonKind::kInteger:
+      return static_cast<double>(whole);
+    case JsonKind::kUnsigned:
+      return static_cast<double>(natural);
+    case JsonKind::kFloat:
+      return real;
+    default:
+      return 0.0;
+  }
+}
+
+std::span<const JsonNode> JsonNode::members() const {
+  if ((!is_object() && !is_list()) || size == 0) return {};
+  return {items, size};
+}
+
+const JsonNode* JsonNode::find(std::string_view name) const {
+  if (!is_object()) return nullptr;
+  const std::span<const JsonNode> all = members();
+  // Most objects have a handful of members, where looking at each beats halving.
+  if (all.size() <= 8) {
+    for (const JsonNode& m : all) {
+      if (same_name(m.key(), name)) return &m;
+    }
+    return nullptr;
+  }
+  const auto it = std::lower_bound(
+      all.begin(), all.end(), name,
+      [](const JsonNode& m, std::string_view k) { return key_before(m.key(), k); });
+  return it != all.end() && it->key() == name ? &*it : nullptr;
+}
+
+Json JsonNode::to_json() const {
+  switch (kind) {
+    case JsonKind::kNull:
+      return nullptr;
+    case JsonKind::kBool:
+      return flag;
+    case JsonKind::kInteger:
+      return whole;
+    case JsonKind::kUnsigned:
+      return natural;
+    case JsonKind::kFloat:
+      return real;
+    case JsonKind::kString:
+      return std::string(chars, size);
+    case JsonKind::kList: {
+      Json out = Json::array();
+      auto& list = out.get_ref<Json::array_t&>();
+      list.reserve(size);
+      for (const JsonNode& item : members())
+        list.push_back(item.to_json());
+      return out;
+    }
+    case JsonKind::kObject: {
+      Json out = Json::object();
+      auto& object = out.get_ref<Json::object_t&>();
+      for (const JsonNode& member : members())
+        object.emplace_hint(object.end(), std::string(member.key()), member.to_json());
+      return out;
+    }
+  }
+  return nullptr;
+}
+
+bool JsonNode::same_value(const JsonNode& other) const {
+  if (kind != other.kind || size != other.size) return false;
+  switch (kind) {
+    case JsonKind::kNull:
+      return true;
+    case JsonKind::kBool:
+      return flag == other.flag;
+    case JsonKind::kInteger:
+      return whole == other.whole;
+    case JsonKind::kUnsigned:
+      return natural == other.natural;
+    case JsonKind::kFloat:
+      return std::bit_cast<std::uint64_t>(real) == std::bit_cast<std::uint64_t>(other.real);
+    case JsonKind::kString:
+      return string() == other.string();
+    case JsonKind::kList:
+    case JsonKind::kObject:
+      return std::equal(members().begin(), members().end(), other.members().begin(),
+                        [](const JsonNode& a, const JsonNode& b) {
+                          return a.key() == b.key() && a.same_value(b);
+                        });
+  }
+  return false;
+}
+
+std::size_t JsonNode::hash() const {
+  std::size_t h = static_cast<std::size_t>(kind);
+  const auto mix = [&h](std::size_t part) { h = (h ^ part) * 0x100000001b3ULL; };
+  switch (kind) {
+    case JsonKind::kNull:
+      break;
+    case JsonKind::kBool:
+      mix(flag ? 1 : 0);
+      break;
+    case JsonKind::kInteger:
+      mix(static_cast<std::size_t>(whole));
+      break;
+    case JsonKind::kUnsigned:
+      mix(static_cast<std::size_t>(natural));
+      break;
+    case JsonKind::kFloat:
+      mix(static_cast<std::size_t>(std::bit_cast<std::uint64_t>(real)));
+      break;
+    case JsonKind::kString:
+      mix(std::hash<std::string_view>{}(string()));
+      break;
+    case JsonKind::kList:
+    case JsonKind::kObject:
+      for (const JsonNode& m : members()) {
+        if (m.key_size > 0) mix(std::hash<std::string_view>{}(m.key()));
+        mix(m.hash());
+      }
+      break;
+  }
+  return h;
+}
+
+static_assert(sizeof(JsonNode) <= 32, "a tree of a large file holds tens of thousands of nodes");
+
+JsonTree::JsonTree(std::string text, JsonComments comments) : text_(std::move(text)) {
+  if (text_.size() > kMaxJsonTreeBytes) {
+    throw JsonTextError(1, 1, false,
+                        "the text is larger than " + std::to_string(kMaxJsonTreeBytes) +
+                            " bytes, the most JSON text may hold");
+  }
+  if (QuickReader reader(text_, comments); reader.read(&root_)) {
+    blocks_ = reader.blocks().take();
+    spelled_ = std::move(reader.spelled());
+  } else {
+    root_ = JsonNode();
+    adopt(careful_parse(text_, comments));
+  }
+}
+
+void JsonTree::release_nodes() {
+  root_ = JsonNode();
+  blocks_.clear();
+  blocks_.shrink_to_fit();
+}
+
+// Nodes for a document nlohmann's parser made, with its strings copied into the tree.
+void JsonTree::adopt(const Json& doc) {
+  NodeBlocks blocks;
+  const auto node_of = [this, &blocks](const Json& j, const auto& self) -> JsonNode {
+    JsonNode node;
+    switch (j.type()) {
+      case Json::value_t::boolean:
+        node.kind = JsonKind::kBool;
+        node.flag = j.get<bool>();
+        break;
+      case Json::value_t::number_integer:
+        node.kind = JsonKind::kInteger;
+        node.whole = j.get<std::int64_t>();
+        break;
+      case Json::value_t::number_unsigned:
+        node.kind = JsonKind::kUnsigned;
+        node.natural = j.get<std::uint64_t>();
+        break;
+      case Json::value_t::number_float:
+        node.kind = JsonKind::kFloat;
+        node.real = j.get<double>();
+        break;
+      case Json::value_t::string: {
+        const std::string& text = spelled_.emplace_back(j.get_ref<const std::string&>());
+        node.kind = JsonKind::kString;
+        node.chars = text.data();
+        node.size = text.size();
+        break;
+      }
+      case Json::value_t::array:
+      case Json::value_t::object: {
+        std::vector<JsonNode> members;
+        members.reserve(j.size());
+        for (const auto& item : j.items()) {
+          JsonNode& member = members.emplace_back(self(item.value(), self));
+          if (j.is_object()) member.set_key(spelled_.emplace_back(item.key()));
+        }
+        node.kind = j.is_object() ? JsonKind::kObject : JsonKind::kList;
+        node.size = members.size();
+        node.items = blocks.keep(members);
+        break;
+      }
+      default:  // null; a parsed text holds nothing else
+        break;
+    }
+    return node;
+  };
+  root_ = node_of(doc, node_of);
+  blocks_ = blocks.take();
+}
+
+Json parse_json_text(std::string_view text, JsonComments comments) {
+  return JsonTree(std::string(text), comments).root().to_json();
+}
+
 std::optional<std::string> top_level_string(std::string_view text, std::string_view key,
                                             JsonComments comments) {
   if (QuickReader check(text, comments, key); check.read(nullptr)) return check.found();
-  const Json doc = parse_json_text(text, comments);
+  const Json doc = careful_parse(text, comments);
   const auto value = doc.is_object() ? doc.find(key) : doc.end();
   if (value == doc.end() || !value->is_string()) return std::nullopt;
   return value->get<std::string>();
 }
 
+namespace {
+// A file open for reading, closed when it goes.
+class OpenFile {
+ public:
+  explicit OpenFile(const fs::path& file) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+}  // namespace
+
 std::string read_text_file(const fs::path& file, std::uintmax_t max_bytes) {
-  std::error_code error;
-  const fs::file_status status = fs::status(file, error);
-  if (!fs::exists(status)) throw TextFileError("no such file");
-  if (fs::is_directory(status)) throw TextFileError("is a folder, not a file");
-  if (!fs::is_regular_file(status)) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) throw TextFileError("no such file");
+  if (S_ISDIR(status.st_mode)) throw TextFileError("is a folder, not a file");
+  if (!S_ISREG(status.st_mode)) {
     throw TextFileError("is not a regular file (a device, a pipe or a socket)");
   }
-  const std::string too_big = "is larger than " + std::to_string(max_bytes) +
-                              " bytes, the most a file the game reads may hold";
-  const std::uintmax_t size = fs::file_size(file, error);
-  if (size > max_bytes && !error) throw TextFileError(too_big);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw TextFileError(std::string("can't be opened: ") + std::strerror(errno));
-  // Read in pieces, as the file may grow after its size was taken.
-  std::string text;
-  if (!error) text.reserve(static_cast<std::size_t>(size));
-  char piece[64 * 1024];
-  while (in.read(piece, sizeof piece) || in.gcount() > 0) {
-    text.append(piece, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > max_bytes) throw TextFileError(too_big);
+  const auto too_big = [max_bytes] {
+    return TextFileError("is larger than " + std::to_string(max_bytes) +
+                         " bytes, the most a file the game reads may hold");
+  };
+  const auto size = static_cast<std::uintmax_t>(status.st_size);
+  if (size > max_bytes) throw too_big();
+  const OpenFile in(file);
+  if (in.fd() < 0) throw TextFileError(std::string("can't be opened: ") + std::strerror(errno));
+  // Read until the end, not the size taken, as the file may grow meanwhile; one byte more than
+  // the size shows the end at once.
+  std::string text(static_cast<std::size_t>(size) + 1, '\0');
+  std::size_t got = 0;
+  for (;;) {
+    if (got == text.size()) text.resize(text.size() + 64 * 1024);
+    const ::ssize_t n = ::read(in.fd(), text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw TextFileError("can't be read");
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+    if (got > max_bytes) throw too_big();
   }
-  if (in.bad()) throw TextFileError("can't be read");
+  text.resize(got);
   return text;
 }
 
@@ -489,6 +857,10 @@ std::string preview_text(std::string_view text) {
 
 std::string preview_json(const Json& value) {
   return preview_text(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+std::string preview_json(const JsonNode& value) {
+  return preview_json(value.to_json());
 }
 
 }  // namespace trackpaws

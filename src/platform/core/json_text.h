@@ -5,11 +5,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -44,6 +48,99 @@ enum class JsonComments { kAllowed, kRefused };
 // Parses `text`; throws JsonTextError saying where and what was wrong.
 Json parse_json_text(std::string_view text, JsonComments comments);
 
+// Whether two names are the same, byte by byte: for names a few bytes long that is quicker than
+// a call to memcmp.
+inline bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+enum class JsonKind : std::uint8_t {
+  kNull,
+  kBool,
+  kInteger,
+  kUnsigned,
+  kFloat,
+  kString,
+  kList,
+  kObject
+};
+
+// One value of a JsonTree, in 32 bytes. It holds what nlohmann's document holds (numbers of the
+// same three kinds, an object's members sorted by key, a key written twice keeping its last
+// value), but points into the text instead of owning copies.
+struct JsonNode {
+  const char* key_chars = nullptr;  // the member's name, for a member of an object
+  std::uint32_t key_size = 0;
+  JsonKind kind = JsonKind::kNull;
+  std::size_t size = 0;  // a string's bytes, a list's items or an object's members
+  union {
+    bool flag;
+    std::int64_t whole;
+    std::uint64_t natural = 0;
+    double real;
+    const char* chars;
+    const JsonNode* items;  // `size` of them, side by side
+  };
+
+  std::string_view key() const { return {key_chars, key_size}; }
+  // Keys fit, as a tree's text is at most kMaxJsonTreeBytes long.
+  void set_key(std::string_view name) {
+    key_chars = name.data();
+    key_size = static_cast<std::uint32_t>(name.size());
+  }
+
+  bool is_object() const { return kind == JsonKind::kObject; }
+  bool is_list() const { return kind == JsonKind::kList; }
+  bool is_string() const { return kind == JsonKind::kString; }
+  bool is_bool() const { return kind == JsonKind::kBool; }
+  bool is_number() const {
+    return kind == JsonKind::kInteger || kind == JsonKind::kUnsigned || kind == JsonKind::kFloat;
+  }
+  std::string_view string() const { return is_string() ? std::string_view(chars, size) : ""; }
+  // A number as a double, as nlohmann's get<double> gives it.
+  double number() const;
+  // A list's items or an object's members; none for anything else.
+  std::span<const JsonNode> members() const;
+  // The member named `name` of an object; null when there is none or this is no object.
+  const JsonNode* find(std::string_view name) const;
+  bool contains(std::string_view name) const { return find(name) != nullptr; }
+  // The same value as nlohmann's document.
+  Json to_json() const;
+  // Whether `other` makes the same document, number kinds and bits included (1, 1u and 1.0
+  // differ, as do 0.0 and -0.0); `hash` agrees with it.
+  bool same_value(const JsonNode& other) const;
+  std::size_t hash() const;
+};
+
+// The longest text a JsonTree reads, far beyond any file the game reads.
+inline constexpr std::size_t kMaxJsonTreeBytes = 0xFFFF'FFFF;
+
+// A parsed text kept as blocks of nodes that point into it: reading a large file allocates a few
+// times, not once per value. Errors are those of parse_json_text, word for word.
+class JsonTree {
+ public:
+  JsonTree(std::string text, JsonComments comments);
+  JsonTree(const JsonTree&) = delete;
+  JsonTree& operator=(const JsonTree&) = delete;
+
+  const JsonNode& root() const { return root_; }
+  // Frees the nodes when only the strings they point at are wanted any more (names and keys
+  // read into a plan); root() is null from then on.
+  void release_nodes();
+
+ private:
+  void adopt(const Json& doc);
+
+  std::string text_;
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;  // every list's items, side by side
+  std::deque<std::string> spelled_;  // strings written with escapes, and those adopted
+  JsonNode root_;
+};
+
 // The string the top-level object of `text` holds under `key`, found by a check of the whole
 // text that builds no document; none when the text is no object or holds no string there. Throws
 // JsonTextError as parse_json_text does.
@@ -64,5 +161,6 @@ std::string read_text_file(const std::filesystem::path& file,
 // At most 60 bytes of `text`, with "..." when cut, for error messages.
 std::string preview_text(std::string_view text);
 std::string preview_json(const Json& value);
+std::string preview_json(const JsonNode& value);
 
 }  // namespace trackpaws

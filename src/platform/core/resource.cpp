@@ -3,7 +3,7 @@
 namespace trackpaws {
 
 Resource* ResourceLibrary::find(std::string_view kind, std::string_view name) const {
-  auto it = items_.find(std::pair<std::string, std::string>(kind, name));
+  auto it = items_.find(std::pair(kind, name));
   return it == items_.end() ? nullptr : it->second.get();
 }
 

@@ -37,7 +37,18 @@ class ResourceLibrary {
   Resource& add(std::unique_ptr<Resource> resource);
 
  private:
-  std::map<std::pair<std::string, std::string>, std::unique_ptr<Resource>, std::less<>> items_;
+  // Ordered by kind, then name; searched with views, so a look-up copies no names.
+  struct ByKindAndName {
+    using is_transparent = void;
+    using Names = std::pair<std::string_view, std::string_view>;
+    static Names names(const Names& n) { return n; }
+    static Names names(const std::pair<std::string, std::string>& n) { return {n.first, n.second}; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return names(a) < names(b);
+    }
+  };
+  std::map<std::pair<std::string, std::string>, std::unique_ptr<Resource>, ByKindAndName> items_;
 };
 
 }  // namespace trackpaws

@@ -12,17 +12,15 @@ namespace trackpaws::scene_files {
 
 namespace {
 
-using ObjectIndex = std::unordered_map<std::string_view, SceneObject*, NameHash, std::equal_to<>>;
-
 // References while a scene is built: objects through the plan's path index, "@./" from the
 // prefab instance a value belongs to, and resources this scene declares before they are added.
 class LoadResolver : public SceneResolver {
  public:
-  LoadResolver(Scene& scene, const ObjectIndex& objects,
+  LoadResolver(Scene& scene, const ScenePlan& plan, const std::vector<SceneObject*>& objects,
                const std::vector<std::unique_ptr<Resource>>& staged)
-      : SceneResolver(scene, scene.runtime()), objects_(objects), staged_(staged) {}
+      : SceneResolver(scene, scene.runtime()), plan_(plan), objects_(objects), staged_(staged) {}
 
-  void set_base(const std::string* base_path) { base_path_ = base_path; }
+  void set_base(const std::string_view* base_path) { base_path_ = base_path; }
 
  protected:
   SceneObject* find_object(std::string_view path) override {
@@ -45,13 +43,14 @@ class LoadResolver : public SceneResolver {
 
  private:
   SceneObject* lookup(std::string_view path) const {
-    auto it = objects_.find(path);
-    return it == objects_.end() ? nullptr : it->second;
+    auto it = plan_.ids.find(path);
+    return it == plan_.ids.end() ? nullptr : objects_[static_cast<std::size_t>(it->second)];
   }
 
-  const ObjectIndex& objects_;
+  const ScenePlan& plan_;
+  const std::vector<SceneObject*>& objects_;
   const std::vector<std::unique_ptr<Resource>>& staged_;
-  const std::string* base_path_ = nullptr;
+  const std::string_view* base_path_ = nullptr;
   std::string relative_;
 };
 
@@ -83,8 +82,8 @@ class Builder {
   Scene& scene_;
   Runtime& runtime_;
   const ScenePlan& plan_;
-  ObjectIndex objects_;
-  std::vector<const std::string*> path_of_id_;
+  std::vector<SceneObject*> objects_;  // by id
+  std::vector<const std::string_view*> path_of_id_;
   std::vector<Made> made_;
   std::vector<std::unique_ptr<Resource>> staged_;
 };
@@ -108,7 +107,7 @@ void Builder::stage_resources() {
 
 void Builder::create_objects() {
   const auto count = static_cast<std::size_t>(plan_.object_count);
-  objects_.reserve(count);
+  objects_.resize(count);
   path_of_id_.resize(count);
   made_.reserve(count * 3);
   std::vector<SceneObject*> tops;
@@ -118,19 +117,21 @@ void Builder::create_objects() {
   // Parents named by path may come later in the file, so they are set once all exist.
   for (std::size_t i = 0; i < tops.size(); ++i) {
     const ObjectPlan& top = plan_.objects[i];
-    if (!top.parent_ref.empty()) tops[i]->set_parent(objects_.at(top.parent_ref));
+    if (!top.parent_ref.empty()) {
+      tops[i]->set_parent(objects_[static_cast<std::size_t>(plan_.ids.at(top.parent_ref))]);
+    }
     if (top.survives) tops[i]->set_survives_scene_changes(true);
   }
 }
 
 SceneObject& Builder::create(const ObjectPlan& o, SceneObject* parent) {
-  SceneObject& object = scene_.create_object(o.name, parent);
-  object.set_tag(o.tag);
+  SceneObject& object = scene_.create_object(std::string(o.name), parent);
+  object.set_tag(std::string(o.tag));
   object.set_active(o.active);
   object.local_position = o.position;
   object.local_rotation = o.rotation;
   object.local_scale = o.scale;
-  objects_.emplace(o.path, &object);
+  objects_[static_cast<std::size_t>(o.id)] = &object;
   path_of_id_[static_cast<std::size_t>(o.id)] = &o.path;
   for (const ComponentPlan& c : o.components) {
     const ComponentType* type = runtime_.registry().find(c.type);
@@ -148,7 +149,7 @@ SceneObject& Builder::create(const ObjectPlan& o, SceneObject* parent) {
 }
 
 void Builder::set_fields() {
-  LoadResolver resolver(scene_, objects_, staged_);
+  LoadResolver resolver(scene_, plan_, objects_, staged_);
   for (const Made& m : made_) {
     const ComponentType* type = m.component->type();
     for (const FieldValue& v : m.plan->fields) {

@@ -1,11 +1,12 @@
 #include "platform/scenes/scene_plan.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <span>
 #include <type_traits>
-#include <unordered_set>
 
 #include "platform/core/field_codec.h"
 #include "platform/core/json_text.h"
@@ -49,12 +50,13 @@ std::string spelled(const Where& where) {
 }
 
 // `object "/Path"`, spelled when asked.
-auto at_object(const std::string& path) {
-  return [&path] { return object_location(path); };
+auto at_object(std::string_view path) {
+  return [path] { return object_location(path); };
 }
 
 bool contains(Keys keys, std::string_view key) {
-  return std::find(keys.begin(), keys.end(), key) != keys.end();
+  return std::any_of(keys.begin(), keys.end(),
+                     [key](std::string_view k) { return same_name(k, key); });
 }
 
 std::string joined(Keys keys) {
@@ -64,17 +66,16 @@ std::string joined(Keys keys) {
   return text;
 }
 
-const Json* member(const Json& j, std::string_view key) {
-  auto it = j.find(key);
-  return it == j.end() ? nullptr : &*it;
+const JsonNode* member(const JsonNode& j, std::string_view key) {
+  return j.find(key);
 }
 
 template <class Where>
-void check_keys(const Json& j, Keys allowed, const SourceFile& file, const Where& where) {
-  for (const auto& item : j.items()) {
+void check_keys(const JsonNode& j, Keys allowed, const SourceFile& file, const Where& where) {
+  for (const JsonNode& item : j.members()) {
     if (!contains(allowed, item.key())) {
       fail(file.shown, spelled(where),
-           "unknown key \"" + item.key() + "\" (keys here: " + joined(allowed) + ")");
+           "unknown key \"" + std::string(item.key()) + "\" (keys here: " + joined(allowed) + ")");
     }
   }
 }
@@ -91,21 +92,61 @@ class NoReferences : public ReferenceResolver {
   [[noreturn]] static void refuse() { throw FieldError("references are not allowed here"); }
 };
 
+// The usual shapes of names, flags and transforms, read straight from the text as their codecs
+// read them; anything else goes through the codec, which reads it alike or says what is wrong.
+bool read_plainly(const JsonNode& j, std::string& v) {
+  if (!j.is_string()) return false;
+  v = j.string();
+  return true;
+}
+
+bool read_plainly(const JsonNode& j, bool& v) {
+  if (!j.is_bool()) return false;
+  v = j.flag;
+  return true;
+}
+
+bool read_plainly(const JsonNode& j, glm::vec3& v) {
+  if (!j.is_list() || j.size != 3) return false;
+  for (int i = 0; i < 3; ++i) {
+    const JsonNode& item = j.items[i];
+    if (!item.is_number() || std::abs(item.number()) > FLT_MAX) return false;
+    v[i] = static_cast<float>(item.number());
+  }
+  return true;
+}
+
+bool read_plainly(const JsonNode& j, glm::quat& q) {
+  glm::vec3 angles;
+  if (!read_plainly(j, angles)) return false;
+  q = rotation_from_euler(angles);
+  return true;
+}
+
 template <class T, class Where>
-T read_key(const Json& j, std::string_view key, const SourceFile& file, const Where& where) {
+T read_key(const JsonNode& j, std::string_view key, const SourceFile& file, const Where& where) {
   T value{};
+  if (read_plainly(j, value)) return value;
   NoReferences none;
   try {
-    FieldCodec<T>::read(value, j, none);
+    FieldCodec<T>::read(value, j.to_json(), none);
   } catch (const FieldError& e) {
     fail(file.shown, spelled(where) + ", key \"" + std::string(key) + "\"", e.what());
   }
   return value;
 }
 
+// A key whose value is text the plan keeps as written.
 template <class Where>
-std::string read_name(const Json& j, const SourceFile& file, const Where& where) {
-  std::string name = read_key<std::string>(j, "name", file, where);
+std::string_view read_text_key(const JsonNode& j, std::string_view key, const SourceFile& file,
+                               const Where& where) {
+  if (!j.is_string()) read_key<std::string>(j, key, file, where);  // says what is wrong
+  return j.string();
+}
+
+template <class Where>
+std::string_view read_name(const JsonNode& j, const SourceFile& file, const Where& where) {
+  const std::string_view name = read_text_key(j, "name", file, where);
   if (name.empty() || name.find_first_of("/:") != std::string::npos) {
     fail(file.shown, spelled(where) + ", key \"name\"",
          "expected a name without \"/\" or \":\", got " + preview_json(j));
@@ -115,10 +156,11 @@ std::string read_name(const Json& j, const SourceFile& file, const Where& where)
 
 // "@/Canvas/Panel" to "/Canvas/Panel".
 template <class Where>
-std::string read_parent(const Json& j, const SourceFile& file, const Where& where) {
-  const std::string text = read_key<std::string>(j, "parent", file, where);
+std::string_view read_parent(const JsonNode& j, const SourceFile& file, const Where& where) {
+  const std::string_view text = read_text_key(j, "parent", file, where);
   const bool ok = text.starts_with("@/") && text.size() > 2 && !text.ends_with('/') &&
-                  text.find("//") == std::string::npos && text.find(':') == std::string::npos;
+                  text.find("//") == std::string_view::npos &&
+                  text.find(':') == std::string_view::npos;
   if (!ok) {
     fail(file.shown, spelled(where) + ", key \"parent\"",
          "expected an object path such as \"@/Canvas/Panel\", got " + preview_json(j));
@@ -151,81 +193,93 @@ class PlanReader {
   // "@./" refers to in values written there.
   struct Context {
     const SourceFile& file;
-    std::string parent_path;
+    std::string_view parent_path;
     int base = -1;
   };
   struct Placement {
-    std::string parent_path;
-    std::string parent_ref;  // set when "parent" names the parent
+    std::string_view parent_path;
+    std::string_view parent_ref;  // set when "parent" names the parent
     bool root = true;
   };
 
   const SourceFile& add_file(const std::filesystem::path& path);
   const SourceFile& load_prefab(std::string_view name, const SourceFile& from,
                                 std::string_view where);
-  void read_resources(const Json* list, const SourceFile& file);
-  ObjectPlan read_entry(const Json& entry, const Context& ctx, bool top_level);
-  ObjectPlan read_instance(const Json& entry, const Context& ctx, bool top_level);
+  void read_resources(const JsonNode* list, const SourceFile& file);
+  ObjectPlan read_entry(const JsonNode& entry, const Context& ctx, bool top_level);
+  ObjectPlan read_instance(const JsonNode& entry, const Context& ctx, bool top_level);
   template <class Where>
-  Placement place(const Json* parent, const Context& ctx, const Where& where);
-  ObjectPlan new_object(std::string name, const std::string& parent_path, const SourceFile& file);
-  void fill_object(ObjectPlan& o, const Json& entry, const Context& ctx, bool root);
-  void read_properties(ObjectPlan& o, const Json& j, const SourceFile& file, bool root);
-  ComponentPlan read_component(const Json& j, const ObjectPlan& o, const Context& ctx);
-  void apply_overrides(ObjectPlan& root, const Json& entry, const Json& overrides,
+  Placement place(const JsonNode* parent, const Context& ctx, const Where& where);
+  ObjectPlan new_object(std::string_view name, std::string_view parent_path,
+                        const SourceFile& file);
+  void fill_object(ObjectPlan& o, const JsonNode& entry, const Context& ctx, bool root);
+  template <class Lookup>
+  void read_properties(ObjectPlan& o, const Lookup& key, const SourceFile& file, bool root);
+  ComponentPlan read_component(const JsonNode& j, const ObjectPlan& o, const Context& ctx);
+  void apply_overrides(ObjectPlan& root, const JsonNode& entry, const JsonNode& overrides,
                        const SourceFile& file, bool is_root);
-  void override_components(ObjectPlan& o, const Json& map, const SourceFile& file, int base);
-  void override_children(ObjectPlan& root, const Json& map, const SourceFile& file,
+  void override_components(ObjectPlan& o, const JsonNode& map, const SourceFile& file, int base);
+  void override_children(ObjectPlan& root, const JsonNode* map, const SourceFile& file,
                          std::string_view prefab);
-  void check_paths() const;
+  void index_paths();
+  const Json* value_of(const JsonNode& value);
 
   std::filesystem::path prefab_folder_;
   std::shared_ptr<ScenePlan> plan_ = std::make_shared<ScenePlan>();
   std::map<std::string, const SourceFile*, std::less<>> prefabs_;
   std::vector<std::string> expanding_;  // prefabs being instanced, outermost first
+  struct ValueHash {
+    std::size_t operator()(const JsonNode* v) const { return v->hash(); }
+  };
+  struct SameValue {
+    bool operator()(const JsonNode* a, const JsonNode* b) const { return a->same_value(*b); }
+  };
+  // A scene writes the same colours, sizes and names over and over: each gets one JSON value.
+  std::unordered_map<const JsonNode*, const Json*, ValueHash, SameValue> values_;
 };
 
 std::shared_ptr<const ScenePlan> PlanReader::read(const std::filesystem::path& file) {
   const SourceFile& scene = add_file(file);
-  plan_->name = scene_name(scene.doc, scene.shown);
-  check_keys(scene.doc, kSceneKeys, scene, "");
-  read_resources(member(scene.doc, "resources"), scene);
-  if (const Json* objects = member(scene.doc, "objects")) {
-    if (!objects->is_array()) {
+  const JsonNode& doc = scene.tree.root();
+  plan_->name = scene_name(doc, scene.shown);
+  check_keys(doc, kSceneKeys, scene, "");
+  read_resources(member(doc, "resources"), scene);
+  if (const JsonNode* objects = member(doc, "objects")) {
+    if (!objects->is_list()) {
       fail(scene.shown, "key \"objects\"",
            "expected a list of objects, got " + preview_json(*objects));
     }
-    plan_->objects.reserve(objects->size());
-    for (const Json& entry : *objects)
+    plan_->objects.reserve(objects->size);
+    for (const JsonNode& entry : objects->members())
       plan_->objects.push_back(read_entry(entry, Context{scene, "", -1}, true));
   }
-  check_paths();
+  index_paths();
+  for (const auto& read : plan_->files)
+    read->tree.release_nodes();
   return plan_;
 }
 
 const SourceFile& PlanReader::add_file(const std::filesystem::path& path) {
-  auto file = std::make_unique<SourceFile>();
-  file->shown = path.string();
-  file->doc = read_json_file(path);
-  return *plan_->files.emplace_back(std::move(file));
+  return *plan_->files.emplace_back(read_source_file(path));
 }
 
-void PlanReader::read_resources(const Json* list, const SourceFile& file) {
+void PlanReader::read_resources(const JsonNode* list, const SourceFile& file) {
   if (!list) return;
-  if (!list->is_array()) {
+  if (!list->is_list()) {
     fail(file.shown, "key \"resources\"",
          "expected a list of resources, got " + preview_json(*list));
   }
-  for (std::size_t i = 0; i < list->size(); ++i) {
-    const Json& entry = (*list)[i];
+  for (std::size_t i = 0; i < list->size; ++i) {
+    const JsonNode& entry = list->items[i];
     const std::string where = "resource " + std::to_string(i + 1);
-    const Json* kind = entry.is_object() ? member(entry, "kind") : nullptr;
-    const Json* name = entry.is_object() ? member(entry, "name") : nullptr;
+    const JsonNode* kind = member(entry, "kind");
+    const JsonNode* name = member(entry, "name");
     if (!kind || !name || !kind->is_string() || !name->is_string()) {
       fail(file.shown, where,
            "expected {\"kind\": \"sound\", \"name\": \"Click\", ...}, got " + preview_json(entry));
     }
-    ResourcePlan r{kind->get<std::string>(), name->get<std::string>(), entry, &file};
+    ResourcePlan r{std::string(kind->string()), std::string(name->string()), entry.to_json(),
+                   &file};
     r.data.erase("kind");
     r.data.erase("name");
     const bool known =
@@ -235,7 +289,7 @@ void PlanReader::read_resources(const Json* list, const SourceFile& file) {
   }
 }
 
-ObjectPlan PlanReader::read_entry(const Json& entry, const Context& ctx, bool top_level) {
+ObjectPlan PlanReader::read_entry(const JsonNode& entry, const Context& ctx, bool top_level) {
   if (!entry.is_object()) {
     const std::string where =
         ctx.parent_path.empty() ? std::string("key \"objects\"") : object_location(ctx.parent_path);
@@ -243,35 +297,36 @@ ObjectPlan PlanReader::read_entry(const Json& entry, const Context& ctx, bool to
   }
   if (entry.contains("prefab")) return read_instance(entry, ctx, top_level);
 
-  const auto unnamed = [&] { return object_location(ctx.parent_path + "/?"); };
-  const Json* name = member(entry, "name");
+  const auto unnamed = [&] { return object_location(std::string(ctx.parent_path) + "/?"); };
+  const JsonNode* name = member(entry, "name");
   if (!name) fail(ctx.file.shown, unnamed(), "missing key \"name\"");
-  std::string own_name = read_name(*name, ctx.file, unnamed);
+  const std::string_view own_name = read_name(*name, ctx.file, unnamed);
   const Placement placement = place(top_level ? member(entry, "parent") : nullptr, ctx, [&] {
-    return object_location(ctx.parent_path + "/" + own_name);
+    return object_location(std::string(ctx.parent_path) + "/" + std::string(own_name));
   });
-  check_keys(entry, entry_keys(kObjectKeys, top_level), ctx.file,
-             [&] { return object_location(placement.parent_path + "/" + own_name); });
-  ObjectPlan o = new_object(std::move(own_name), placement.parent_path, ctx.file);
+  check_keys(entry, entry_keys(kObjectKeys, top_level), ctx.file, [&] {
+    return object_location(std::string(placement.parent_path) + "/" + std::string(own_name));
+  });
+  ObjectPlan o = new_object(own_name, placement.parent_path, ctx.file);
   o.parent_ref = placement.parent_ref;
   fill_object(o, entry, ctx, placement.root);
   return o;
 }
 
 template <class Where>
-PlanReader::Placement PlanReader::place(const Json* parent, const Context& ctx,
+PlanReader::Placement PlanReader::place(const JsonNode* parent, const Context& ctx,
                                         const Where& where) {
   if (!parent) return {ctx.parent_path, "", ctx.parent_path.empty()};
-  std::string path = read_parent(*parent, ctx.file, where);
+  const std::string_view path = read_parent(*parent, ctx.file, where);
   return {path, path, false};
 }
 
-ObjectPlan PlanReader::new_object(std::string name, const std::string& parent_path,
+ObjectPlan PlanReader::new_object(std::string_view name, std::string_view parent_path,
                                   const SourceFile& file) {
   ObjectPlan o;
   o.id = plan_->object_count++;
-  o.path = parent_path + "/" + name;
-  o.name = std::move(name);
+  o.path = plan_->paths.join(parent_path, name);
+  o.name = name;
   o.file = &file;
   // Checked before anything below it is read, so no chain or prefab expansion runs away.
   if (std::count(o.path.begin(), o.path.end(), '/') > kMaxObjectDepth) {
@@ -286,41 +341,45 @@ ObjectPlan PlanReader::new_object(std::string name, const std::string& parent_pa
   return o;
 }
 
-void PlanReader::fill_object(ObjectPlan& o, const Json& entry, const Context& ctx, bool root) {
-  read_properties(o, entry, ctx.file, root);
-  if (const Json* components = member(entry, "components")) {
-    if (!components->is_array()) {
+void PlanReader::fill_object(ObjectPlan& o, const JsonNode& entry, const Context& ctx, bool root) {
+  read_properties(
+      o, [&entry](std::string_view key) { return member(entry, key); }, ctx.file, root);
+  if (const JsonNode* components = member(entry, "components")) {
+    if (!components->is_list()) {
       fail(ctx.file.shown, object_location(o.path) + ", key \"components\"",
            "expected a list of components, got " + preview_json(*components));
     }
-    o.components.reserve(components->size());
-    for (const Json& c : *components)
+    o.components.reserve(components->size);
+    for (const JsonNode& c : components->members())
       o.components.push_back(read_component(c, o, ctx));
   }
-  if (const Json* children = member(entry, "children")) {
-    if (!children->is_array()) {
+  if (const JsonNode* children = member(entry, "children")) {
+    if (!children->is_list()) {
       fail(ctx.file.shown, object_location(o.path) + ", key \"children\"",
            "expected a list of objects, got " + preview_json(*children));
     }
-    o.children.reserve(children->size());
+    o.children.reserve(children->size);
     const Context inner{ctx.file, o.path, ctx.base};
-    for (const Json& child : *children)
+    for (const JsonNode& child : children->members())
       o.children.push_back(read_entry(child, inner, false));
   }
 }
 
-void PlanReader::read_properties(ObjectPlan& o, const Json& j, const SourceFile& file, bool root) {
+// `key(name)` is the value written for a property, or null.
+template <class Lookup>
+void PlanReader::read_properties(ObjectPlan& o, const Lookup& key, const SourceFile& file,
+                                 bool root) {
   const auto where = at_object(o.path);
-  if (const Json* v = member(j, "tag")) o.tag = read_key<std::string>(*v, "tag", file, where);
-  if (const Json* v = member(j, "active")) o.active = read_key<bool>(*v, "active", file, where);
-  if (const Json* v = member(j, "position")) {
+  if (const JsonNode* v = key("tag")) o.tag = read_text_key(*v, "tag", file, where);
+  if (const JsonNode* v = key("active")) o.active = read_key<bool>(*v, "active", file, where);
+  if (const JsonNode* v = key("position")) {
     o.position = read_key<glm::vec3>(*v, "position", file, where);
   }
-  if (const Json* v = member(j, "rotation")) {
+  if (const JsonNode* v = key("rotation")) {
     o.rotation = read_key<glm::quat>(*v, "rotation", file, where);
   }
-  if (const Json* v = member(j, "scale")) o.scale = read_key<glm::vec3>(*v, "scale", file, where);
-  if (const Json* v = member(j, "survives")) {
+  if (const JsonNode* v = key("scale")) o.scale = read_key<glm::vec3>(*v, "scale", file, where);
+  if (const JsonNode* v = key("survives")) {
     o.survives = read_key<bool>(*v, "survives", file, where);
     if (o.survives && !root) {
       fail(file.shown, where() + ", key \"survives\"",
@@ -329,25 +388,26 @@ void PlanReader::read_properties(ObjectPlan& o, const Json& j, const SourceFile&
   }
 }
 
-ComponentPlan PlanReader::read_component(const Json& j, const ObjectPlan& o, const Context& ctx) {
-  const Json* type = j.is_object() ? member(j, "type") : nullptr;
+ComponentPlan PlanReader::read_component(const JsonNode& j, const ObjectPlan& o,
+                                         const Context& ctx) {
+  const JsonNode* type = member(j, "type");
   if (!type || !type->is_string()) {
     fail(ctx.file.shown, object_location(o.path),
          "expected a component {\"type\": \"Name\", \"fields\": {...}}, got " + preview_json(j));
   }
   ComponentPlan c;
-  c.type = type->get_ref<const std::string&>();
+  c.type = type->string();
   c.file = &ctx.file;
   const auto component_where = [&] {
     return object_location(o.path) + ", component \"" + std::string(c.type) + "\"";
   };
   check_keys(j, kComponentKeys, ctx.file, component_where);
-  if (const Json* enabled = member(j, "enabled")) {
+  if (const JsonNode* enabled = member(j, "enabled")) {
     c.enabled = read_key<bool>(*enabled, "enabled", ctx.file, component_where);
   }
-  const Json* fields = member(j, "fields");
+  const JsonNode* fields = member(j, "fields");
   // Each instance of a prefab copies its components: a small file can ask for a great many.
-  plan_->component_values += 1 + (fields && fields->is_object() ? fields->size() : 0);
+  plan_->component_values += 1 + (fields && fields->is_object() ? fields->size : 0);
   if (plan_->component_values > kMaxSceneComponentValues) {
     fail(ctx.file.shown, component_where(),
          "the scene has more than " + std::to_string(kMaxSceneComponentValues) +
@@ -358,30 +418,31 @@ ComponentPlan PlanReader::read_component(const Json& j, const ObjectPlan& o, con
       fail(ctx.file.shown, component_where() + ", key \"fields\"",
            "expected {\"field\": value, ...}, got " + preview_json(*fields));
     }
-    c.fields.reserve(fields->size());
-    for (const auto& [name, value] : fields->items())
-      c.fields.push_back({name, &value, &ctx.file, ctx.base});
+    c.fields.reserve(fields->size);
+    for (const JsonNode& value : fields->members())
+      c.fields.push_back({value.key(), value_of(value), &ctx.file, ctx.base});
   }
   return c;
 }
 
-ObjectPlan PlanReader::read_instance(const Json& entry, const Context& ctx, bool top_level) {
-  const Json& prefab_name = entry["prefab"];
-  const Json* entry_name = member(entry, "name");
+ObjectPlan PlanReader::read_instance(const JsonNode& entry, const Context& ctx, bool top_level) {
+  const JsonNode& prefab_name = *member(entry, "prefab");
+  const JsonNode* entry_name = member(entry, "name");
   // Until the prefab is read, its name stands in for the root's.
-  const Json* known_name = entry_name && entry_name->is_string() ? entry_name : &prefab_name;
-  const std::string guess = known_name->is_string() ? known_name->get<std::string>() : "?";
+  const JsonNode* known_name = entry_name && entry_name->is_string() ? entry_name : &prefab_name;
+  const std::string guess = known_name->is_string() ? std::string(known_name->string()) : "?";
   const Placement placement = place(top_level ? member(entry, "parent") : nullptr, ctx,
-                                    object_location(ctx.parent_path + "/" + guess));
-  std::string where = object_location(placement.parent_path + "/" + guess);
+                                    object_location(std::string(ctx.parent_path) + "/" + guess));
+  std::string where = object_location(std::string(placement.parent_path) + "/" + guess);
   check_keys(entry, entry_keys(kInstanceKeys, top_level), ctx.file, where);
   if (!prefab_name.is_string()) {
     fail(ctx.file.shown, where + ", key \"prefab\"",
          "expected a prefab name, got " + preview_json(prefab_name));
   }
-  const std::string& prefab = prefab_name.get_ref<const std::string&>();
-  const Json no_overrides = Json::object();
-  const Json* overrides = member(entry, "overrides");
+  const std::string_view prefab = prefab_name.string();
+  JsonNode no_overrides;
+  no_overrides.kind = JsonKind::kObject;
+  const JsonNode* overrides = member(entry, "overrides");
   if (overrides) {
     if (!overrides->is_object()) {
       fail(
@@ -393,29 +454,28 @@ ObjectPlan PlanReader::read_instance(const Json& entry, const Context& ctx, bool
     overrides = &no_overrides;
   }
   const SourceFile& file = load_prefab(prefab, ctx.file, where);
-  const Json& object = file.doc["object"];
+  const JsonNode& object = *member(file.tree.root(), "object");
 
   if (entry_name && overrides->contains("name")) {
     fail(ctx.file.shown, where, "\"name\" is written both on the instance and in its overrides");
   }
-  const Json* name = entry_name ? entry_name : member(*overrides, "name");
-  std::string own_name = name ? read_name(*name, ctx.file, where)
-                              : read_name(object["name"], file, "prefab \"" + prefab + "\"");
-  where = object_location(placement.parent_path + "/" + own_name);
+  const JsonNode* name = entry_name ? entry_name : member(*overrides, "name");
+  const std::string_view own_name =
+      name ? read_name(*name, ctx.file, where)
+           : read_name(*member(object, "name"), file, "prefab \"" + std::string(prefab) + "\"");
+  where = object_location(std::string(placement.parent_path) + "/" + std::string(own_name));
   if (std::find(expanding_.begin(), expanding_.end(), prefab) != expanding_.end()) {
-    fail(ctx.file.shown, where, "prefab \"" + prefab + "\" contains itself");
+    fail(ctx.file.shown, where, "prefab \"" + std::string(prefab) + "\" contains itself");
   }
 
-  ObjectPlan o = new_object(std::move(own_name), placement.parent_path, file);
-  expanding_.push_back(prefab);
+  ObjectPlan o = new_object(own_name, placement.parent_path, file);
+  expanding_.emplace_back(prefab);
   fill_object(o, object, Context{file, placement.parent_path, o.id}, placement.root);
   expanding_.pop_back();
   o.file = &ctx.file;
   o.parent_ref = placement.parent_ref;
   apply_overrides(o, entry, *overrides, ctx.file, placement.root);
-  override_children(o,
-                    member(*overrides, "children") ? *member(*overrides, "children") : no_overrides,
-                    ctx.file, prefab);
+  override_children(o, member(*overrides, "children"), ctx.file, prefab);
   return o;
 }
 
@@ -434,57 +494,56 @@ const SourceFile& PlanReader::load_prefab(std::string_view name, const SourceFil
          "unknown prefab \"" + std::string(name) + "\" (there is no " + path.string() + ")");
   }
   const SourceFile& file = add_file(path);
-  if (!file.doc.is_object())
+  const JsonNode& doc = file.tree.root();
+  if (!doc.is_object())
     fail(file.shown, "", "expected a prefab {\"prefab\": ..., \"object\": ...}");
-  check_keys(file.doc, kPrefabKeys, file, "");
-  const Json* declared = member(file.doc, "prefab");
-  if (!declared || *declared != name) {
+  check_keys(doc, kPrefabKeys, file, "");
+  const JsonNode* declared = member(doc, "prefab");
+  if (!declared || !declared->is_string() || declared->string() != name) {
     fail(file.shown, "key \"prefab\"",
          "expected the prefab's name \"" + std::string(name) + "\", as its file is named");
   }
-  const Json* object = member(file.doc, "object");
+  const JsonNode* object = member(doc, "object");
   if (!object || !object->is_object() || object->contains("prefab") || !object->contains("name")) {
     fail(file.shown, "key \"object\"",
          "expected one object {\"name\": ..., \"components\": [...], \"children\": [...]}");
   }
   check_keys(*object, entry_keys(kObjectKeys, false), file, "key \"object\"");
-  read_resources(member(file.doc, "resources"), file);
+  read_resources(member(doc, "resources"), file);
   prefabs_.emplace(std::string(name), &file);
   return file;
 }
 
-void PlanReader::apply_overrides(ObjectPlan& root, const Json& entry, const Json& overrides,
+void PlanReader::apply_overrides(ObjectPlan& root, const JsonNode& entry, const JsonNode& overrides,
                                  const SourceFile& file, bool is_root) {
-  Json properties = Json::object();
   for (std::string_view key : kRootProperties) {
-    const Json* on_entry = member(entry, key);
-    const Json* in_overrides = member(overrides, key);
-    if (on_entry && in_overrides) {
+    if (member(entry, key) && member(overrides, key)) {
       fail(file.shown, object_location(root.path),
            "\"" + std::string(key) + "\" is written both on the instance and in its overrides");
     }
-    if (on_entry || in_overrides)
-      properties[std::string(key)] = on_entry ? *on_entry : *in_overrides;
   }
-  read_properties(root, properties, file, is_root);
-  if (const Json* components = member(overrides, "components")) {
+  const auto written = [&](std::string_view key) {
+    const JsonNode* on_entry = member(entry, key);
+    return on_entry ? on_entry : member(overrides, key);
+  };
+  read_properties(root, written, file, is_root);
+  if (const JsonNode* components = member(overrides, "components")) {
     override_components(root, *components, file, root.id);
   }
 }
 
-void PlanReader::override_components(ObjectPlan& o, const Json& map, const SourceFile& file,
+void PlanReader::override_components(ObjectPlan& o, const JsonNode& map, const SourceFile& file,
                                      int base) {
   const std::string where = object_location(o.path) + ", overrides";
   if (!map.is_object()) {
     fail(file.shown, where + ", key \"components\"",
          "expected {\"Type\": {\"field\": value}}, got " + preview_json(map));
   }
-  for (const auto& item : map.items()) {
-    const std::string& type = item.key();
-    const Json& values = item.value();
+  for (const JsonNode& values : map.members()) {
+    const std::string_view type = values.key();
     const auto named = [&](const ComponentPlan& c) { return c.type == type; };
     const auto count = std::count_if(o.components.begin(), o.components.end(), named);
-    const std::string component_where = where + ", component \"" + type + "\"";
+    const std::string component_where = where + ", component \"" + std::string(type) + "\"";
     if (count != 1) {
       std::string names;
       fail(file.shown, component_where,
@@ -498,14 +557,13 @@ void PlanReader::override_components(ObjectPlan& o, const Json& map, const Sourc
            "expected {\"field\": value, ...}, got " + preview_json(values));
     }
     ComponentPlan& c = *std::find_if(o.components.begin(), o.components.end(), named);
-    for (const auto& field : values.items()) {
-      const std::string& name = field.key();
-      const Json& value = field.value();
+    for (const JsonNode& value : values.members()) {
+      const std::string_view name = value.key();
       if (name == "enabled") {
         c.enabled = read_key<bool>(value, "enabled", file, component_where);
         continue;
       }
-      const FieldValue written{name, &value, &file, base};
+      const FieldValue written{name, value_of(value), &file, base};
       auto it = std::find_if(c.fields.begin(), c.fields.end(),
                              [&](const FieldValue& f) { return f.name == name; });
       if (it == c.fields.end()) {
@@ -517,15 +575,15 @@ void PlanReader::override_components(ObjectPlan& o, const Json& map, const Sourc
   }
 }
 
-void PlanReader::override_children(ObjectPlan& root, const Json& map, const SourceFile& file,
+void PlanReader::override_children(ObjectPlan& root, const JsonNode* map, const SourceFile& file,
                                    std::string_view prefab) {
+  if (!map) return;
   const std::string where = object_location(root.path) + ", overrides, key \"children\"";
-  if (!map.is_object()) {
-    fail(file.shown, where, "expected {\"Child/Path\": {...}}, got " + preview_json(map));
+  if (!map->is_object()) {
+    fail(file.shown, where, "expected {\"Child/Path\": {...}}, got " + preview_json(*map));
   }
-  for (const auto& item : map.items()) {
-    const std::string& path = item.key();
-    const Json& values = item.value();
+  for (const JsonNode& values : map->members()) {
+    const std::string_view path = values.key();
     ObjectPlan* at = &root;
     for (std::string_view rest = path; at && !rest.empty();) {
       const auto slash = rest.find('/');
@@ -537,26 +595,33 @@ void PlanReader::override_children(ObjectPlan& root, const Json& map, const Sour
     }
     if (!at || at == &root) {
       fail(file.shown, where,
-           "prefab \"" + std::string(prefab) + "\" has no child \"" + path + "\"");
+           "prefab \"" + std::string(prefab) + "\" has no child \"" + std::string(path) + "\"");
     }
     const std::string child_where = object_location(at->path) + ", overrides";
     if (!values.is_object()) {
       fail(file.shown, child_where, "expected {\"active\": ..., ...}, got " + preview_json(values));
     }
     check_keys(values, kChildOverrideKeys, file, child_where);
-    read_properties(*at, values, file, false);
-    if (const Json* components = member(values, "components")) {
+    read_properties(
+        *at, [&values](std::string_view key) { return member(values, key); }, file, false);
+    if (const JsonNode* components = member(values, "components")) {
       override_components(*at, *components, file, root.id);
     }
   }
 }
 
-void PlanReader::check_paths() const {
-  std::unordered_set<std::string_view> paths;
+const Json* PlanReader::value_of(const JsonNode& value) {
+  const auto [it, added] = values_.try_emplace(&value, nullptr);
+  if (added) it->second = &plan_->values.emplace_back(value.to_json());
+  return it->second;
+}
+
+void PlanReader::index_paths() {
+  auto& paths = plan_->ids;
   paths.reserve(static_cast<std::size_t>(plan_->object_count));
   for (const ObjectPlan& top : plan_->objects) {
     visit(top, [&](const ObjectPlan& o) {
-      if (!paths.insert(o.path).second) {
+      if (!paths.emplace(o.path, o.id).second) {
         fail(o.file->shown, object_location(o.path),
              "another object already has this path (siblings need different names)");
       }
@@ -565,12 +630,28 @@ void PlanReader::check_paths() const {
   for (const ObjectPlan& top : plan_->objects) {
     if (!top.parent_ref.empty() && !paths.contains(top.parent_ref)) {
       fail(top.file->shown, object_location(top.path) + ", key \"parent\"",
-           "no object at \"@" + top.parent_ref + "\"");
+           "no object at \"@" + std::string(top.parent_ref) + "\"");
     }
   }
 }
 
 }  // namespace
+
+std::string_view PathStore::join(std::string_view parent, std::string_view name) {
+  const std::size_t size = parent.size() + 1 + name.size();
+  if (size > left_) {
+    constexpr std::size_t kBlock = 16 * 1024;
+    left_ = std::max(size, kBlock);
+    free_ = blocks_.emplace_back(std::make_unique_for_overwrite<char[]>(left_)).get();
+  }
+  char* const path = free_;
+  char* const slash = std::copy(parent.begin(), parent.end(), path);
+  *slash = '/';
+  std::copy(name.begin(), name.end(), slash + 1);
+  free_ += size;
+  left_ -= size;
+  return {path, size};
+}
 
 namespace {
 std::string read_text(const std::filesystem::path& file) {
@@ -588,22 +669,22 @@ SceneError json_error(const std::filesystem::path& file, const JsonTextError& e)
 }
 }  // namespace
 
-Json read_json_file(const std::filesystem::path& file) {
-  const std::string text = read_text(file);
+std::unique_ptr<SourceFile> read_source_file(const std::filesystem::path& file) {
+  std::string text = read_text(file);
   try {
-    return parse_json_text(text, JsonComments::kAllowed);
+    return std::make_unique<SourceFile>(file.string(), std::move(text), JsonComments::kAllowed);
   } catch (const JsonTextError& e) {
     throw json_error(file, e);
   }
 }
 
-std::string scene_name(const Json& doc, std::string_view shown_file) {
-  const Json* name = doc.is_object() ? member(doc, "scene") : nullptr;
-  if (!name || !name->is_string() || name->get_ref<const std::string&>().empty()) {
+std::string scene_name(const JsonNode& doc, std::string_view shown_file) {
+  const JsonNode* name = member(doc, "scene");
+  if (!name || !name->is_string() || name->string().empty()) {
     fail(shown_file, "",
          "expected a JSON object with a \"scene\" name, as in {\"scene\": \"Menu\"}");
   }
-  return name->get<std::string>();
+  return std::string(name->string());
 }
 
 std::string declared_scene_name(const std::filesystem::path& file) {
@@ -614,7 +695,7 @@ std::string declared_scene_name(const std::filesystem::path& file) {
   } catch (const JsonTextError& e) {
     throw json_error(file, e);
   }
-  return name && !name->empty() ? *name : scene_name(Json(), file.string());
+  return name && !name->empty() ? *name : scene_name(JsonNode(), file.string());
 }
 
 std::shared_ptr<const ScenePlan> read_scene_plan(const std::filesystem::path& file) {

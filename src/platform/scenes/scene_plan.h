@@ -3,10 +3,12 @@
 // The reading half of scene files: a scene file and the prefabs it uses, parsed and checked into
 // a plan of objects. It touches no runtime state, so it can run on a loading thread.
 
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -14,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/component_type.h"
+#include "platform/core/json_text.h"
 
 namespace trackpaws::scene_files {
 
@@ -23,14 +26,19 @@ inline constexpr int kMaxObjectDepth = 100;
 inline constexpr int kMaxSceneObjects = 100'000;
 inline constexpr std::size_t kMaxSceneComponentValues = 2'000'000;
 
-// A parsed file; the plan points into its JSON, so it lives as long as the plan.
+// A parsed file; the plan points into its text, so it lives as long as the plan. Its nodes are
+// freed once the plan is read.
 struct SourceFile {
+  SourceFile(std::string shown_as, std::string text, JsonComments comments)
+      : shown(std::move(shown_as)), tree(std::move(text), comments) {}
+
   std::string shown;  // the path as error messages print it
-  Json doc;
+  JsonTree tree;
 };
 
 // A field value as written, with the file it was written in and the object that "@./" is
-// relative to (the root of the prefab instance it belongs to; -1 outside prefabs).
+// relative to (the root of the prefab instance it belongs to; -1 outside prefabs). The value is
+// the codecs' JSON, made when the plan is read, once for values written alike.
 struct FieldValue {
   std::string_view name;
   const Json* value = nullptr;
@@ -47,15 +55,16 @@ struct ComponentPlan {
 
 struct ObjectPlan {
   int id = 0;  // numbered in creation order
-  std::string name;
-  std::string path;
-  std::string tag = "Untagged";
+  std::string_view name;
+  std::string_view path;  // kept in the plan's PathStore
+  std::string_view tag = "Untagged";
   bool active = true;
   bool survives = false;
   glm::vec3 position{0.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 scale{1.0f};
-  std::string parent_ref;  // "/Path" of a top-level object given "parent": "@/Path"; else empty
+  std::string_view
+      parent_ref;  // "/Path" of a top-level object given "parent": "@/Path"; else empty
   const SourceFile* file = nullptr;
   std::vector<ComponentPlan> components;
   std::vector<ObjectPlan> children;
@@ -68,21 +77,37 @@ struct ResourcePlan {
   const SourceFile* file = nullptr;
 };
 
+// Object paths, kept in a few large blocks rather than one allocation each.
+class PathStore {
+ public:
+  // `parent` + "/" + `name`, kept as long as the store.
+  std::string_view join(std::string_view parent, std::string_view name);
+
+ private:
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* free_ = nullptr;
+  std::size_t left_ = 0;
+};
+
 struct ScenePlan {
   std::string name;
   std::vector<std::unique_ptr<SourceFile>> files;
+  PathStore paths;
+  std::deque<Json> values;  // what FieldValue::value points to
   std::vector<ResourcePlan> resources;
   std::vector<ObjectPlan> objects;  // top-level entries, in file order
   int object_count = 0;
+  // Each object's id by its path, "/Canvas/Panel".
+  std::unordered_map<std::string_view, int, NameHash, std::equal_to<>> ids;
   std::size_t component_values = 0;  // components and their field values, prefabs expanded
 };
 
 // Reads and parses a JSON file with comments; throws SceneError naming the file, and the line
 // and column of a syntax error.
-Json read_json_file(const std::filesystem::path& file);
+std::unique_ptr<SourceFile> read_source_file(const std::filesystem::path& file);
 
 // The "scene" name of a parsed scene file; throws SceneError when it has none.
-std::string scene_name(const Json& doc, std::string_view shown_file);
+std::string scene_name(const JsonNode& doc, std::string_view shown_file);
 
 // The "scene" name a file declares, found by a syntax check that builds no document; throws
 // SceneError as `read_json_file` and `scene_name` do.

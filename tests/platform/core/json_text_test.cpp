@@ -102,6 +102,17 @@ TEST(JsonText, ReadsEveryTextAsNlohmannDoes) {
       "4.9e-324",
       "1e-400",
       "1.7976931348623157e308",
+      "123456789012345",
+      "-123456789012345",
+      "1234567890123456",
+      "9007199254740993",
+      "0.123456789012345",
+      "0.1234567890123456",
+      "1.000000000000001",
+      "-0.000000000000001",
+      "3.14159",
+      "-24.575",
+      "[0.45, 0.8, -1600.0, 1.45e0]",
       "1e309",
       "[1,2.5,-3,4e2]",
       "[1 2]",
@@ -249,6 +260,82 @@ TEST(JsonText, RefusesBrokenBoundsBeforeSyntax) {
                 .dump()
                 .size(),
             512u);
+}
+
+// The scene reader walks the tree itself: each object's members must come in the document's order
+// and each be found by name, small objects and large, keys written twice, escaped or not.
+TEST(JsonText, TreeFindsEveryMemberAsTheDocumentHoldsIt) {
+  std::string many = "{";
+  for (int i = 40; i > 0; --i)
+    many += "\"k" + std::to_string(i % 23) + "\": " + std::to_string(i) + (i > 1 ? ", " : "}");
+  const std::vector<std::string> texts = {
+      R"({"name": "Gate", "position": [1, 2, 3], "components": [], "active": false})",
+      R"({"b": 1, "a": 2, "b": 3, "": 4, "a": 5})",
+      R"({"\u00e9": 1, "z": 2, "\u0041b": 3, "Ab": 4, "\u00e9t\u00e9": {"x": {"y": null}}})",
+      R"([{"only": "one"}, {}, {"n": [{"deep": true, "Deep": false}]}])",
+      "\xEF\xBB\xBF{\"bom\": 1, \"at\": 2}",  // read by the careful path
+      R"({"tiny": 1e-400, "big": 2})",        // likewise
+      many,
+  };
+  const auto expect_same = [](const JsonNode& node, const Json& doc, const auto& self) -> void {
+    ASSERT_EQ(node.to_json(), doc);
+    if (doc.is_array()) {
+      for (std::size_t i = 0; i < doc.size(); ++i)
+        self(node.members()[i], doc[i], self);
+    }
+    if (!doc.is_object()) return;
+    ASSERT_EQ(node.members().size(), doc.size());
+    std::size_t i = 0;
+    for (const auto& [key, value] : doc.items()) {
+      EXPECT_EQ(node.members()[i++].key(), key);
+      const JsonNode* found = node.find(key);
+      ASSERT_NE(found, nullptr) << key;
+      self(*found, value, self);
+    }
+    EXPECT_EQ(node.find("absent"), nullptr);
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const JsonTree tree(text, JsonComments::kRefused);
+    expect_same(tree.root(), Json::parse(text), expect_same);
+  }
+}
+
+// A scene's field values are made once per distinct value: values the codecs read differently
+// must never count as the same.
+TEST(JsonText, TreeValuesAreTheSameOnlyWhenTheirDocumentsAre) {
+  struct Case {
+    std::string a, b;
+    bool same;
+  };
+  const std::vector<Case> cases = {
+      {"1", "1", true},
+      {"1", "1.0", false},
+      {"-1", "1", false},
+      {"1", "true", false},
+      {"0.0", "-0.0", false},
+      {"0.5", "5e-1", true},
+      {"null", "null", true},
+      {R"("a")", R"("\u0061")", true},
+      {R"("a")", R"("a ")", false},
+      {"[1, 2]", "[1,2]", true},
+      {"[1, 2]", "[2, 1]", false},
+      {"[1, 2]", "[1, 2, 3]", false},
+      {"[]", "{}", false},
+      {R"({"a": 1, "b": [2]})", R"({"b": [2], "a": 1})", true},
+      {R"({"a": 1})", R"({"b": 1})", false},
+      {R"({"a": 1, "a": 2})", R"({"a": 2})", true},
+      {R"([{"a": "#ffcc00"}])", R"([{"a": "#ffcc01"}])", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a + " / " + c.b);
+    const JsonTree a(c.a, JsonComments::kRefused);
+    const JsonTree b(c.b, JsonComments::kRefused);
+    EXPECT_EQ(a.root().same_value(b.root()), c.same);
+    if (c.same) {
+      EXPECT_EQ(a.root().hash(), b.root().hash());
+    }
+  }
 }
 
 }  // namespace
