@@ -140,9 +140,13 @@ void PhysicsWorld::report_unusable(Body& body) {
 }
 
 // Sweep and prune along the widest axis: only boxes that meet there are compared, and only in
-// pairs where one side hears the other.
+// pairs where one side hears the other. A handful of bodies is cheaper to pair directly.
 void PhysicsWorld::find_contacts() {
   if (candidates_.empty()) return;
+  if (candidates_.size() <= kFewBodies) {
+    meet_directly();
+    return;
+  }
   const int axis = widest_axis();
   order_sweep(axis);
   group_listeners();
@@ -157,6 +161,27 @@ void PhysicsWorld::find_contacts() {
     const Candidate& b = candidates_[sweep_order_[high]];
     if (boxes_meet(a.low, a.high, b.low, b.high)) test(a, b);
   }
+}
+
+// Each listener against every body it hears; a pair whose sides hear each other is met once,
+// from its first side.
+void PhysicsWorld::meet_directly() {
+  // The sweep order goes stale meanwhile: the next sweep sorts from scratch.
+  sweep_axis_ = -1;
+  for (std::size_t i = 0; i < candidates_.size(); ++i) {
+    const Candidate& a = candidates_[i];
+    if (!a.hearing.all && !a.hearing.tag) continue;
+    for (std::size_t j = 0; j < candidates_.size(); ++j) {
+      const Candidate& b = candidates_[j];
+      if (j == i || !boxes_meet(a.low, a.high, b.low, b.high)) continue;
+      if (hears(a, b) && !(j < i && hears(b, a))) test(a, b);
+    }
+  }
+}
+
+bool PhysicsWorld::hears(const Candidate& listener, const Candidate& other) {
+  return listener.hearing.all ||
+         (listener.hearing.tag && *listener.hearing.tag == other.object->tag());
 }
 
 // The last step's order, newcomers at the end, sorted again: bodies move little between frames,

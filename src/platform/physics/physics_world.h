@@ -80,6 +80,8 @@ class PhysicsWorld {
     std::uint32_t candidate = 0;
   };
   static constexpr std::uint32_t kNoSlot = 0xffffffff;
+  // Up to this many bodies, pairing each listener with all it hears beats sorting a sweep.
+  static constexpr std::size_t kFewBodies = 16;
 
   std::uint64_t add(Collider& collider);
   void remove(std::uint64_t id);
@@ -90,6 +92,8 @@ class PhysicsWorld {
   Hearing hearing_of(const SceneObject& object);
   const std::string& interned(const std::string& tag);
   void find_contacts();
+  void meet_directly();
+  static bool hears(const Candidate& listener, const Candidate& other);
   void order_sweep(int axis);
   void group_listeners();
   void pair_up(const std::vector<std::uint32_t>& from, const std::vector<std::uint32_t>& to);

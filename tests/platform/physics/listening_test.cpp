@@ -59,5 +59,45 @@ TEST(TriggerListening, EachSideHearsWhatItListensForOnce) {
                           "Judge heard Bob (Untagged) via SphereCollider"));
 }
 
+// The same race with a second judge beside the first, the two hearing each other, and a crowd of
+// silent bystanders lining the track, touching the runners and the gate: few bodies or many, each
+// pair that someone hears is heard once, and the crowd changes nothing.
+class TriggerListeningInACrowd : public ::testing::TestWithParam<int> {};
+
+TEST_P(TriggerListeningInACrowd, HearsWhatAFewHear) {
+  PhysicsFixture physics;
+  physics.play([](Scene& scene) {
+    for (const auto& [name, z] : {std::pair{"Ann", 0.0f}, std::pair{"Bob", 0.4f}}) {
+      SceneObject& runner = scene.create_object(name);
+      runner.local_position = {-3, 0, z};
+      runner.add_component<SphereCollider>().isTrigger = true;
+      runner.add_component<GateCounter>();
+      runner.add_component<Runner>().velocity = {6, 0, 0};
+    }
+    SceneObject& gate = scene.create_object("Gate");
+    gate.set_tag("Gate");
+    auto& volume = gate.add_component<BoxCollider>();
+    volume.size = {0.2f, 3, 3};
+    volume.isTrigger = true;
+    add_body(scene, {.name = "Judge", .position = {2, 0, 0.2f}, .radius = 0.3f, .trigger = true});
+    add_body(scene, {.name = "Clerk", .position = {2, 0, -0.2f}, .radius = 0.3f, .trigger = true});
+    for (int i = 0; i < GetParam(); ++i) {
+      SceneObject& bystander = scene.create_object("Bystander");
+      bystander.local_position = {-4.0f + 0.3f * static_cast<float>(i), 0, 1.3f};
+      bystander.add_component<SphereCollider>().isTrigger = true;
+    }
+  });
+  physics.frame(45);
+  EXPECT_THAT(counted_and_heard(physics.rt.log()),
+              ElementsAre("Judge heard Clerk (Untagged) via SphereCollider",
+                          "Clerk heard Judge (Untagged) via SphereCollider", "Ann counted Gate",
+                          "Bob counted Gate", "Judge heard Ann (Untagged) via SphereCollider",
+                          "Clerk heard Ann (Untagged) via SphereCollider",
+                          "Judge heard Bob (Untagged) via SphereCollider",
+                          "Clerk heard Bob (Untagged) via SphereCollider"));
+}
+
+INSTANTIATE_TEST_SUITE_P(FewOrMany, TriggerListeningInACrowd, ::testing::Values(0, 3, 30));
+
 }  // namespace
 }  // namespace trackpaws::physics_test
