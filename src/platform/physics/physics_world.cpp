@@ -9,6 +9,7 @@
 #include <glm/common.hpp>
 
 #include "platform/core/runtime.h"
+#include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 
 namespace trackpaws {
@@ -105,6 +106,23 @@ void PhysicsWorld::gather() {
     c.hearing = body.hearing;
   }
   candidates_.resize(taken);
+  // Once every hearing is noted, so that a tag first heard this step is found on all its bearers.
+  for (Candidate& c : candidates_)
+    c.heard_tag_borne = heard_tag_borne(bodies_[c.body], *c.object);
+}
+
+const std::string* PhysicsWorld::heard_tag_borne(Body& body, const SceneObject& object) const {
+  const Scene& scene = object.scene();
+  if (body.borne_in == &scene && body.borne_layout == scene.layout_version() &&
+      body.borne_among == heard_tags_.size()) {
+    return body.heard_tag_borne;
+  }
+  body.borne_in = &scene;
+  body.borne_layout = scene.layout_version();
+  body.borne_among = heard_tags_.size();
+  const auto found = std::find(heard_tags_.begin(), heard_tags_.end(), object.tag());
+  body.heard_tag_borne = found == heard_tags_.end() ? nullptr : &*found;
+  return body.heard_tag_borne;
 }
 
 // An object whose components listen for two different tags is taken to hear everything.
@@ -181,7 +199,7 @@ void PhysicsWorld::meet_directly() {
 
 bool PhysicsWorld::hears(const Candidate& listener, const Candidate& other) {
   return listener.hearing.all ||
-         (listener.hearing.tag && *listener.hearing.tag == other.object->tag());
+         (listener.hearing.tag && listener.hearing.tag == other.heard_tag_borne);
 }
 
 // The last step's order, newcomers at the end, sorted again: bodies move little between frames,
@@ -238,12 +256,10 @@ void PhysicsWorld::group_listeners() {
   auto group_for = [&](const std::string* tag) -> Listening& {
     if (tag && tag == last_tag) return listening_[last_group];
     std::size_t at = 0;
-    while (at < listening_.size() &&
-           !(tag ? !listening_[at].everything && listening_[at].tag == *tag
-                 : listening_[at].everything))
+    while (at < listening_.size() && !(tag ? !listening_[at].everything && listening_[at].tag == tag
+                                           : listening_[at].everything))
       ++at;
-    if (at == listening_.size())
-      listening_.push_back(Listening{!tag, tag ? *tag : std::string(), {}, {}});
+    if (at == listening_.size()) listening_.push_back(Listening{!tag, tag, {}, {}});
     if (tag) {
       last_tag = tag;
       last_group = at;
@@ -259,7 +275,7 @@ void PhysicsWorld::group_listeners() {
   for (Listening& group : listening_) {
     if (group.listeners.empty()) continue;
     for (std::uint32_t rank = 0; rank < sweep_order_.size(); ++rank) {
-      if (group.everything || candidates_[sweep_order_[rank]].object->tag() == group.tag) {
+      if (group.everything || candidates_[sweep_order_[rank]].heard_tag_borne == group.tag) {
         group.heard.push_back(rank);
       }
     }

@@ -16,6 +16,7 @@ namespace trackpaws {
 
 class Collider;
 class Runtime;
+class Scene;
 class SceneObject;
 
 // The colliders taking part in one runtime and the trigger pairs resting in each other. Each step
@@ -53,6 +54,12 @@ class PhysicsWorld {
     std::uint32_t sweep_slot = kNoSlot;  // its place in the last step's sweep order
     Hearing hearing;
     std::size_t heard_components = 0;  // how many components its object had when noted
+    // The heard tag its object bears, or null; looked for again once its scene's layout, or the
+    // tags heard, have changed.
+    const std::string* heard_tag_borne = nullptr;
+    const Scene* borne_in = nullptr;
+    std::uint64_t borne_layout = 0;
+    std::size_t borne_among = 0;  // how many tags were heard then
   };
   // A body as this step sees it.
   struct Candidate {
@@ -66,11 +73,12 @@ class PhysicsWorld {
     bool trigger = false;
     bool changed = false;  // new, moved, reshaped or retriggered since the last step
     Hearing hearing;
+    const std::string* heard_tag_borne = nullptr;
   };
   // Candidates by their rank in the sweep order: those that hear, and those they listen for.
   struct Listening {
-    bool everything = false;  // else only objects tagged `tag`
-    std::string tag;
+    bool everything = false;  // else only objects tagged `tag`, one of heard_tags_
+    const std::string* tag = nullptr;
     std::vector<std::uint32_t> listeners;
     std::vector<std::uint32_t> heard;
   };
@@ -91,6 +99,7 @@ class PhysicsWorld {
   void report_unusable(Body& body);
   Hearing hearing_of(const SceneObject& object);
   const std::string& interned(const std::string& tag);
+  const std::string* heard_tag_borne(Body& body, const SceneObject& object) const;
   void find_contacts();
   void meet_directly();
   static bool hears(const Candidate& listener, const Candidate& other);

@@ -99,5 +99,45 @@ TEST_P(TriggerListeningInACrowd, HearsWhatAFewHear) {
 
 INSTANTIATE_TEST_SUITE_P(FewOrMany, TriggerListeningInACrowd, ::testing::Values(0, 3, 30));
 
+// A runner passes a post and then an arch. What the scene changes after the first frame, before
+// the runner reaches either, counts from the next step on.
+struct LateChange {
+  const char* name;
+  bool arch_tagged_at_start;
+  bool counter_at_start;
+};
+
+class TriggerListeningChanges : public ::testing::TestWithParam<LateChange> {};
+
+TEST_P(TriggerListeningChanges, CountFromTheNextStep) {
+  const LateChange change = GetParam();
+  PhysicsFixture physics;
+  physics.play([&](Scene& scene) {
+    SceneObject& runner = scene.create_object("Ann");
+    runner.local_position = {-3, 0, 0};
+    runner.add_component<SphereCollider>().isTrigger = true;
+    if (change.counter_at_start) runner.add_component<GateCounter>();
+    runner.add_component<Runner>().velocity = {6, 0, 0};
+    for (const auto& [name, x] : {std::pair{"Post", -1.5f}, std::pair{"Arch", 1.5f}}) {
+      SceneObject& gate = scene.create_object(name);
+      if (change.arch_tagged_at_start && std::string(name) == "Arch") gate.set_tag("Gate");
+      auto& volume = gate.add_component<BoxCollider>();
+      volume.size = {0.2f, 3, 3};
+      volume.isTrigger = true;
+    }
+  });
+  if (!change.arch_tagged_at_start) physics.object("/Arch").set_tag("Gate");
+  if (!change.counter_at_start) physics.object("/Ann").add_component<GateCounter>();
+  physics.frame(45);
+  EXPECT_THAT(counted_and_heard(physics.rt.log()), ElementsAre("Ann counted Arch"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, TriggerListeningChanges,
+                         ::testing::Values(LateChange{"ArchRetagged", false, true},
+                                           LateChange{"CounterAddedLater", true, false}),
+                         [](const ::testing::TestParamInfo<LateChange>& info) {
+                           return std::string(info.param.name);
+                         });
+
 }  // namespace
 }  // namespace trackpaws::physics_test
