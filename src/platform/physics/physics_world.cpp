@@ -106,9 +106,6 @@ void PhysicsWorld::gather() {
     c.hearing = body.hearing;
   }
   candidates_.resize(taken);
-  // Once every hearing is noted, so that a tag first heard this step is found on all its bearers.
-  for (Candidate& c : candidates_)
-    c.heard_tag_borne = heard_tag_borne(bodies_[c.body], *c.object);
 }
 
 const std::string* PhysicsWorld::heard_tag_borne(Body& body, const SceneObject& object) const {
@@ -161,6 +158,9 @@ void PhysicsWorld::report_unusable(Body& body) {
 // pairs where one side hears the other. A handful of bodies is cheaper to pair directly.
 void PhysicsWorld::find_contacts() {
   if (candidates_.empty()) return;
+  // Once every hearing is noted, so that a tag first heard this step is found on all its bearers.
+  for (Candidate& c : candidates_)
+    c.heard_tag_borne = heard_tag_borne(bodies_[c.body], *c.object);
   if (candidates_.size() <= kFewBodies) {
     meet_directly();
     return;

@@ -89,7 +89,7 @@ class PhysicsWorld {
   };
   static constexpr std::uint32_t kNoSlot = 0xffffffff;
   // Up to this many bodies, pairing each listener with all it hears beats sorting a sweep.
-  static constexpr std::size_t kFewBodies = 16;
+  static constexpr std::size_t kFewBodies = 12;
 
   std::uint64_t add(Collider& collider);
   void remove(std::uint64_t id);
