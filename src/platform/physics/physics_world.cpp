@@ -171,13 +171,34 @@ void PhysicsWorld::find_contacts() {
   meeting_.clear();
   for (const Listening& group : listening_)
     pair_up(group.listeners, group.heard);
-  // A pair may be met through both of its sides.
-  std::sort(meeting_.begin(), meeting_.end());
-  meeting_.erase(std::unique(meeting_.begin(), meeting_.end()), meeting_.end());
-  for (const auto& [low, high] : meeting_) {
+  test_each_met_pair_once();
+}
+
+// A pair may be met through both of its sides, or through more than one group. The pairs are
+// put in buckets by their lower rank, and a bucket skips a higher rank it has seen: linear where
+// sorting them all was not. Their order does not matter, as what the tests find is sorted.
+void PhysicsWorld::test_each_met_pair_once() {
+  const std::size_t ranks = sweep_order_.size();
+  bucket_start_.assign(ranks + 1, 0);
+  for (const auto& met : meeting_)
+    ++bucket_start_[met.first];
+  // Running totals: each bucket's end, which filling it from the back turns into its start.
+  bucket_start_[ranks] = static_cast<std::uint32_t>(meeting_.size());
+  for (std::size_t rank = 1; rank < ranks; ++rank)
+    bucket_start_[rank] += bucket_start_[rank - 1];
+  partners_.resize(meeting_.size());
+  for (const auto& [low, high] : meeting_)
+    partners_[--bucket_start_[low]] = high;
+  seen_by_.assign(ranks, kNoSlot);
+  for (std::uint32_t low = 0; low < ranks; ++low) {
     const Candidate& a = candidates_[sweep_order_[low]];
-    const Candidate& b = candidates_[sweep_order_[high]];
-    if (boxes_meet(a.low, a.high, b.low, b.high)) test(a, b);
+    for (std::uint32_t k = bucket_start_[low]; k < bucket_start_[low + 1]; ++k) {
+      const std::uint32_t high = partners_[k];
+      if (seen_by_[high] == low) continue;
+      seen_by_[high] = low;
+      const Candidate& b = candidates_[sweep_order_[high]];
+      if (boxes_meet(a.low, a.high, b.low, b.high)) test(a, b);
+    }
   }
 }
 

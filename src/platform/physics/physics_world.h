@@ -105,6 +105,7 @@ class PhysicsWorld {
   static bool hears(const Candidate& listener, const Candidate& other);
   void order_sweep(int axis);
   void group_listeners();
+  void test_each_met_pair_once();
   void pair_up(const std::vector<std::uint32_t>& from, const std::vector<std::uint32_t>& to);
   int widest_axis() const;
   void test(const Candidate& a, const Candidate& b);
@@ -128,6 +129,9 @@ class PhysicsWorld {
   std::vector<std::uint32_t> newcomers_;    // candidates without one
   std::vector<Listening> listening_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> meeting_;  // ranks, lower first
+  std::vector<std::uint32_t> bucket_start_;  // where each lower rank's partners begin
+  std::vector<std::uint32_t> partners_;      // the higher ranks of meeting_, by lower rank
+  std::vector<std::uint32_t> seen_by_;       // the lower rank that last met each rank
   std::vector<Pair> next_resting_;
   std::vector<Pair> entered_;
 };
