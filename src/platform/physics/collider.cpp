@@ -57,7 +57,7 @@ const ShapePose& Collider::world_shape() const {
   shape_.parent = o.parent();
   shape_.parent_version = shape_.parent ? shape_.parent->world_version() : 0;
   shape_.center = center;
-  shape_.shape = shape_in(world_frame());
+  shape_.shape = shape_in(world_frame(turns()));
   shape_.usable = shape_.fields_usable && is_finite(shape_.shape);
   shape_.made = true;
   return shape_.shape;
@@ -73,7 +73,7 @@ bool Collider::shape_current(const glm::vec3& dimensions_now) const {
          same_bits(shape_.center, center) && same_bits(shape_.dimensions, dimensions_now);
 }
 
-Collider::WorldFrame Collider::world_frame() const {
+Collider::WorldFrame Collider::world_frame(bool with_axes) const {
   const SceneObject& o = object();
   if (!o.parent()) {
     const glm::mat3 axes = glm::mat3_cast(o.local_rotation);
@@ -84,13 +84,13 @@ Collider::WorldFrame Collider::world_frame() const {
   const glm::mat4& m = world.matrix;
   return {
       glm::vec3(m * glm::vec4(center, 1.0f)),
-      glm::mat3_cast(world.rotation),
+      with_axes ? glm::mat3_cast(world.rotation) : glm::mat3(1.0f),
       {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))}};
 }
 
 ShapePose SphereCollider::shape_in(const WorldFrame& frame) const {
   const float scale = std::max({frame.scale.x, frame.scale.y, frame.scale.z});
-  return {ShapeKind::Sphere, frame.centre, frame.axes, glm::vec3(0.0f), radius * scale};
+  return {ShapeKind::Sphere, frame.centre, glm::mat3(1.0f), glm::vec3(0.0f), radius * scale};
 }
 
 std::string SphereCollider::shape_problem() const {

@@ -47,11 +47,14 @@ class Collider : public Component {
     glm::vec3 scale;
   };
   virtual ShapePose shape_in(const WorldFrame& frame) const = 0;
+  // Whether the shape turns with the object, so that shape_in() needs the frame's axes.
+  virtual bool turns() const { return true; }
   // The shape's own size fields, as they stand.
   virtual glm::vec3 dimensions() const = 0;
 
  private:
-  WorldFrame world_frame() const;
+  // The axes are left as they are unless asked for, or needed for the centre.
+  WorldFrame world_frame(bool with_axes) const;
 
   PhysicsWorld* world_ = nullptr;  // while it takes part
   std::uint64_t id_ = 0;
@@ -82,7 +85,9 @@ class SphereCollider final : public Collider {
   std::string shape_problem() const override;
 
  protected:
+  // A sphere looks the same however it is turned: its pose keeps the world's axes.
   ShapePose shape_in(const WorldFrame& frame) const override;
+  bool turns() const override { return false; }
   glm::vec3 dimensions() const override { return {radius, 0.0f, 0.0f}; }
 };
 

@@ -9,6 +9,7 @@
 #include <glm/common.hpp>
 
 #include "platform/core/runtime.h"
+#include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 
 namespace trackpaws {
@@ -107,6 +108,20 @@ void PhysicsWorld::gather() {
   candidates_.resize(taken);
 }
 
+const std::string* PhysicsWorld::heard_tag_borne(Body& body, const SceneObject& object) const {
+  const Scene& scene = object.scene();
+  if (body.borne_in == &scene && body.borne_layout == scene.layout_version() &&
+      body.borne_among == heard_tags_.size()) {
+    return body.heard_tag_borne;
+  }
+  body.borne_in = &scene;
+  body.borne_layout = scene.layout_version();
+  body.borne_among = heard_tags_.size();
+  const auto found = std::find(heard_tags_.begin(), heard_tags_.end(), object.tag());
+  body.heard_tag_borne = found == heard_tags_.end() ? nullptr : &*found;
+  return body.heard_tag_borne;
+}
+
 // An object whose components listen for two different tags is taken to hear everything.
 PhysicsWorld::Hearing PhysicsWorld::hearing_of(const SceneObject& object) {
   Hearing hearing;
@@ -140,23 +155,72 @@ void PhysicsWorld::report_unusable(Body& body) {
 }
 
 // Sweep and prune along the widest axis: only boxes that meet there are compared, and only in
-// pairs where one side hears the other.
+// pairs where one side hears the other. A handful of bodies is cheaper to pair directly.
 void PhysicsWorld::find_contacts() {
   if (candidates_.empty()) return;
+  // Once every hearing is noted, so that a tag first heard this step is found on all its bearers.
+  for (Candidate& c : candidates_)
+    c.heard_tag_borne = heard_tag_borne(bodies_[c.body], *c.object);
+  if (candidates_.size() <= kFewBodies) {
+    meet_directly();
+    return;
+  }
   const int axis = widest_axis();
   order_sweep(axis);
   group_listeners();
   meeting_.clear();
   for (const Listening& group : listening_)
     pair_up(group.listeners, group.heard);
-  // A pair may be met through both of its sides.
-  std::sort(meeting_.begin(), meeting_.end());
-  meeting_.erase(std::unique(meeting_.begin(), meeting_.end()), meeting_.end());
-  for (const auto& [low, high] : meeting_) {
+  test_each_met_pair_once();
+}
+
+// A pair may be met through both of its sides, or through more than one group. The pairs are
+// put in buckets by their lower rank, and a bucket skips a higher rank it has seen: linear where
+// sorting them all was not. Their order does not matter, as what the tests find is sorted.
+void PhysicsWorld::test_each_met_pair_once() {
+  const std::size_t ranks = sweep_order_.size();
+  bucket_start_.assign(ranks + 1, 0);
+  for (const auto& met : meeting_)
+    ++bucket_start_[met.first];
+  // Running totals: each bucket's end, which filling it from the back turns into its start.
+  bucket_start_[ranks] = static_cast<std::uint32_t>(meeting_.size());
+  for (std::size_t rank = 1; rank < ranks; ++rank)
+    bucket_start_[rank] += bucket_start_[rank - 1];
+  partners_.resize(meeting_.size());
+  for (const auto& [low, high] : meeting_)
+    partners_[--bucket_start_[low]] = high;
+  seen_by_.assign(ranks, kNoSlot);
+  for (std::uint32_t low = 0; low < ranks; ++low) {
     const Candidate& a = candidates_[sweep_order_[low]];
-    const Candidate& b = candidates_[sweep_order_[high]];
-    if (boxes_meet(a.low, a.high, b.low, b.high)) test(a, b);
+    for (std::uint32_t k = bucket_start_[low]; k < bucket_start_[low + 1]; ++k) {
+      const std::uint32_t high = partners_[k];
+      if (seen_by_[high] == low) continue;
+      seen_by_[high] = low;
+      const Candidate& b = candidates_[sweep_order_[high]];
+      if (boxes_meet(a.low, a.high, b.low, b.high)) test(a, b);
+    }
   }
+}
+
+// Each listener against every body it hears; a pair whose sides hear each other is met once,
+// from its first side.
+void PhysicsWorld::meet_directly() {
+  // The sweep order goes stale meanwhile: the next sweep sorts from scratch.
+  sweep_axis_ = -1;
+  for (std::size_t i = 0; i < candidates_.size(); ++i) {
+    const Candidate& a = candidates_[i];
+    if (!a.hearing.all && !a.hearing.tag) continue;
+    for (std::size_t j = 0; j < candidates_.size(); ++j) {
+      const Candidate& b = candidates_[j];
+      if (j == i || !boxes_meet(a.low, a.high, b.low, b.high)) continue;
+      if (hears(a, b) && !(j < i && hears(b, a))) test(a, b);
+    }
+  }
+}
+
+bool PhysicsWorld::hears(const Candidate& listener, const Candidate& other) {
+  return listener.hearing.all ||
+         (listener.hearing.tag && listener.hearing.tag == other.heard_tag_borne);
 }
 
 // The last step's order, newcomers at the end, sorted again: bodies move little between frames,
@@ -213,12 +277,10 @@ void PhysicsWorld::group_listeners() {
   auto group_for = [&](const std::string* tag) -> Listening& {
     if (tag && tag == last_tag) return listening_[last_group];
     std::size_t at = 0;
-    while (at < listening_.size() &&
-           !(tag ? !listening_[at].everything && listening_[at].tag == *tag
-                 : listening_[at].everything))
+    while (at < listening_.size() && !(tag ? !listening_[at].everything && listening_[at].tag == tag
+                                           : listening_[at].everything))
       ++at;
-    if (at == listening_.size())
-      listening_.push_back(Listening{!tag, tag ? *tag : std::string(), {}, {}});
+    if (at == listening_.size()) listening_.push_back(Listening{!tag, tag, {}, {}});
     if (tag) {
       last_tag = tag;
       last_group = at;
@@ -234,7 +296,7 @@ void PhysicsWorld::group_listeners() {
   for (Listening& group : listening_) {
     if (group.listeners.empty()) continue;
     for (std::uint32_t rank = 0; rank < sweep_order_.size(); ++rank) {
-      if (group.everything || candidates_[sweep_order_[rank]].object->tag() == group.tag) {
+      if (group.everything || candidates_[sweep_order_[rank]].heard_tag_borne == group.tag) {
         group.heard.push_back(rank);
       }
     }

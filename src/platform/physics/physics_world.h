@@ -16,6 +16,7 @@ namespace trackpaws {
 
 class Collider;
 class Runtime;
+class Scene;
 class SceneObject;
 
 // The colliders taking part in one runtime and the trigger pairs resting in each other. Each step
@@ -53,6 +54,12 @@ class PhysicsWorld {
     std::uint32_t sweep_slot = kNoSlot;  // its place in the last step's sweep order
     Hearing hearing;
     std::size_t heard_components = 0;  // how many components its object had when noted
+    // The heard tag its object bears, or null; looked for again once its scene's layout, or the
+    // tags heard, have changed.
+    const std::string* heard_tag_borne = nullptr;
+    const Scene* borne_in = nullptr;
+    std::uint64_t borne_layout = 0;
+    std::size_t borne_among = 0;  // how many tags were heard then
   };
   // A body as this step sees it.
   struct Candidate {
@@ -66,11 +73,12 @@ class PhysicsWorld {
     bool trigger = false;
     bool changed = false;  // new, moved, reshaped or retriggered since the last step
     Hearing hearing;
+    const std::string* heard_tag_borne = nullptr;
   };
   // Candidates by their rank in the sweep order: those that hear, and those they listen for.
   struct Listening {
-    bool everything = false;  // else only objects tagged `tag`
-    std::string tag;
+    bool everything = false;  // else only objects tagged `tag`, one of heard_tags_
+    const std::string* tag = nullptr;
     std::vector<std::uint32_t> listeners;
     std::vector<std::uint32_t> heard;
   };
@@ -80,6 +88,8 @@ class PhysicsWorld {
     std::uint32_t candidate = 0;
   };
   static constexpr std::uint32_t kNoSlot = 0xffffffff;
+  // Up to this many bodies, pairing each listener with all it hears beats sorting a sweep.
+  static constexpr std::size_t kFewBodies = 12;
 
   std::uint64_t add(Collider& collider);
   void remove(std::uint64_t id);
@@ -89,9 +99,13 @@ class PhysicsWorld {
   void report_unusable(Body& body);
   Hearing hearing_of(const SceneObject& object);
   const std::string& interned(const std::string& tag);
+  const std::string* heard_tag_borne(Body& body, const SceneObject& object) const;
   void find_contacts();
+  void meet_directly();
+  static bool hears(const Candidate& listener, const Candidate& other);
   void order_sweep(int axis);
   void group_listeners();
+  void test_each_met_pair_once();
   void pair_up(const std::vector<std::uint32_t>& from, const std::vector<std::uint32_t>& to);
   int widest_axis() const;
   void test(const Candidate& a, const Candidate& b);
@@ -115,6 +129,9 @@ class PhysicsWorld {
   std::vector<std::uint32_t> newcomers_;    // candidates without one
   std::vector<Listening> listening_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> meeting_;  // ranks, lower first
+  std::vector<std::uint32_t> bucket_start_;  // where each lower rank's partners begin
+  std::vector<std::uint32_t> partners_;      // the higher ranks of meeting_, by lower rank
+  std::vector<std::uint32_t> seen_by_;       // the lower rank that last met each rank
   std::vector<Pair> next_resting_;
   std::vector<Pair> entered_;
 };

@@ -11,7 +11,7 @@ enum class ShapeKind { Sphere, Box };
 struct ShapePose {
   ShapeKind kind = ShapeKind::Sphere;
   glm::vec3 centre{0.0f};
-  glm::mat3 axes{1.0f};          // a box's own axes in world space, as columns
+  glm::mat3 axes{1.0f};          // a box's own axes in world space, as columns; a sphere's stay
   glm::vec3 half_extents{0.0f};  // a box's half size along its axes
   float radius = 0.0f;           // a sphere's
 

@@ -59,5 +59,85 @@ TEST(TriggerListening, EachSideHearsWhatItListensForOnce) {
                           "Judge heard Bob (Untagged) via SphereCollider"));
 }
 
+// The same race with a second judge beside the first, the two hearing each other, and a crowd of
+// silent bystanders lining the track, touching the runners and the gate: few bodies or many, each
+// pair that someone hears is heard once, and the crowd changes nothing.
+class TriggerListeningInACrowd : public ::testing::TestWithParam<int> {};
+
+TEST_P(TriggerListeningInACrowd, HearsWhatAFewHear) {
+  PhysicsFixture physics;
+  physics.play([](Scene& scene) {
+    for (const auto& [name, z] : {std::pair{"Ann", 0.0f}, std::pair{"Bob", 0.4f}}) {
+      SceneObject& runner = scene.create_object(name);
+      runner.local_position = {-3, 0, z};
+      runner.add_component<SphereCollider>().isTrigger = true;
+      runner.add_component<GateCounter>();
+      runner.add_component<Runner>().velocity = {6, 0, 0};
+    }
+    SceneObject& gate = scene.create_object("Gate");
+    gate.set_tag("Gate");
+    auto& volume = gate.add_component<BoxCollider>();
+    volume.size = {0.2f, 3, 3};
+    volume.isTrigger = true;
+    add_body(scene, {.name = "Judge", .position = {2, 0, 0.2f}, .radius = 0.3f, .trigger = true});
+    add_body(scene, {.name = "Clerk", .position = {2, 0, -0.2f}, .radius = 0.3f, .trigger = true});
+    for (int i = 0; i < GetParam(); ++i) {
+      SceneObject& bystander = scene.create_object("Bystander");
+      bystander.local_position = {-4.0f + 0.3f * static_cast<float>(i), 0, 1.3f};
+      bystander.add_component<SphereCollider>().isTrigger = true;
+    }
+  });
+  physics.frame(45);
+  EXPECT_THAT(counted_and_heard(physics.rt.log()),
+              ElementsAre("Judge heard Clerk (Untagged) via SphereCollider",
+                          "Clerk heard Judge (Untagged) via SphereCollider", "Ann counted Gate",
+                          "Bob counted Gate", "Judge heard Ann (Untagged) via SphereCollider",
+                          "Clerk heard Ann (Untagged) via SphereCollider",
+                          "Judge heard Bob (Untagged) via SphereCollider",
+                          "Clerk heard Bob (Untagged) via SphereCollider"));
+}
+
+INSTANTIATE_TEST_SUITE_P(FewOrMany, TriggerListeningInACrowd, ::testing::Values(0, 3, 30));
+
+// A runner passes a post and then an arch. What the scene changes after the first frame, before
+// the runner reaches either, counts from the next step on.
+struct LateChange {
+  const char* name;
+  bool arch_tagged_at_start;
+  bool counter_at_start;
+};
+
+class TriggerListeningChanges : public ::testing::TestWithParam<LateChange> {};
+
+TEST_P(TriggerListeningChanges, CountFromTheNextStep) {
+  const LateChange change = GetParam();
+  PhysicsFixture physics;
+  physics.play([&](Scene& scene) {
+    SceneObject& runner = scene.create_object("Ann");
+    runner.local_position = {-3, 0, 0};
+    runner.add_component<SphereCollider>().isTrigger = true;
+    if (change.counter_at_start) runner.add_component<GateCounter>();
+    runner.add_component<Runner>().velocity = {6, 0, 0};
+    for (const auto& [name, x] : {std::pair{"Post", -1.5f}, std::pair{"Arch", 1.5f}}) {
+      SceneObject& gate = scene.create_object(name);
+      if (change.arch_tagged_at_start && std::string(name) == "Arch") gate.set_tag("Gate");
+      auto& volume = gate.add_component<BoxCollider>();
+      volume.size = {0.2f, 3, 3};
+      volume.isTrigger = true;
+    }
+  });
+  if (!change.arch_tagged_at_start) physics.object("/Arch").set_tag("Gate");
+  if (!change.counter_at_start) physics.object("/Ann").add_component<GateCounter>();
+  physics.frame(45);
+  EXPECT_THAT(counted_and_heard(physics.rt.log()), ElementsAre("Ann counted Arch"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, TriggerListeningChanges,
+                         ::testing::Values(LateChange{"ArchRetagged", false, true},
+                                           LateChange{"CounterAddedLater", true, false}),
+                         [](const ::testing::TestParamInfo<LateChange>& info) {
+                           return std::string(info.param.name);
+                         });
+
 }  // namespace
 }  // namespace trackpaws::physics_test
