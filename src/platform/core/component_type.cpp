@@ -24,12 +24,22 @@ ArgKind kind_of(const HandlerArg& arg) {
 }  // namespace
 
 void NameIndex::add(const std::string& name, std::size_t at) {
-  if (!at_.emplace(name, at).second) return;
-  if (first_names_.size() < kShortList) first_names_.emplace_back(name, at);
+  if (at_.empty()) {
+    if (find(name, kAbsent) != kAbsent) return;
+    if (first_names_.size() < kShortList) {
+      first_names_.emplace_back(name, at);
+      return;
+    }
+    at_.reserve(2 * kShortList);
+    for (auto& [known, known_at] : first_names_)
+      at_.emplace(std::move(known), known_at);
+    first_names_.clear();
+  }
+  at_.emplace(name, at);
 }
 
 std::size_t NameIndex::find(std::string_view name, std::size_t absent) const {
-  if (at_.size() <= kShortList) {
+  if (at_.empty()) {
     for (const auto& [known, at] : first_names_) {
       if (same_name(known, name)) return at;
     }

@@ -81,10 +81,12 @@ class NameIndex {
   std::size_t find(std::string_view name, std::size_t absent) const;
 
  private:
-  // A short list is searched name by name, lengths first, which is quicker than hashing.
+  // A short list is searched name by name, lengths first, which is quicker than hashing; the
+  // hash is made only when a list outgrows it, as most types have a few fields.
   static constexpr std::size_t kShortList = 8;
-  std::vector<std::pair<std::string, std::size_t>> first_names_;  // the first kShortList
-  std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> at_;
+  static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+  std::vector<std::pair<std::string, std::size_t>> first_names_;  // while at most kShortList
+  std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> at_;  // past that
 };
 
 // What the engine knows of one component type: the name scene files use, how to make one, and
