@@ -31,26 +31,28 @@ std::vector<std::string> counted_and_heard(const DebugLog& log) {
   return lines;
 }
 
-// Two runners run side by side, touching, through a gate and past a judge. The runners listen
-// only for gates, so their own pair is never tested; each counts the gate once, and the judge,
-// who hears everything, hears each runner once.
+// Two runners side by side, touching, that run through a gate and past a judge beyond it.
+void add_runners_gate_and_judge(Scene& scene) {
+  for (const auto& [name, z] : {std::pair{"Ann", 0.0f}, std::pair{"Bob", 0.4f}}) {
+    SceneObject& runner = scene.create_object(name);
+    runner.local_position = {-3, 0, z};
+    runner.add_component<SphereCollider>().isTrigger = true;
+    runner.add_component<GateCounter>();
+    runner.add_component<Runner>().velocity = {6, 0, 0};
+  }
+  SceneObject& gate = scene.create_object("Gate");
+  gate.set_tag("Gate");
+  auto& volume = gate.add_component<BoxCollider>();
+  volume.size = {0.2f, 3, 3};
+  volume.isTrigger = true;
+  add_body(scene, {.name = "Judge", .position = {2, 0, 0.2f}, .radius = 0.3f, .trigger = true});
+}
+
+// The runners listen only for gates, so their own pair is never tested; each counts the gate
+// once, and the judge, who hears everything, hears each runner once.
 TEST(TriggerListening, EachSideHearsWhatItListensForOnce) {
   PhysicsFixture physics;
-  physics.play([](Scene& scene) {
-    for (const auto& [name, z] : {std::pair{"Ann", 0.0f}, std::pair{"Bob", 0.4f}}) {
-      SceneObject& runner = scene.create_object(name);
-      runner.local_position = {-3, 0, z};
-      runner.add_component<SphereCollider>().isTrigger = true;
-      runner.add_component<GateCounter>();
-      runner.add_component<Runner>().velocity = {6, 0, 0};
-    }
-    SceneObject& gate = scene.create_object("Gate");
-    gate.set_tag("Gate");
-    auto& volume = gate.add_component<BoxCollider>();
-    volume.size = {0.2f, 3, 3};
-    volume.isTrigger = true;
-    add_body(scene, {.name = "Judge", .position = {2, 0, 0.2f}, .radius = 0.3f, .trigger = true});
-  });
+  physics.play([](Scene& scene) { add_runners_gate_and_judge(scene); });
   physics.frame(45);
   EXPECT_THAT(counted_and_heard(physics.rt.log()),
               ElementsAre("Ann counted Gate", "Bob counted Gate",
@@ -67,19 +69,7 @@ class TriggerListeningInACrowd : public ::testing::TestWithParam<int> {};
 TEST_P(TriggerListeningInACrowd, HearsWhatAFewHear) {
   PhysicsFixture physics;
   physics.play([](Scene& scene) {
-    for (const auto& [name, z] : {std::pair{"Ann", 0.0f}, std::pair{"Bob", 0.4f}}) {
-      SceneObject& runner = scene.create_object(name);
-      runner.local_position = {-3, 0, z};
-      runner.add_component<SphereCollider>().isTrigger = true;
-      runner.add_component<GateCounter>();
-      runner.add_component<Runner>().velocity = {6, 0, 0};
-    }
-    SceneObject& gate = scene.create_object("Gate");
-    gate.set_tag("Gate");
-    auto& volume = gate.add_component<BoxCollider>();
-    volume.size = {0.2f, 3, 3};
-    volume.isTrigger = true;
-    add_body(scene, {.name = "Judge", .position = {2, 0, 0.2f}, .radius = 0.3f, .trigger = true});
+    add_runners_gate_and_judge(scene);
     add_body(scene, {.name = "Clerk", .position = {2, 0, -0.2f}, .radius = 0.3f, .trigger = true});
     for (int i = 0; i < GetParam(); ++i) {
       SceneObject& bystander = scene.create_object("Bystander");
