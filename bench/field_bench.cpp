@@ -1,19 +1,21 @@
 // Races on the real track with big fields: the game's race scene with N more runners made from
 // the runner prefab, spread over the eight lanes behind the box, each with its lane's path, its
-// place in the box and the finish line. Frames are timed once the race is under way.
+// place in the box and the finish line. Frames are timed while the race is under way.
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
-#include "app/race_start.h"
+#include "app/autoplay.h"
+#include "app/tap_bot.h"
 #include "game.h"
-#include "platform/core/component.h"
 #include "platform/core/runtime.h"
 #include "platform/scenes/scene_files.h"
+#include "race/game_manager.h"
 
 namespace trackpaws {
 namespace {
@@ -22,9 +24,8 @@ namespace fs = std::filesystem;
 
 constexpr double kFrame = 1.0 / 60;
 constexpr int kLanes = 8;
-// The intro can be skipped from 8 s on; the countdown takes 3 s more, then the runners are off.
-constexpr int kFramesBeforeSkip = 510;
-constexpr int kFramesOfCountdown = 240;
+// A race the player has not finished in ten minutes of play is timed no further.
+constexpr int kMostRaceFrames = 36'000;
 
 Json field_runner(int index) {
   const int lane = index % kLanes;
@@ -59,29 +60,48 @@ fs::path write_field_scene(int runners) {
   return file;
 }
 
-// A five-lap quick race (level 6) of the field, its frames timed from the start on; the figure
-// "per_runner" is the frame's time shared out over the field's own runners.
+// A five-lap quick race (level 6) of the field, the player's runner tapped by the bot as in the
+// autoplay. Each iteration plays a fresh race; only its running frames are timed, from the start
+// to the player's finish, so every timed frame moves the whole field. "per_frame" and
+// "per_runner" (the frame shared out over the field's own runners) are over those frames.
 void BM_FieldRaceFrame(benchmark::State& state) {
   const int runners = static_cast<int>(state.range(0));
   const fs::path file = write_field_scene(runners);
-  Runtime runtime;
-  install_game(runtime);
-  RaceChoice race;
-  race.level = 6;
-  prepare_race(runtime, race);
-  runtime.scenes().load(register_scene_file(runtime, file));
-  for (int i = 0; i < kFramesBeforeSkip; ++i)
-    runtime.frame(kFrame);
-  runtime.scenes().find("GameManager")->components().front()->call("SkipAnimation");
-  for (int i = 0; i < kFramesOfCountdown; ++i)
-    runtime.frame(kFrame);
-  for (auto _ : state)
-    runtime.frame(kFrame);
-  state.counters["per_runner"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * runners,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  Options options;
+  options.race.level = 6;
+  double timed_frames = 0.0;
+  std::optional<Runtime> runtime;
+  for (auto _ : state) {
+    state.PauseTiming();
+    runtime.emplace();
+    install_game(*runtime);
+    register_scene_file(*runtime, file);
+    AutoplayRace race(*runtime, options);
+    TapBot bot(*runtime, options.tap_rate);
+    const gameManager* manager = nullptr;
+    for (int frame = 0; frame < kMostRaceFrames && !(manager && manager->gameStart); ++frame) {
+      bot.before_frame();
+      runtime->frame(kFrame);
+      race.skip_intro();
+      manager = find_game_manager(*runtime);
+    }
+    state.ResumeTiming();
+    if (!manager || !manager->gameStart) {
+      state.SkipWithError("the field's race did not start");
+      break;
+    }
+    for (int frame = 0; frame < kMostRaceFrames && !manager->race_decided(); ++frame) {
+      bot.before_frame();
+      runtime->frame(kFrame);
+      ++timed_frames;
+    }
+  }
+  state.counters["per_frame"] =
+      benchmark::Counter(timed_frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_runner"] = benchmark::Counter(
+      timed_frames * runners, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FieldRaceFrame)->Arg(8)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FieldRaceFrame)->Arg(8)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace trackpaws
