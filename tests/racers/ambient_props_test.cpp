@@ -40,10 +40,10 @@ class AmbientPropsTest : public ::testing::Test {
       controller->index = -1;
       for (int i = 0; i < candidates; ++i) {
         const std::string name = "Clip" + std::to_string(i);
-        own->clips.push_back({name, 0.5f, 1.0f, WrapMode::Once});
+        own->edit_clips().push_back({name, 0.5f, 1.0f, WrapMode::Once});
         auto& candidate =
             scene.create_object("Candidate" + std::to_string(i)).add_component<ClipPlayer>();
-        candidate.clips = {{name, 0.5f}};
+        candidate.set_clips({{name, 0.5f}});
         candidate.defaultClip = name;
         candidate.playAutomatically = false;
         controller->animations.push_back(&candidate);

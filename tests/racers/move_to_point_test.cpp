@@ -209,7 +209,7 @@ TEST_F(MoveToPointTest, WhatAnArrivedRunnerDoesDependsOnTheScene) {
 TEST_F(MoveToPointTest, TheAttackClipLoopsAtThreeQuartersSpeed) {
   load_runner({});
   frame();
-  const auto attack = std::find_if(clips->clips.begin(), clips->clips.end(),
+  const auto attack = std::find_if(clips->clips().begin(), clips->clips().end(),
                                    [](const AnimationClip& clip) { return clip.name == "Attack"; });
   EXPECT_EQ(attack->speed, 0.75f);
   EXPECT_EQ(attack->wrap, WrapMode::Loop);

@@ -86,7 +86,7 @@ inline gameManager& add_race_controller(Scene& scene) {
 // The runner's clips; "Attack" plays once until the starting box makes it loop.
 inline ClipPlayer& add_clips(SceneObject& runner) {
   auto& clips = runner.add_component<ClipPlayer>();
-  clips.clips = {{"Run", 0.8f}, {"Walk", 1.0f}, {"Attack", 0.6f, 1.0f, WrapMode::Once}};
+  clips.set_clips({{"Run", 0.8f}, {"Walk", 1.0f}, {"Attack", 0.6f, 1.0f, WrapMode::Once}});
   return clips;
 }
 

@@ -157,7 +157,7 @@ AnimalPose AnimalModel::pose() const {
   AnimalPose pose;
   const ClipPlayer* player = get_component<ClipPlayer>();
   if (!player || !player->is_active_and_enabled()) return pose;
-  for (const AnimationClip& clip : player->clips) {
+  for (const AnimationClip& clip : player->clips()) {
     const float weight = player->clip_weight(clip.name);
     if (weight > 0.0f) pose += clip_pose(clip, player->clip_time(clip.name), *this) * weight;
   }

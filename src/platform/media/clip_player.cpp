@@ -84,7 +84,8 @@ bool ClipPlayer::cross_fade(std::string_view name, float fade_length) {
     play_alone(*clip);
     return true;
   }
-  if (!find_track(clip->name)) tracks_.push_back({clip->name, 0.0f, 0.0f, 0.0f, 0.0f});
+  if (!find_track(clip->name))
+    tracks_.push_back({clip->name, 0.0f, 0.0f, 0.0f, 0.0f, clip, clips_version_});
   resume_ticking();
   // Rates that bring every weight to its target at the same moment.
   for (Track& track : tracks_) {
@@ -115,8 +116,8 @@ bool ClipPlayer::set_wrap(std::string_view name, WrapMode wrap) {
 
 float ClipPlayer::clip_time(std::string_view name) const {
   const Track* track = find_track(name);
-  const AnimationClip* clip = find_clip(name);
-  return track && clip && clip->length > 0.0f ? track->time / clip->length : 0.0f;
+  const AnimationClip* clip = track ? clip_of(*track) : nullptr;
+  return clip && clip->length > 0.0f ? track->time / clip->length : 0.0f;
 }
 
 float ClipPlayer::clip_weight(std::string_view name) const {
@@ -146,9 +147,9 @@ void ClipPlayer::on_deactivated() {
 }
 
 const AnimationClip* ClipPlayer::find_clip(std::string_view name) const {
-  auto found = std::find_if(clips.begin(), clips.end(),
+  auto found = std::find_if(clips_.begin(), clips_.end(),
                             [&](const AnimationClip& c) { return c.name == name; });
-  return found == clips.end() ? nullptr : &*found;
+  return found == clips_.end() ? nullptr : &*found;
 }
 
 AnimationClip* ClipPlayer::find_clip(std::string_view name) {
@@ -163,6 +164,10 @@ const ClipPlayer::Track* ClipPlayer::find_track(std::string_view name) const {
 
 ClipPlayer::Track* ClipPlayer::find_track(std::string_view name) {
   return const_cast<Track*>(std::as_const(*this).find_track(name));
+}
+
+const AnimationClip* ClipPlayer::clip_of(const Track& track) const {
+  return track.clips_version == clips_version_ ? track.clip : find_clip(track.name);
 }
 
 const AnimationClip* ClipPlayer::playable(std::string_view name, std::string_view action) {
@@ -188,12 +193,15 @@ void ClipPlayer::play_alone(const AnimationClip& clip) {
   Track& kept = tracks_.front();
   kept.weight = kept.target_weight = 1.0f;
   kept.fade_rate = 0.0f;
+  kept.clip = &clip;
+  kept.clips_version = clips_version_;
   if (main_ != clip.name) main_ = clip.name;
   resume_ticking();
 }
 
 bool ClipPlayer::advance(Track& track, float dt) const {
-  const AnimationClip* clip = find_clip(track.name);
+  const AnimationClip* clip = track.clip = clip_of(track);
+  track.clips_version = clips_version_;
   if (!clip) return false;
   track.time += dt * clip->speed;
   if (track.time >= clip->length) {
@@ -213,9 +221,9 @@ void ClipPlayer::start_queued() {
 }
 
 void ClipPlayer::report_duplicate_names() const {
-  for (auto clip = clips.begin(); clip != clips.end(); ++clip) {
+  for (auto clip = clips_.begin(); clip != clips_.end(); ++clip) {
     const bool listed_before = std::any_of(
-        clips.begin(), clip, [&](const AnimationClip& c) { return c.name == clip->name; });
+        clips_.begin(), clip, [&](const AnimationClip& c) { return c.name == clip->name; });
     if (!listed_before) continue;
     runtime().log().write("ClipPlayer on \"" + object().name() + "\" lists the clip \"" +
                           clip->name + "\" twice; the first one plays");

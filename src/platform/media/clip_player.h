@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -41,9 +43,16 @@ struct FieldCodec<AnimationClip> {
 // While disabled or on an inactive object nothing plays.
 class ClipPlayer : public Component {
  public:
-  std::vector<AnimationClip> clips;
   std::string defaultClip;
   bool playAutomatically = true;
+
+  const std::vector<AnimationClip>& clips() const { return clips_; }
+  void set_clips(std::vector<AnimationClip> clips) { edit_clips() = std::move(clips); }
+  // The clips, to change in place: the playing clips are looked up again from now on.
+  std::vector<AnimationClip>& edit_clips() {
+    ++clips_version_;
+    return clips_;
+  }
 
   // Plays the clip at full weight and stops the others and the queue; a clip already playing
   // goes on from where it is. False, with a log line, for an unknown name or while disabled.
@@ -82,12 +91,17 @@ class ClipPlayer : public Component {
     float weight = 1.0f;
     float target_weight = 1.0f;
     float fade_rate = 0.0f;
+    // The clip of that name, found when the clips were at `clips_version`.
+    const AnimationClip* clip = nullptr;
+    std::uint64_t clips_version = 0;
   };
 
   AnimationClip* find_clip(std::string_view name);
   const AnimationClip* find_clip(std::string_view name) const;
   Track* find_track(std::string_view name);
   const Track* find_track(std::string_view name) const;
+  // The track's clip, looked up again only when the clips were edited since it was found.
+  const AnimationClip* clip_of(const Track& track) const;
   // The clip to play now, or nullptr (and a log line) when it can't.
   const AnimationClip* playable(std::string_view name, std::string_view action);
   void play_alone(const AnimationClip& clip);
@@ -96,6 +110,8 @@ class ClipPlayer : public Component {
   void start_queued();
   void report_duplicate_names() const;
 
+  std::vector<AnimationClip> clips_;
+  std::uint64_t clips_version_ = 1;
   std::vector<Track> tracks_;
   std::deque<std::string> queue_;
   std::string main_;

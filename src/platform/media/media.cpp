@@ -17,7 +17,8 @@ void install_media(Runtime& runtime) {
       .handler("Resume", &SoundSource::resume)
       .handler("Stop", &SoundSource::stop);
   registry.add<ClipPlayer>("ClipPlayer")
-      .field("clips", &ClipPlayer::clips)
+      .field("clips",
+             [](ClipPlayer& player) -> std::vector<AnimationClip>& { return player.edit_clips(); })
       .field("defaultClip", &ClipPlayer::defaultClip)
       .field("playAutomatically", &ClipPlayer::playAutomatically);
   registry.add<StateAnimator>("StateAnimator").field("parameters", &StateAnimator::parameters);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ class FlightPath : public Component {
 
   std::vector<glm::vec3> built_from_;
   PathSpline curve_;
+  std::size_t sample_hint_ = 0;  // where on the curve the object was last placed
 };
 
 }  // namespace trackpaws

@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "platform/core/runtime.h"
-#include "platform/paths/facing.h"
 
 namespace trackpaws {
 
@@ -19,7 +18,12 @@ std::string number(float value) {
 
 double PathMovement::distance_on_path() const {
   if (!looping || path_length <= 0.0f) return distance;
-  return std::fmod(distance, static_cast<double>(path_length));
+  // The remainder is exact, so within the first two laps plain arithmetic gives it to the bit
+  // (a difference of numbers within a factor of two of each other is exact) without the call.
+  const double length = path_length;
+  if (distance >= 0.0 && distance < length) return distance;
+  if (distance >= length && distance < 2.0 * length) return distance - length;
+  return std::fmod(distance, length);
 }
 
 float PathMovement::progress() const {
@@ -155,7 +159,7 @@ void PathMover::advance(double seconds) {
 void PathMover::place(const PathSpline& spline) {
   const PathPoint at = spline.at(static_cast<float>(movement_->distance_on_path()), sample_hint_);
   if (faceAlongPath) {
-    object().set_pose(at.position, rotation_facing(at.direction));
+    object().set_pose(at.position, facing_(at.direction));
   } else {
     object().set_position(at.position);
   }

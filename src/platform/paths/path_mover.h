@@ -12,6 +12,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/field_codec.h"
+#include "platform/paths/facing.h"
 #include "platform/paths/path.h"
 
 namespace trackpaws {
@@ -141,6 +142,7 @@ class PathMover : public Component {
 
   std::optional<PathMovement> movement_;
   std::size_t sample_hint_ = 0;  // where on its spline the mover was last placed
+  Facing facing_;
   std::vector<std::unique_ptr<PathMoverExtension>> extensions_;
   std::size_t extensions_ticking_ = 0;
 };

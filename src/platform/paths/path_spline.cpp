@@ -91,15 +91,21 @@ void PathSpline::build_distances() {
 }
 
 std::size_t PathSpline::sample_at(float d, std::size_t hint) const {
-  // The last sample at or before d; the end itself belongs to the last interval.
-  const std::size_t last = distances_.size() - 2;
-  auto holds = [&](std::size_t s) {
-    return s <= last && (s == 0 || distances_[s] <= d) && (s == last || d < distances_[s + 1]);
-  };
-  if (holds(hint)) return hint;
-  if (holds(hint + 1)) return hint + 1;
-  const auto after = std::upper_bound(distances_.begin() + 1, distances_.end() - 1, d);
-  return static_cast<std::size_t>(after - distances_.begin()) - 1;
+  // The last sample at or before d, found as the first sample after d less one; the end itself
+  // belongs to the last interval, so the final sample is never the one found.
+  const auto first = distances_.begin() + 1;
+  const auto stop = distances_.end() - 1;
+  if (hint >= distances_.size() - 1 || !(distances_[hint] <= d))
+    return static_cast<std::size_t>(std::upper_bound(first, stop, d) - distances_.begin()) - 1;
+  // A mover goes on a few samples a frame: gallop ahead of where it was, then search the stretch
+  // the gallop overshot.
+  auto low = distances_.begin() + static_cast<std::ptrdiff_t>(hint) + 1;
+  auto probe = low;
+  for (std::ptrdiff_t step = 1; probe < stop && *probe <= d; step *= 2) {
+    low = probe + 1;
+    probe = stop - probe > step ? probe + step : stop;
+  }
+  return static_cast<std::size_t>(std::upper_bound(low, probe, d) - distances_.begin()) - 1;
 }
 
 PathPoint PathSpline::at(float distance, std::size_t& hint) const {

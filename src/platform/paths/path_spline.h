@@ -49,7 +49,8 @@ class PathSpline {
   static glm::vec3 position_on(const Span& span, float u);
   void build_spans(const std::vector<glm::vec3>& points);
   void build_distances();
-  // The arc-length sample at or before `d`, trying `hint` and the one after it first.
+  // The arc-length sample at or before `d`, looked for ahead of `hint` first when `d` is at or
+  // past it.
   std::size_t sample_at(float d, std::size_t hint) const;
 
   bool closed_ = false;

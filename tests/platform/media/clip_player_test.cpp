@@ -176,6 +176,49 @@ TEST(ClipPlayer, NothingPlaysWhileDisabled) {
   EXPECT_EQ(dog.playing_clip(), "Idle");
 }
 
+// A playing clip keeps what it found in the list until the list is edited, through the scene
+// field or in place: then the clip now listed under its name plays from where it was.
+TEST(ClipPlayer, APlayingClipFollowsEditsOfTheClipList) {
+  struct Edit {
+    std::string name;
+    std::function<void(MediaStage&, ClipPlayer&)> edit;
+    bool still_playing;
+    float time_after_a_second;  // of "Run", half way through its 0.8 s when edited
+  };
+  const std::vector<Edit> edits = {
+      {"the list read again, Run twice as long",
+       [](MediaStage& stage, ClipPlayer& dog) {
+         stage.set_field(dog, "clips", Json::parse(R"([{"name": "Run", "length": 1.6}])"));
+       },
+       true, (0.4f + 1.0f) / 1.6f},
+      {"Run taken out of the list",
+       [](MediaStage&, ClipPlayer& dog) {
+         dog.set_clips({{"Idle", 1.0f, 1.0f, WrapMode::Loop}});
+       },
+       false, 0.0f},
+      {"an earlier clip renamed Run in place, so it is the one that plays",
+       [](MediaStage&, ClipPlayer& dog) { dog.edit_clips()[0].name = "Run"; }, true,
+       0.4f},  // 1.4 s into the 1 s loop
+      {"clips added until the list moves in memory",
+       [](MediaStage&, ClipPlayer& dog) {
+         for (int i = 0; i < 100; ++i)
+           dog.edit_clips().push_back({"Extra" + std::to_string(i), 1.0f});
+       },
+       true, 0.75f},  // 1.4 s into the 0.8 s loop
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.name);
+    MediaStage stage;
+    ClipPlayer& dog = load_dog(stage);
+    dog.play("Run");
+    stage.run(24);
+    e.edit(stage, dog);
+    stage.run(60);
+    EXPECT_EQ(dog.is_playing("Run"), e.still_playing);
+    EXPECT_NEAR(dog.clip_time("Run"), e.time_after_a_second, kNear);
+  }
+}
+
 TEST(ClipPlayer, ReportsAClipListedTwice) {
   MediaStage stage;
   stage.load<ClipPlayer>("Dog", {{"clips", Json::parse(R"([{"name": "Run", "length": 1},
@@ -206,7 +249,7 @@ TEST(AnimationClipField, ReadsAndWritesClipsAndNamesWhatIsWrong) {
                 ThrowsMessage<FieldError>(HasSubstr(message)))
         << text;
   }
-  EXPECT_EQ(dog.clips.size(), 3u);  // a bad list leaves the clips as they were
+  EXPECT_EQ(dog.clips().size(), 3u);  // a bad list leaves the clips as they were
 }
 
 }  // namespace

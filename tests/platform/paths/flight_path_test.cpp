@@ -16,7 +16,7 @@ class FlightPathTest : public ::testing::Test, public TrackFixture {
     load([this, play_on_load](Scene& scene) {
       camera = &scene.create_object("Camera");
       ClipPlayer& clips = camera->add_component<ClipPlayer>();
-      clips.clips = {{"Flight", 10.0f, 1.0f, WrapMode::Once}};
+      clips.set_clips({{"Flight", 10.0f, 1.0f, WrapMode::Once}});
       clips.defaultClip = "Flight";
       clips.playAutomatically = play_on_load;
       FlightPath& flight = camera->add_component<FlightPath>();

@@ -9,6 +9,7 @@
 #include <glm/geometric.hpp>
 
 #include "platform/core/rotation.h"
+#include "platform/core/same_bits.h"
 #include "platform/paths/track_fixture.h"
 
 namespace trackpaws {
@@ -167,6 +168,33 @@ TEST_F(PathMoverTest, AtTheEndOfThePathCompletesOrWraps) {
                                    : spline.at(std::fmod(m.distance, spline.length())).position;
     EXPECT_NEAR(glm::distance(runner->object().position(), expected), 0.0f, 1e-3f);
     EXPECT_NEAR(m.progress(), c.complete ? 1.0 : std::fmod(c.laps, 1.0), 0.01);
+  }
+}
+
+// Where a looping mover stands on its path is the remainder of its distance by the path's
+// length, to the bit, whichever lap it is on.
+TEST(PathMovementTest, DistanceOnALoopIsTheExactRemainderOnEveryLap) {
+  for (const float length : {1.0f, 0.3f, 143.71f, 1e-3f, 6e5f}) {
+    const double l = length;
+    const double around[] = {0.0,
+                             l * 0.5,
+                             std::nextafter(l, 0.0),
+                             l,
+                             std::nextafter(l, 3 * l),
+                             l * 1.5,
+                             std::nextafter(2 * l, 0.0),
+                             2 * l,
+                             l * 2.75,
+                             l * 7.1,
+                             l * 40.03};
+    for (const double distance : around) {
+      PathMovement m;
+      m.looping = true;
+      m.path_length = length;
+      m.distance = distance;
+      EXPECT_TRUE(same_bits(m.distance_on_path(), std::fmod(distance, l)))
+          << "a path of " << length << ", at " << distance;
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
+#include "platform/core/same_bits.h"
 #include "platform/paths/track_fixture.h"
 
 namespace trackpaws {
@@ -48,6 +49,40 @@ TEST(PathSplineTest, EndsOfAnOpenPathAreItsFirstAndLastPoints) {
   EXPECT_NEAR(glm::distance(end.position, glm::vec3(10, 0, 10)), 0.0f, 1e-4f);
   EXPECT_GT(start.direction.x, 0.9f);
   EXPECT_GT(end.direction.z, 0.9f);
+}
+
+// A caller going along a little at a time keeps a hint; whatever the steps, it must land where a
+// look-up from scratch lands, to the bit.
+TEST(PathSplineTest, HintedStepsLandWhereAFreshLookUpDoes) {
+  struct Walk {
+    std::string name;
+    float start;
+    float step;
+  };
+  // The track's straights are 1 m spans: 16 samples a metre.
+  std::vector<glm::vec3> points;
+  for (int x = 0; x <= 40; ++x)
+    points.emplace_back(static_cast<float>(x), 0.0f, 0.0f);
+  points.emplace_back(44.0f, 0.0f, 6.0f);
+  const PathSpline spline(points, false);
+  const std::vector<Walk> walks = {
+      {"within one sample", 0.0f, 0.01f},     {"a few samples a step", 0.0f, 0.21f},
+      {"tens of samples a step", 0.0f, 3.7f}, {"backwards", 46.0f, -0.33f},
+      {"from before the start", -5.0f, 1.3f}, {"on past the end", 40.0f, 0.9f},
+  };
+  for (const Walk& walk : walks) {
+    SCOPED_TRACE(walk.name);
+    std::size_t hint = 0;
+    for (int i = 0; i < 60; ++i) {
+      const float d = walk.start + walk.step * static_cast<float>(i);
+      ASSERT_TRUE(same_bits(spline.at(d, hint), spline.at(d))) << "at distance " << d;
+    }
+  }
+  // A hint left from a longer spline points past this one's table.
+  std::size_t stale = 100000;
+  EXPECT_TRUE(same_bits(spline.at(12.5f, stale), spline.at(12.5f)));
+  stale = 100000;
+  EXPECT_TRUE(same_bits(spline.at(spline.length(), stale), spline.at(spline.length())));
 }
 
 struct DegenerateCase {
