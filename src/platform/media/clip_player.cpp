@@ -185,7 +185,7 @@ const AnimationClip* ClipPlayer::playable(std::string_view name, std::string_vie
 void ClipPlayer::play_alone(const AnimationClip& clip) {
   // Runners ask for the clip they already play every frame: it stays where it is.
   if (Track* playing = find_track(clip.name)) {
-    std::swap(*playing, tracks_.front());
+    if (playing != &tracks_.front()) std::swap(*playing, tracks_.front());
     tracks_.resize(1);
   } else {
     tracks_.assign(1, Track{clip.name});

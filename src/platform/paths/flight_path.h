@@ -11,6 +11,8 @@
 
 namespace trackpaws {
 
+class ClipPlayer;
+
 // A camera flight, or any object's: while the object's ClipPlayer plays `clip`, the object moves
 // at an even pace along a smooth curve through `positions` (in its parent's space), from the
 // first at the clip's start to the last at its end, looking at `targets` (world points, spread
@@ -26,10 +28,13 @@ class FlightPath : public Component {
 
  private:
   glm::vec3 target_at(float progress) const;
+  const ClipPlayer* clip_player();
 
   std::vector<glm::vec3> built_from_;
   PathSpline curve_;
   std::size_t sample_hint_ = 0;  // where on the curve the object was last placed
+  const ClipPlayer* clip_player_ = nullptr;
+  std::size_t components_looked_at_ = 0;
 };
 
 }  // namespace trackpaws

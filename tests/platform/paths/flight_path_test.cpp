@@ -51,5 +51,23 @@ TEST_F(FlightPathTest, StaysWhereItIsWithoutItsClip) {
   EXPECT_EQ(camera->position(), glm::vec3(3, 4, 5));
 }
 
+// The flight waits for a clip player: one added to the object while the scene runs takes it off.
+TEST_F(FlightPathTest, FliesOnceAClipPlayerIsAddedToTheObject) {
+  load([this](Scene& scene) {
+    camera = &scene.create_object("Camera");
+    FlightPath& flight = camera->add_component<FlightPath>();
+    flight.clip = "Flight";
+    flight.positions = {{0, 5, 0}, {20, 5, 0}};
+  });
+  run(1.0);
+  EXPECT_EQ(camera->position(), glm::vec3(0, 0, 0));
+
+  ClipPlayer& clips = camera->add_component<ClipPlayer>();
+  clips.set_clips({{"Flight", 10.0f, 1.0f, WrapMode::Once}});
+  clips.play("Flight");
+  run(5.0);
+  EXPECT_NEAR(camera->position().x, 10.0f, 0.2f);
+}
+
 }  // namespace
 }  // namespace trackpaws
