@@ -1,6 +1,7 @@
 #include "platform/paths/path_mover.h"
 
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <stdexcept>
 
@@ -9,6 +10,9 @@
 namespace trackpaws {
 
 namespace {
+// A float's 24 bits of length times at most 29 bits of laps fit a double's 53.
+constexpr double kMostExactLaps = 536870912.0;  // 2^29
+
 std::string number(float value) {
   std::ostringstream text;
   text << value;
@@ -18,12 +22,14 @@ std::string number(float value) {
 
 double PathMovement::distance_on_path() const {
   if (!looping || path_length <= 0.0f) return distance;
-  // The remainder is exact, so within the first two laps plain arithmetic gives it to the bit
-  // (a difference of numbers within a factor of two of each other is exact) without the call.
   const double length = path_length;
-  if (distance >= 0.0 && distance < length) return distance;
-  if (distance >= length && distance < 2.0 * length) return distance - length;
-  return std::fmod(distance, length);
+  if (!(distance >= 0.0 && distance < kMostExactLaps * length)) return std::fmod(distance, length);
+  // Whole laps of a float's length are exact in a double, and the distance less them is too (the
+  // two are within a factor of two of each other): the remainder fmod gives, to the bit.
+  double laps = static_cast<double>(static_cast<std::int64_t>(distance / length));
+  if (laps * length > distance) laps -= 1.0;
+  if ((laps + 1.0) * length <= distance) laps += 1.0;
+  return distance - laps * length;
 }
 
 float PathMovement::progress() const {

@@ -186,7 +186,12 @@ TEST(PathMovementTest, DistanceOnALoopIsTheExactRemainderOnEveryLap) {
                              2 * l,
                              l * 2.75,
                              l * 7.1,
-                             l * 40.03};
+                             l * 40.03,
+                             std::nextafter(l * 1000, 0.0),
+                             l * 1000,
+                             l * 123457.77,
+                             l * 6e8,  // past the laps a double holds exactly
+                             l * 1e12};
     for (const double distance : around) {
       PathMovement m;
       m.looping = true;
