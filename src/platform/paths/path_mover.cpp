@@ -10,8 +10,9 @@
 namespace trackpaws {
 
 namespace {
-// A float's 24 bits of length times at most 29 bits of laps fit a double's 53.
-constexpr double kMostExactLaps = 536870912.0;  // 2^29
+// A float's 24 bits of length times a lap count of 29 bits (up to this and one more) fit a
+// double's 53, so such products are exact.
+constexpr double kMostExactLaps = 268435456.0;  // 2^28
 
 std::string number(float value) {
   std::ostringstream text;

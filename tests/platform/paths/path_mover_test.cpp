@@ -190,6 +190,7 @@ TEST(PathMovementTest, DistanceOnALoopIsTheExactRemainderOnEveryLap) {
                              std::nextafter(l * 1000, 0.0),
                              l * 1000,
                              l * 123457.77,
+                             l * 2.6e8,
                              l * 6e8,  // past the laps a double holds exactly
                              l * 1e12};
     for (const double distance : around) {
