@@ -21,15 +21,19 @@ std::string number(float value) {
 }
 }  // namespace
 
-double PathMovement::distance_on_path() const {
+double PathMovement::distance_on_path(double& laps) const {
   if (!looping || path_length <= 0.0f) return distance;
   const double length = path_length;
   if (!(distance >= 0.0 && distance < kMostExactLaps * length)) return std::fmod(distance, length);
   // Whole laps of a float's length are exact in a double, and the distance less them is too (the
   // two are within a factor of two of each other): the remainder fmod gives, to the bit.
-  double laps = static_cast<double>(static_cast<std::int64_t>(distance / length));
-  if (laps * length > distance) laps -= 1.0;
-  if ((laps + 1.0) * length <= distance) laps += 1.0;
+  const bool still = laps >= 0.0 && laps < kMostExactLaps && laps * length <= distance &&
+                     distance < (laps + 1.0) * length;
+  if (!still) {
+    laps = static_cast<double>(static_cast<std::int64_t>(distance / length));
+    if (laps * length > distance) laps -= 1.0;
+    if ((laps + 1.0) * length <= distance) laps += 1.0;
+  }
   return distance - laps * length;
 }
 
@@ -164,7 +168,8 @@ void PathMover::advance(double seconds) {
 }
 
 void PathMover::place(const PathSpline& spline) {
-  const PathPoint at = spline.at(static_cast<float>(movement_->distance_on_path()), sample_hint_);
+  const double on_path = movement_->distance_on_path(laps_hint_);
+  const PathPoint at = spline.at(static_cast<float>(on_path), sample_hint_);
   if (faceAlongPath) {
     object().set_pose(at.position, facing_(at.direction));
   } else {
