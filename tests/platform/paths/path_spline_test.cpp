@@ -52,7 +52,8 @@ TEST(PathSplineTest, EndsOfAnOpenPathAreItsFirstAndLastPoints) {
 }
 
 // A caller going along a little at a time keeps a hint; whatever the steps, it must land where a
-// look-up from scratch lands, to the bit.
+// look-up with no usable hint (one left from a longer spline, past this one's table) lands, to
+// the bit, and so must a look-up with none.
 TEST(PathSplineTest, HintedStepsLandWhereAFreshLookUpDoes) {
   struct Walk {
     std::string name;
@@ -65,6 +66,10 @@ TEST(PathSplineTest, HintedStepsLandWhereAFreshLookUpDoes) {
     points.emplace_back(static_cast<float>(x), 0.0f, 0.0f);
   points.emplace_back(44.0f, 0.0f, 6.0f);
   const PathSpline spline(points, false);
+  auto afresh = [&](float d) {
+    std::size_t stale = 100000;
+    return spline.at(d, stale);
+  };
   const std::vector<Walk> walks = {
       {"within one sample", 0.0f, 0.01f},     {"a few samples a step", 0.0f, 0.21f},
       {"tens of samples a step", 0.0f, 3.7f}, {"backwards", 46.0f, -0.33f},
@@ -75,14 +80,12 @@ TEST(PathSplineTest, HintedStepsLandWhereAFreshLookUpDoes) {
     std::size_t hint = 0;
     for (int i = 0; i < 60; ++i) {
       const float d = walk.start + walk.step * static_cast<float>(i);
-      ASSERT_TRUE(same_bits(spline.at(d, hint), spline.at(d))) << "at distance " << d;
+      const PathPoint expected = afresh(d);
+      ASSERT_TRUE(same_bits(spline.at(d, hint), expected)) << "at distance " << d;
+      ASSERT_TRUE(same_bits(spline.at(d), expected)) << "at distance " << d;
     }
   }
-  // A hint left from a longer spline points past this one's table.
-  std::size_t stale = 100000;
-  EXPECT_TRUE(same_bits(spline.at(12.5f, stale), spline.at(12.5f)));
-  stale = 100000;
-  EXPECT_TRUE(same_bits(spline.at(spline.length(), stale), spline.at(spline.length())));
+  EXPECT_TRUE(same_bits(afresh(spline.length()), spline.at(spline.length())));
 }
 
 struct DegenerateCase {
