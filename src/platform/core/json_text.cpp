@@ -9,6 +9,7 @@
 #include <bit>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -819,9 +820,25 @@ class OpenFile {
 };
 }  // namespace
 
-std::string read_text_file(const fs::path& file, std::uintmax_t max_bytes) {
+namespace {
+fs::file_time_type written_at(const struct stat& status) {
+  const auto since = std::chrono::seconds(status.st_mtim.tv_sec) +
+                     std::chrono::nanoseconds(status.st_mtim.tv_nsec);
+  return std::chrono::file_clock::from_sys(std::chrono::sys_time<std::chrono::nanoseconds>(since));
+}
+}  // namespace
+
+fs::file_time_type last_written(const fs::path& file) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) return fs::file_time_type::min();
+  return written_at(status);
+}
+
+std::string read_text_file(const fs::path& file, std::uintmax_t max_bytes,
+                           fs::file_time_type* written) {
   struct stat status {};
   if (::stat(file.c_str(), &status) != 0) throw TextFileError("no such file");
+  if (written) *written = written_at(status);
   if (S_ISDIR(status.st_mode)) throw TextFileError("is a folder, not a file");
   if (!S_ISREG(status.st_mode)) {
     throw TextFileError("is not a regular file (a device, a pipe or a socket)");
