@@ -144,7 +144,7 @@ class JsonTree {
 // The string the top-level object of `text` holds under `key`, found by a check of the whole
 // text that builds no document; none when the text is no object or holds no string there. Throws
 // JsonTextError as parse_json_text does.
-std::optional<std::string> top_level_string(std::string_view text, std::string_view key,
+std::optional<std::string> top_level_string(const std::string& text, std::string_view key,
                                             JsonComments comments);
 
 // A file that can't be read as text: missing, not a regular file, too big, unreadable.
