@@ -272,6 +272,7 @@ class QuickReader {
     return skip_spaces();
   }
   bool skip_spaces();
+  [[gnu::noinline]] bool skip_comment();
   bool at(char c) const { return *at_ == c; }
   // Steps over `c` when it comes next.
   bool take(char c) {
@@ -586,20 +587,28 @@ bool QuickReader::skip_spaces() {
     while (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')
       at_ = past_spaces(at_ + 1, end_);
     if (!at('/')) return true;
-    if (!comments_ || end_ - at_ < 2) return false;
-    const std::string_view rest(at_ + 2, static_cast<std::size_t>(end_ - at_ - 2));
-    if (at_[1] == '/') {
-      const auto stop = rest.find_first_of("\n\r");
-      at_ = stop == std::string_view::npos ? end_ : at_ + 2 + stop;
-    } else if (at_[1] == '*') {
-      const auto stop = rest.find("*/");
-      if (stop == std::string_view::npos) return false;
-      at_ += 2 + stop + 2;
-    } else {
-      return false;
-    }
+    if (!skip_comment()) return false;
   }
 }
+
+// Comments are few, so what reading one takes is kept out of the loop over spaces.
+bool QuickReader::skip_comment() {
+  if (!comments_ || end_ - at_ < 2) return false;
+  const std::string_view rest(at_ + 2, static_cast<std::size_t>(end_ - at_ - 2));
+  if (at_[1] == '/') {
+    at_ += 2;  // to the end of the line, byte by byte: a search for either of two bytes is slower
+    while (at_ < end_ && *at_ != '\n' && *at_ != '\r')
+      ++at_;
+  } else if (at_[1] == '*') {
+    const auto stop = rest.find("*/");
+    if (stop == std::string_view::npos) return false;
+    at_ += 2 + stop + 2;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // What the quick pass gave up on: the bound check, then nlohmann's parser, which says what is
 // wrong and where, or reads the rare text the quick pass leaves to it.
 Json careful_parse(std::string_view text, JsonComments comments) {
