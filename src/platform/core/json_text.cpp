@@ -600,8 +600,12 @@ bool QuickReader::skip_comment() {
     while (at_ < end_ && *at_ != '\n' && *at_ != '\r')
       ++at_;
   } else if (at_[1] == '*') {
+    // nlohmann's parser ends a block comment at a NUL byte and refuses it as unclosed.
     const auto stop = rest.find("*/");
-    if (stop == std::string_view::npos) return false;
+    if (stop == std::string_view::npos ||
+        rest.substr(0, stop).find('\0') != std::string_view::npos) {
+      return false;
+    }
     at_ += 2 + stop + 2;
   } else {
     return false;
