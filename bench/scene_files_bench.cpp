@@ -6,10 +6,12 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "platform/core/field_codec.h"
+#include "platform/core/json_text.h"
 #include "platform/core/runtime.h"
 #include "platform/scenes/scene_file_source.h"
 #include "platform/scenes/scene_files.h"
@@ -139,6 +141,43 @@ void BM_RegisterGameSceneFolder(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RegisterGameSceneFolder)->Unit(benchmark::kMillisecond);
+
+// Every shipped scene and prefab file parsed into a tree, then only checked, from text in memory:
+// the passes scene reads and registrations make, without the files and the plan.
+std::vector<std::string> shipped_texts() {
+  std::vector<std::string> texts;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(TRACKPAWS_SCENES_DIR)) {
+    if (entry.path().extension() == ".json") texts.push_back(read_text_file(entry.path()));
+  }
+  return texts;
+}
+
+void BM_ParseShippedSceneFiles(benchmark::State& state) {
+  const std::vector<std::string> texts = shipped_texts();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    for (const std::string& text : texts) {
+      const JsonTree tree(text, JsonComments::kAllowed);
+      benchmark::DoNotOptimize(&tree.root());
+      bytes += text.size();
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_ParseShippedSceneFiles)->Unit(benchmark::kMicrosecond);
+
+void BM_CheckShippedSceneFiles(benchmark::State& state) {
+  const std::vector<std::string> texts = shipped_texts();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    for (const std::string& text : texts) {
+      benchmark::DoNotOptimize(top_level_string(text, "scene", JsonComments::kAllowed));
+      bytes += text.size();
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_CheckShippedSceneFiles)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace trackpaws

@@ -73,20 +73,31 @@ struct NameHash {
   }
 };
 
-// Where each name first comes in a list: scene loads look up every field they set by name.
+// Where each name first comes in a list of named items (fields, handlers): scene loads look up
+// every field they set by name. It keeps places, not names: the list's own names are compared.
+// Its members are used by ComponentType alone, which defines them.
 class NameIndex {
  public:
-  void add(const std::string& name, std::size_t at);
-  // The place of `name`, or `absent` when the list has no such name.
-  std::size_t find(std::string_view name, std::size_t absent) const;
+  // After `items` was given a last item.
+  template <class Items>
+  void added(const Items& items);
+  // The place of `name`, or items.size() when the list has no such name.
+  template <class Items>
+  std::size_t find(const Items& items, std::string_view name) const;
 
  private:
   // A short list is searched name by name, lengths first, which is quicker than hashing; the
-  // hash is made only when a list outgrows it, as most types have a few fields.
+  // table is made only when a list outgrows it, as most types have a few fields.
   static constexpr std::size_t kShortList = 8;
-  static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
-  std::vector<std::pair<std::string, std::size_t>> first_names_;  // while at most kShortList
-  std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> at_;  // past that
+  // Open addressing: each slot holds a place plus one (0 is empty) and the name's hash.
+  struct Slot {
+    std::uint32_t place_plus_one = 0;
+    std::uint32_t hash = 0;
+  };
+  template <class Items>
+  void insert(const Items& items, std::size_t at);
+  std::vector<Slot> slots_;  // none while the list is short; then a power of two, under half full
+  std::size_t used_ = 0;
 };
 
 // What the engine knows of one component type: the name scene files use, how to make one, and

@@ -35,12 +35,17 @@ float read_float(const Json& j, std::string_view what) {
 glm::vec4 read_floats(const Json& j, int min_count, int max_count, std::string_view what) {
   const auto size = static_cast<int>(j.is_array() ? j.size() : 0);
   if (!j.is_array() || size < min_count || size > max_count) expected(what, j);
+  // Scenes hold thousands of these: each item is looked at once, straight from the list.
+  const Json::array_t& items = j.get_ref<const Json::array_t&>();
   glm::vec4 v(0.0f, 0.0f, 0.0f, 1.0f);
   for (int i = 0; i < size; ++i) {
-    const Json& item = j[static_cast<std::size_t>(i)];
+    const Json& item = items[static_cast<std::size_t>(i)];
     if (!item.is_number()) expected(what, j);
-    if (!fits_float(item)) expected(std::string(what) + " in the 32-bit float range", j);
-    v[i] = static_cast<float>(item.get<double>());
+    const double number = item.get<double>();
+    if (std::abs(number) > std::numeric_limits<float>::max()) {
+      expected(std::string(what) + " in the 32-bit float range", j);
+    }
+    v[i] = static_cast<float>(number);
   }
   return v;
 }

@@ -209,10 +209,11 @@ struct FieldCodec<std::vector<T>> {
   }
   static void read(std::vector<T>& items, const Json& j, ReferenceResolver& resolver) {
     if (!j.is_array()) detail::expected("a list", j);
-    std::vector<T> result(j.size());
-    for (std::size_t i = 0; i < j.size(); ++i) {
+    const Json::array_t& written = j.get_ref<const Json::array_t&>();
+    std::vector<T> result(written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
       try {
-        FieldCodec<T>::read(result[i], j[i], resolver);
+        FieldCodec<T>::read(result[i], written[i], resolver);
       } catch (const FieldError& e) {
         throw FieldError("item " + std::to_string(i) + ": " + e.what());
       }

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -168,14 +169,24 @@ class NodeBlocks {
   std::size_t left_ = 0;
 };
 
+// The bytes a string holds as they are: ASCII but for control characters, quotes and backslashes.
+constexpr auto kPlainInString = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c)
+    plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+  return plain;
+}();
+
 // One quick pass for text that reads; at anything else it gives up without saying why, and the
 // careful path of parse_json_text says what is wrong and where. Within the bounds it accepts
 // exactly what nlohmann's parser accepts and makes the same document (numbers rounded as strtod
 // rounds them); the rare rest it leaves to the careful path too (a byte-order mark, a number too
 // small for a double).
+// It reads a std::string, whose text ends in a NUL byte: every loop over the text stops at that
+// byte as it stops at anything unexpected, so none of them tests for the end as well.
 class QuickReader {
  public:
-  QuickReader(std::string_view text, JsonComments comments, std::string_view wanted_key = {})
+  QuickReader(const std::string& text, JsonComments comments, std::string_view wanted_key = {})
       : at_(text.data()),
         end_(text.data() + text.size()),
         comments_(comments == JsonComments::kAllowed),
@@ -184,7 +195,10 @@ class QuickReader {
   // Reads the whole text into `root` and the nodes below it, or only checks it when `root` is
   // null.
   bool read(JsonNode* root) {
-    return skip_space() && value(root, 0) && skip_space() && at_ == end_;
+    const std::size_t slot = root ? pend() : kNoNode;
+    if (!(skip_space() && value(slot, 0) && skip_space() && at_ == end_)) return false;
+    if (root) *root = pending_[slot];
+    return true;
   }
   // After a check: the string the top-level object holds under the wanted key.
   std::optional<std::string> found() const {
@@ -194,25 +208,72 @@ class QuickReader {
   std::deque<std::string>& spelled() { return spelled_; }
 
  private:
-  bool value(JsonNode* out, int depth);
-  bool object(JsonNode* out, int depth);
-  bool array(JsonNode* out, int depth);
-  void close(JsonNode& out, std::size_t first);
-  bool string(std::string_view* out);
+  // Values are read into slots of `pending_`, named by their place as reading a list may move
+  // them, or only checked when the slot is kNoNode. Written in place, a value is not read back
+  // while its stores are on their way, as one built aside and then copied in would be.
+  static constexpr std::size_t kNoNode = static_cast<std::size_t>(-1);
+  // Most values are strings and numbers, read in line where a list or an object holds them;
+  // only lists and objects are calls of their own, so nothing below a scalar moves its slot.
+  [[gnu::always_inline]] bool value(std::size_t slot, int depth) {
+    JsonNode* const out = slot == kNoNode ? nullptr : &pending_[slot];
+    switch (*at_) {
+      case '{':
+        return depth < kMaxJsonDepth && object(slot, depth + 1);
+      case '[':
+        return depth < kMaxJsonDepth && array(slot, depth + 1);
+      case '"':
+        return string_value(out);
+      case 't':
+      case 'f':
+        if (out) {
+          out->kind = JsonKind::kBool;
+          out->flag = *at_ == 't';
+        }
+        return literal(*at_ == 't' ? "true" : "false");
+      case 'n':
+        return literal("null");  // a fresh slot is null
+      default:
+        return number(out);
+    }
+  }
+  [[gnu::noinline]] bool object(std::size_t slot, int depth);
+  [[gnu::noinline]] bool array(std::size_t slot, int depth);
+  void close(std::size_t slot, std::size_t first);
+  bool string_value(JsonNode* out) {
+    if (!out) return string(nullptr);
+    std::string_view text;
+    if (!string(&text)) return false;
+    out->kind = JsonKind::kString;
+    out->chars = text.data();
+    out->size = text.size();
+    return true;
+  }
+  // Strings without escapes or UTF-8, nearly all of them, are read here.
+  bool string(std::string_view* out) {
+    const char* start = ++at_;
+    while (kPlainInString[static_cast<unsigned char>(*at_)])
+      ++at_;
+    if (*at_ != '"') return rest_of_string(start, out);
+    if (out) *out = std::string_view(start, static_cast<std::size_t>(at_ - start));
+    ++at_;
+    return true;
+  }
+  bool rest_of_string(const char* start, std::string_view* out);
   bool escape(std::string* out);
   bool unicode(std::string* out);
   int hex4();
   bool utf8();
   bool number(JsonNode* out);
-  bool digits();
+  bool digits(std::uint64_t& value);
   bool literal(std::string_view word);
   // Most tokens follow another at once: that case is decided here, without a call.
   bool skip_space() {
-    if (at_<end_&& static_cast<unsigned char>(*at_)> ' ' && *at_ != '/') return true;
+    if (static_cast<unsigned char>(*at_) > ' ' && *at_ != '/') return true;
     return skip_spaces();
   }
   bool skip_spaces();
-  bool at(char c) const { return at_ < end_ && *at_ == c; }
+  [[gnu::noinline]] bool skip_comment();
+  bool at(char c) const { return *at_ == c; }
   // Steps over `c` when it comes next.
   bool take(char c) {
     if (!at(c)) return false;
@@ -231,100 +292,73 @@ class QuickReader {
   // It only grows, so adding an item is a store and no call.
   std::vector<JsonNode> pending_;
   std::size_t pending_count_ = 0;
-  void pend(const JsonNode& item) {
+  // A fresh slot for the next item.
+  std::size_t pend() {
     if (pending_count_ == pending_.size()) pending_.resize(2 * pending_.size() + 64);
-    pending_[pending_count_++] = item;
+    pending_[pending_count_] = JsonNode();
+    return pending_count_++;
   }
   std::deque<std::string> spelled_;
 };
 
-bool QuickReader::value(JsonNode* out, int depth) {
-  if (at_ == end_) return false;
-  switch (*at_) {
-    case '{':
-      return depth < kMaxJsonDepth && object(out, depth + 1);
-    case '[':
-      return depth < kMaxJsonDepth && array(out, depth + 1);
-    case '"': {
-      if (!out) return string(nullptr);
-      std::string_view text;
-      if (!string(&text)) return false;
-      out->kind = JsonKind::kString;
-      out->chars = text.data();
-      out->size = text.size();
-      return true;
-    }
-    case 't':
-    case 'f':
-      if (out) {
-        out->kind = JsonKind::kBool;
-        out->flag = *at_ == 't';
-      }
-      return literal(*at_ == 't' ? "true" : "false");
-    case 'n':
-      if (out) out->kind = JsonKind::kNull;
-      return literal("null");
-    default:
-      return number(out);
-  }
-}
-
-bool QuickReader::object(JsonNode* out, int depth) {
+bool QuickReader::object(std::size_t slot, int depth) {
   ++at_;
-  if (out) out->kind = JsonKind::kObject;
+  const bool building = slot != kNoNode;
+  if (building) pending_[slot].kind = JsonKind::kObject;
   const std::size_t first = pending_count_;
   if (!skip_space()) return false;
   if (take('}')) {
-    if (out) close(*out, first);
+    if (building) close(slot, first);
     return true;
   }
-  const bool top_level_check = !out && depth == 1 && !wanted_key_.empty();
+  const bool top_level_check = !building && depth == 1 && !wanted_key_.empty();
   do {
     std::string_view key;
-    if (!skip_space() || !at('"') || !string(out || top_level_check ? &key : nullptr)) return false;
+    if (!skip_space() || !at('"') || !string(building || top_level_check ? &key : nullptr)) {
+      return false;
+    }
     if (!skip_space() || !take(':') || !skip_space()) return false;
-    if (out) {
-      JsonNode item;
-      if (!value(&item, depth)) return false;
-      item.set_key(key);
-      pend(item);
+    if (building) {
+      const std::size_t item = pend();
+      pending_[item].set_key(key);
+      if (!value(item, depth)) return false;
     } else if (top_level_check && key == wanted_key_) {
       found_it_ = at('"');
       std::string_view text;
-      if (!(found_it_ ? string(&text) : value(nullptr, depth))) return false;
+      if (!(found_it_ ? string(&text) : value(kNoNode, depth))) return false;
       found_ = text;
-    } else if (!value(nullptr, depth)) {
+    } else if (!value(kNoNode, depth)) {
       return false;
     }
     if (!skip_space()) return false;
   } while (take(','));
   if (!take('}')) return false;
-  if (out) close(*out, first);
+  if (building) close(slot, first);
   return true;
 }
 
-bool QuickReader::array(JsonNode* out, int depth) {
+bool QuickReader::array(std::size_t slot, int depth) {
   ++at_;
-  if (out) out->kind = JsonKind::kList;
+  const bool building = slot != kNoNode;
+  if (building) pending_[slot].kind = JsonKind::kList;
   const std::size_t first = pending_count_;
   if (!skip_space()) return false;
   if (take(']')) {
-    if (out) close(*out, first);
+    if (building) close(slot, first);
     return true;
   }
   do {
-    JsonNode item;
-    if (!skip_space() || !value(out ? &item : nullptr, depth)) return false;
-    if (out) pend(item);
+    if (!skip_space() || !value(building ? pend() : kNoNode, depth)) return false;
     if (!skip_space()) return false;
   } while (take(','));
   if (!take(']')) return false;
-  if (out) close(*out, first);
+  if (building) close(slot, first);
   return true;
 }
 
 // The items read since `first` become `out`'s, side by side in the blocks.
-void QuickReader::close(JsonNode& out, std::size_t first) {
+void QuickReader::close(std::size_t slot, std::size_t first) {
+  JsonNode& out = pending_[slot];
   const auto from = pending_.begin() + static_cast<std::ptrdiff_t>(first);
   const auto end = pending_.begin() + static_cast<std::ptrdiff_t>(pending_count_);
   const auto to = out.is_object() ? sorted_members(from, end) : end;
@@ -333,22 +367,13 @@ void QuickReader::close(JsonNode& out, std::size_t first) {
   pending_count_ = first;
 }
 
-// The bytes a string holds as they are: ASCII but for control characters, quotes and backslashes.
-constexpr auto kPlainInString = [] {
-  std::array<bool, 256> plain{};
-  for (int c = 0x20; c < 0x80; ++c)
-    plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
-  return plain;
-}();
-
-// A string's text is the file's own unless it holds escapes; those are spelled out once.
-bool QuickReader::string(std::string_view* out) {
-  ++at_;
-  const char* start = at_;
+// A string's text is the file's own unless it holds escapes; those are spelled out once. The
+// string opened at `start`, and its plain bytes up to `at_` are read.
+bool QuickReader::rest_of_string(const char* start, std::string_view* out) {
   std::string* spelled = nullptr;
   for (;;) {
     const char* run = at_;
-    while (at_ < end_ && kPlainInString[static_cast<unsigned char>(*at_)])
+    while (kPlainInString[static_cast<unsigned char>(*at_)])
       ++at_;
     if (spelled) spelled->append(run, at_);
     if (at_ == end_) return false;
@@ -463,63 +488,67 @@ bool finite_number(const char* from, const char* to) {
   return std::isfinite(std::strtod(std::string(from, to).c_str(), nullptr));
 }
 
-// A number of at most 15 digits without an exponent, as nearly all are: its digits make an exact
-// double, and one division by an exact power of ten rounds as strtod does. False for the rest.
-bool short_number(const char* from, const char* to, bool whole, JsonNode& out) {
-  constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const bool negative = *from == '-';
-  const char* point = whole ? to : std::find(from, to, '.');
-  std::uint64_t digits = 0;
-  int count = 0;
-  for (const char* c = from + (negative ? 1 : 0); c < to; ++c) {
-    if (c == point) continue;
-    if (++count > 15) return false;
-    digits = digits * 10 + static_cast<std::uint64_t>(*c - '0');
-  }
-  const auto decimals = whole ? 0 : to - point - 1;
-  if (whole && negative) {
-    out.kind = JsonKind::kInteger;
-    out.whole = -static_cast<std::int64_t>(digits);
-  } else if (whole) {
-    out.kind = JsonKind::kUnsigned;
-    out.natural = digits;
-  } else {
-    const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
-    out.kind = JsonKind::kFloat;
-    out.real = negative ? -magnitude : magnitude;
-  }
-  return true;
+// One division by an exact power of ten: for at most 15 digits, which make an exact double, it
+// rounds as strtod does.
+double scaled_down(std::uint64_t digits, std::ptrdiff_t decimals) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  return static_cast<double>(digits) / kPowersOfTen[decimals];
 }
 
-bool QuickReader::digits() {
+// Past a run of digits, adding them to `value` (which wraps past 19 digits; only shorter runs
+// are used).
+bool QuickReader::digits(std::uint64_t& value) {
   const char* from = at_;
-  while (at_ < end_ && *at_ >= '0' && *at_ <= '9')
+  while (*at_ >= '0' && *at_ <= '9') {
+    value = value * 10 + static_cast<std::uint64_t>(*at_ - '0');
     ++at_;
+  }
   return at_ > from;
 }
 
 // Whole numbers as nlohmann keeps them (unsigned when not negative, signed when negative, a
-// double when too big for either); the rest as doubles.
+// double when too big for either); the rest as doubles. Numbers of at most 15 digits without an
+// exponent, nearly all of them, are made from their digits as they are read.
 bool QuickReader::number(JsonNode* out) {
   const char* start = at_;
-  take('-');
-  if (!take('0') && !digits()) return false;
+  const bool negative = take('-');
+  const char* first_digit = at_;
+  std::uint64_t digits_read = 0;
+  if (!take('0') && !digits(digits_read)) return false;
+  std::ptrdiff_t decimals = 0;
   bool whole = true;
   if (take('.')) {
-    if (!digits()) return false;
+    const char* point = at_;
+    if (!digits(digits_read)) return false;
+    decimals = at_ - point;
     whole = false;
   }
+  const std::ptrdiff_t count = at_ - first_digit - (whole ? 0 : 1);
   const bool exponent = take('e') || take('E');
   if (exponent) {
     if (!take('+')) take('-');
-    if (!digits()) return false;
+    std::uint64_t power = 0;
+    if (!digits(power)) return false;
     whole = false;
   }
   // Only checking: a number without an exponent and shorter than 300 digits is always finite.
   if (!out) return (!exponent && at_ - start < 300) || finite_number(start, at_);
-  if (!exponent && short_number(start, at_, whole, *out)) return true;
-  if (whole && *start == '-') {
+  if (!exponent && count <= 15) {
+    if (whole && negative) {
+      out->kind = JsonKind::kInteger;
+      out->whole = -static_cast<std::int64_t>(digits_read);
+    } else if (whole) {
+      out->kind = JsonKind::kUnsigned;
+      out->natural = digits_read;
+    } else {
+      const double magnitude = scaled_down(digits_read, decimals);
+      out->kind = JsonKind::kFloat;
+      out->real = negative ? -magnitude : magnitude;
+    }
+    return true;
+  }
+  if (whole && negative) {
     out->kind = JsonKind::kInteger;
     if (std::from_chars(start, at_, out->whole).ec == std::errc()) return true;
   } else if (whole) {
@@ -548,30 +577,42 @@ const char* past_spaces(const char* at, const char* end) {
     std::memcpy(&eight, at, sizeof eight);
     if (eight != kEightSpaces) break;
   }
-  while (at < end && *at == ' ')
+  while (*at == ' ')
     ++at;
   return at;
 }
 
 bool QuickReader::skip_spaces() {
   for (;;) {
-    while (at_ < end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t'))
+    while (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')
       at_ = past_spaces(at_ + 1, end_);
     if (!at('/')) return true;
-    if (!comments_ || end_ - at_ < 2) return false;
-    const std::string_view rest(at_ + 2, static_cast<std::size_t>(end_ - at_ - 2));
-    if (at_[1] == '/') {
-      const auto stop = rest.find_first_of("\n\r");
-      at_ = stop == std::string_view::npos ? end_ : at_ + 2 + stop;
-    } else if (at_[1] == '*') {
-      const auto stop = rest.find("*/");
-      if (stop == std::string_view::npos) return false;
-      at_ += 2 + stop + 2;
-    } else {
-      return false;
-    }
+    if (!skip_comment()) return false;
   }
 }
+
+// Comments are few, so what reading one takes is kept out of the loop over spaces.
+bool QuickReader::skip_comment() {
+  if (!comments_ || end_ - at_ < 2) return false;
+  const std::string_view rest(at_ + 2, static_cast<std::size_t>(end_ - at_ - 2));
+  if (at_[1] == '/') {
+    at_ += 2;  // to the end of the line, byte by byte: a search for either of two bytes is slower
+    while (at_ < end_ && *at_ != '\n' && *at_ != '\r')
+      ++at_;
+  } else if (at_[1] == '*') {
+    // nlohmann's parser ends a block comment at a NUL byte and refuses it as unclosed.
+    const auto stop = rest.find("*/");
+    if (stop == std::string_view::npos ||
+        rest.substr(0, stop).find('\0') != std::string_view::npos) {
+      return false;
+    }
+    at_ += 2 + stop + 2;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // What the quick pass gave up on: the bound check, then nlohmann's parser, which says what is
 // wrong and where, or reads the rare text the quick pass leaves to it.
 Json careful_parse(std::string_view text, JsonComments comments) {
@@ -793,7 +834,7 @@ Json parse_json_text(std::string_view text, JsonComments comments) {
   return JsonTree(std::string(text), comments).root().to_json();
 }
 
-std::optional<std::string> top_level_string(std::string_view text, std::string_view key,
+std::optional<std::string> top_level_string(const std::string& text, std::string_view key,
                                             JsonComments comments) {
   if (QuickReader check(text, comments, key); check.read(nullptr)) return check.found();
   const Json doc = careful_parse(text, comments);
@@ -819,9 +860,25 @@ class OpenFile {
 };
 }  // namespace
 
-std::string read_text_file(const fs::path& file, std::uintmax_t max_bytes) {
+namespace {
+fs::file_time_type written_at(const struct stat& status) {
+  const auto since = std::chrono::seconds(status.st_mtim.tv_sec) +
+                     std::chrono::nanoseconds(status.st_mtim.tv_nsec);
+  return std::chrono::file_clock::from_sys(std::chrono::sys_time<std::chrono::nanoseconds>(since));
+}
+}  // namespace
+
+fs::file_time_type last_written(const fs::path& file) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) return fs::file_time_type::min();
+  return written_at(status);
+}
+
+std::string read_text_file(const fs::path& file, std::uintmax_t max_bytes,
+                           fs::file_time_type* written) {
   struct stat status {};
   if (::stat(file.c_str(), &status) != 0) throw TextFileError("no such file");
+  if (written) *written = written_at(status);
   if (S_ISDIR(status.st_mode)) throw TextFileError("is a folder, not a file");
   if (!S_ISREG(status.st_mode)) {
     throw TextFileError("is not a regular file (a device, a pipe or a socket)");

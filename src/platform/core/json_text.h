@@ -144,7 +144,7 @@ class JsonTree {
 // The string the top-level object of `text` holds under `key`, found by a check of the whole
 // text that builds no document; none when the text is no object or holds no string there. Throws
 // JsonTextError as parse_json_text does.
-std::optional<std::string> top_level_string(std::string_view text, std::string_view key,
+std::optional<std::string> top_level_string(const std::string& text, std::string_view key,
                                             JsonComments comments);
 
 // A file that can't be read as text: missing, not a regular file, too big, unreadable.
@@ -154,9 +154,14 @@ class TextFileError : public std::runtime_error {
 };
 
 // The whole of a regular file of at most `max_bytes`; the message of a TextFileError says why
-// not, after the file's name.
+// not, after the file's name. `written`, when given, is set to when the file was last written,
+// as `last_written` tells it.
 std::string read_text_file(const std::filesystem::path& file,
-                           std::uintmax_t max_bytes = kMaxTextFileBytes);
+                           std::uintmax_t max_bytes = kMaxTextFileBytes,
+                           std::filesystem::file_time_type* written = nullptr);
+
+// When a file was last written; file_time_type::min() when it can't be looked at.
+std::filesystem::file_time_type last_written(const std::filesystem::path& file);
 
 // At most 60 bytes of `text`, with "..." when cut, for error messages.
 std::string preview_text(std::string_view text);

@@ -26,7 +26,6 @@ class SceneFileSource : public SceneSource {
   std::filesystem::path file_;
   mutable std::mutex mutex_;  // loading threads and runtimes on other threads may read too
   mutable std::shared_ptr<const ScenePlan> plan_;
-  mutable std::vector<std::filesystem::file_time_type> stamps_;  // of plan_->files, in order
 };
 
 }  // namespace trackpaws::scene_files

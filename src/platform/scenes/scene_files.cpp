@@ -13,23 +13,19 @@ namespace trackpaws {
 namespace scene_files {
 
 namespace {
-// When each file was last written; a file that can't be looked at reads as never written.
-std::vector<std::filesystem::file_time_type> write_times(const ScenePlan& plan) {
-  std::vector<std::filesystem::file_time_type> stamps;
-  for (const auto& file : plan.files) {
-    std::error_code ec;
-    stamps.push_back(std::filesystem::last_write_time(file->shown, ec));
-  }
-  return stamps;
+// Whether a file of the plan was written since it was read; a file that can't be looked at
+// reads as never written.
+bool changed_since_read(const ScenePlan& plan) {
+  return std::any_of(plan.files.begin(), plan.files.end(),
+                     [](const auto& file) { return last_written(file->shown) != file->written; });
 }
 }  // namespace
 
 std::any SceneFileSource::prepare() const {
   // One reader at a time: runtimes sharing the source wait for the plan instead of reading too.
   std::lock_guard lock(mutex_);
-  if (plan_ && write_times(*plan_) == stamps_) return plan_;
+  if (plan_ && !changed_since_read(*plan_)) return plan_;
   plan_ = read_scene_plan(file_);
-  stamps_ = write_times(*plan_);
   return plan_;
 }
 

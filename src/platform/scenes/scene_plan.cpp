@@ -488,12 +488,19 @@ const SourceFile& PlanReader::load_prefab(std::string_view name, const SourceFil
              std::string(name) + "\"");
   }
   const std::filesystem::path path = prefab_folder_ / (std::string(name) + ".json");
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    fail(from.shown, std::string(where) + ", key \"prefab\"",
-         "unknown prefab \"" + std::string(name) + "\" (there is no " + path.string() + ")");
+  std::unique_ptr<SourceFile> read;
+  try {
+    read = read_source_file(path);
+  } catch (const SceneError&) {
+    // Asked only when the file did not read, which spares every prefab a look of its own.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+      fail(from.shown, std::string(where) + ", key \"prefab\"",
+           "unknown prefab \"" + std::string(name) + "\" (there is no " + path.string() + ")");
+    }
+    throw;
   }
-  const SourceFile& file = add_file(path);
+  const SourceFile& file = *plan_->files.emplace_back(std::move(read));
   const JsonNode& doc = file.tree.root();
   if (!doc.is_object())
     fail(file.shown, "", "expected a prefab {\"prefab\": ..., \"object\": ...}");
@@ -654,9 +661,10 @@ std::string_view PathStore::join(std::string_view parent, std::string_view name)
 }
 
 namespace {
-std::string read_text(const std::filesystem::path& file) {
+std::string read_text(const std::filesystem::path& file,
+                      std::filesystem::file_time_type* written = nullptr) {
   try {
-    return read_text_file(file);
+    return read_text_file(file, kMaxTextFileBytes, written);
   } catch (const TextFileError& e) {
     throw SceneError(file.string() + ": " + e.what());
   }
@@ -670,9 +678,11 @@ SceneError json_error(const std::filesystem::path& file, const JsonTextError& e)
 }  // namespace
 
 std::unique_ptr<SourceFile> read_source_file(const std::filesystem::path& file) {
-  std::string text = read_text(file);
+  std::filesystem::file_time_type written;
+  std::string text = read_text(file, &written);
   try {
-    return std::make_unique<SourceFile>(file.string(), std::move(text), JsonComments::kAllowed);
+    return std::make_unique<SourceFile>(file.string(), std::move(text), JsonComments::kAllowed,
+                                        written);
   } catch (const JsonTextError& e) {
     throw json_error(file, e);
   }

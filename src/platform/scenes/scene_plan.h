@@ -29,10 +29,12 @@ inline constexpr std::size_t kMaxSceneComponentValues = 2'000'000;
 // A parsed file; the plan points into its text, so it lives as long as the plan. Its nodes are
 // freed once the plan is read.
 struct SourceFile {
-  SourceFile(std::string shown_as, std::string text, JsonComments comments)
-      : shown(std::move(shown_as)), tree(std::move(text), comments) {}
+  SourceFile(std::string shown_as, std::string text, JsonComments comments,
+             std::filesystem::file_time_type written_at)
+      : shown(std::move(shown_as)), written(written_at), tree(std::move(text), comments) {}
 
-  std::string shown;  // the path as error messages print it
+  std::string shown;                        // the path as error messages print it
+  std::filesystem::file_time_type written;  // as last_written told it when the text was read
   JsonTree tree;
 };
 

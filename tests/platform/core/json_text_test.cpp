@@ -198,6 +198,35 @@ TEST(JsonText, ReadsEveryTextAsNlohmannDoes) {
   }
 }
 
+// The quick pass stops at the NUL byte that ends its text as at anything unexpected; a NUL
+// written inside the text is refused, or ends a comment, wherever nlohmann's parser does so.
+TEST(JsonText, ReadsTextsHoldingANulByteAsNlohmannDoes) {
+  using namespace std::string_literals;
+  const std::vector<std::string> texts = {
+      "\0"s,
+      "[1]\0"s,
+      "[1,\0 2]"s,
+      "[1\0]"s,
+      "\"a\0b\""s,
+      "{\"a\0\": 1}"s,
+      "{\"a\": 1}\0 "s,
+      " \0[1]"s,
+      "12\0"s,
+      "1.5\0"s,
+      "tru\0"s,
+      "// c\0\n[1]"s,
+      "/* \0 */ [1]"s,
+      "[1] // \0"s,
+      "[\"\\\0\"]"s,
+      "// c\0[1]"s,
+      "[1 /* a \0 b */]"s,
+  };
+  for (const std::string& text : texts) {
+    expect_same_reading(text, JsonComments::kAllowed);
+    expect_same_reading(text, JsonComments::kRefused);
+  }
+}
+
 TEST(JsonText, ReadsTheShippedSceneFilesAsNlohmannDoes) {
   int files = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(TRACKPAWS_SCENES_DIR)) {

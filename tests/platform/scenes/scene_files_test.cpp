@@ -1,5 +1,10 @@
 #include "platform/scenes/scene_files.h"
 
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -222,6 +227,38 @@ TEST(SceneFileResources, FirstDeclarationStaysAndFailedScenesAddNone) {
   EXPECT_FLOAT_EQ(boom->length, 1.0f);
   EXPECT_EQ(rt.scenes().find("A")->get_component<Probe>()->sound, boom);
   EXPECT_EQ(rt.resources().find("sound", "Late"), nullptr);
+}
+
+// A scene is read again only when a file of it shows a later write time: the scene file or any
+// prefab it uses, each as its read found it.
+TEST(SceneFileReloads, AnEditedPrefabShowsAtTheNextLoad) {
+  Runtime rt;
+  install_scene_test_types(rt);
+  ScratchFolder folder;
+  const auto runner = [](const std::string& label) {
+    return R"({"prefab": "runner", "object": {"name": "Runner", "components": [)"
+           R"({"type": "Probe", "fields": {"label": ")" +
+           label + R"("}}]}})";
+  };
+  const auto prefab = folder.write("prefabs/runner.json", runner("first"));
+  register_scene_file(rt, folder.write("race.json", R"({"scene": "Race", "objects": [
+    {"prefab": "runner", "name": "Lead"}, {"prefab": "runner", "name": "Tail"}]})"));
+  const auto labels = [&] {
+    rt.scenes().load("Race");
+    run_frames(rt, 1);
+    return std::vector<std::string>{rt.scenes().find("Lead")->get_component<Probe>()->label,
+                                    rt.scenes().find("Tail")->get_component<Probe>()->label};
+  };
+  EXPECT_THAT(labels(), ElementsAre("first", "first"));
+
+  // Rewritten but with the write time it had: the plan read before is built again.
+  const auto written = std::filesystem::last_write_time(prefab);
+  folder.write("prefabs/runner.json", runner("second"));
+  std::filesystem::last_write_time(prefab, written);
+  EXPECT_THAT(labels(), ElementsAre("first", "first"));
+
+  std::filesystem::last_write_time(prefab, written + std::chrono::seconds(5));
+  EXPECT_THAT(labels(), ElementsAre("second", "second"));
 }
 
 }  // namespace
