@@ -57,7 +57,9 @@ const ShapePose& Collider::world_shape() const {
   shape_.parent = o.parent();
   shape_.parent_version = shape_.parent ? shape_.parent->world_version() : 0;
   shape_.center = center;
-  shape_.shape = shape_in(world_frame(turns()));
+  const ShapePose made = shape_in(world_frame(turns()));
+  if (!shape_.made || made != shape_.shape) ++shape_.version;
+  shape_.shape = made;
   shape_.usable = shape_.fields_usable && is_finite(shape_.shape);
   shape_.made = true;
   return shape_.shape;

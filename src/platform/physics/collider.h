@@ -33,6 +33,9 @@ class Collider : public Component {
     const ShapePose& shape = world_shape();
     return shape_.usable ? &shape : nullptr;
   }
+  // Grows whenever world_shape() comes out different from the shape it gave before, so that a
+  // caller keeping the number sees a change without keeping the shape.
+  std::uint64_t shape_version() const { return shape_.version; }
   // What is wrong with the fields, or empty when the shape can be used.
   virtual std::string shape_problem() const = 0;
 
@@ -62,6 +65,7 @@ class Collider : public Component {
   // parent's world values and the shape's fields.
   struct ShapeCache {
     ShapePose shape;
+    std::uint64_t version = 0;
     bool usable = false;
     bool fields_usable = false;  // as shape_problem() found them
     bool made = false;

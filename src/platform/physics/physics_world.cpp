@@ -95,14 +95,15 @@ void PhysicsWorld::gather() {
     c.body = i;
     c.id = body.id;
     c.object = &object;
-    c.shape = shape;
-    c.motion = body.stepped ? shape.centre - body.shape.centre : glm::vec3(0.0f);
+    c.shape = &shape;
+    c.shape_version = body.collider->shape_version();
+    c.motion = body.stepped ? shape.centre - body.centre : glm::vec3(0.0f);
     const glm::vec3 reach = bounds_half_size(shape);
     const glm::vec3 start = shape.centre - c.motion;
     c.low = glm::min(start, shape.centre) - reach;
     c.high = glm::max(start, shape.centre) + reach;
     c.trigger = body.collider->isTrigger;
-    c.changed = !body.stepped || body.shape != shape || body.trigger != c.trigger;
+    c.changed = !body.stepped || body.shape_version != c.shape_version || body.trigger != c.trigger;
     c.hearing = body.hearing;
   }
   candidates_.resize(taken);
@@ -168,38 +169,8 @@ void PhysicsWorld::find_contacts() {
   const int axis = widest_axis();
   order_sweep(axis);
   group_listeners();
-  meeting_.clear();
-  for (const Listening& group : listening_)
-    pair_up(group.listeners, group.heard);
-  test_each_met_pair_once();
-}
-
-// A pair may be met through both of its sides, or through more than one group. The pairs are
-// put in buckets by their lower rank, and a bucket skips a higher rank it has seen: linear where
-// sorting them all was not. Their order does not matter, as what the tests find is sorted.
-void PhysicsWorld::test_each_met_pair_once() {
-  const std::size_t ranks = sweep_order_.size();
-  bucket_start_.assign(ranks + 1, 0);
-  for (const auto& met : meeting_)
-    ++bucket_start_[met.first];
-  // Running totals: each bucket's end, which filling it from the back turns into its start.
-  bucket_start_[ranks] = static_cast<std::uint32_t>(meeting_.size());
-  for (std::size_t rank = 1; rank < ranks; ++rank)
-    bucket_start_[rank] += bucket_start_[rank - 1];
-  partners_.resize(meeting_.size());
-  for (const auto& [low, high] : meeting_)
-    partners_[--bucket_start_[low]] = high;
-  seen_by_.assign(ranks, kNoSlot);
-  for (std::uint32_t low = 0; low < ranks; ++low) {
-    const Candidate& a = candidates_[sweep_order_[low]];
-    for (std::uint32_t k = bucket_start_[low]; k < bucket_start_[low + 1]; ++k) {
-      const std::uint32_t high = partners_[k];
-      if (seen_by_[high] == low) continue;
-      seen_by_[high] = low;
-      const Candidate& b = candidates_[sweep_order_[high]];
-      if (boxes_meet(a.low, a.high, b.low, b.high)) test(a, b);
-    }
-  }
+  for (std::size_t group = 0; group < listening_.size(); ++group)
+    pair_up(group);
 }
 
 // Each listener against every body it hears; a pair whose sides hear each other is met once,
@@ -305,25 +276,46 @@ void PhysicsWorld::group_listeners() {
                 [](const Listening& g) { return !g.everything && g.listeners.empty(); });
 }
 
-// Every pair of one of `from` and one of `to` whose boxes meet along the sweep axis, as ranks. Both
-// lists go up in rank, so each side scans forward from itself in the other list.
-void PhysicsWorld::pair_up(const std::vector<std::uint32_t>& from,
-                           const std::vector<std::uint32_t>& to) {
-  auto scan = [&](const std::vector<std::uint32_t>& these,
-                  const std::vector<std::uint32_t>& those) {
+// Every pair of a listener of the group and a body it hears whose boxes meet. Both lists go up in
+// rank, so each side scans forward from itself in the other list. A pair may be met through both
+// its sides or through more than one group: it is tested from the first that meets it. Their
+// order does not matter, as what the tests find is sorted.
+void PhysicsWorld::pair_up(std::size_t group) {
+  const Listening& listening = listening_[group];
+  auto scan = [&](const std::vector<std::uint32_t>& these, const std::vector<std::uint32_t>& those,
+                  bool from_listeners) {
     std::size_t first = 0;
     for (std::uint32_t at : these) {
       while (first < those.size() && those[first] <= at)
         ++first;
       const float high = sweep_high_[at];
+      const Candidate& a = candidates_[sweep_order_[at]];
       for (std::size_t k = first; k < those.size(); ++k) {
         if (keyed_[those[k]].low > high) break;
-        meeting_.emplace_back(at, those[k]);
+        const Candidate& b = candidates_[sweep_order_[those[k]]];
+        if (boxes_meet(a.low, a.high, b.low, b.high) && met_first_in(group, a, b, from_listeners))
+          test(a, b);
       }
     }
   };
-  scan(from, to);
-  scan(to, from);
+  scan(listening.listeners, listening.heard, true);
+  scan(listening.heard, listening.listeners, false);
+}
+
+// Whether the pair of ranks lower, higher is met first by this group and side: no group before
+// meets it from either side, and from the heard side the listeners' side has not met it already.
+bool PhysicsWorld::met_first_in(std::size_t group, const Candidate& lower, const Candidate& higher,
+                                bool from_listeners) const {
+  for (std::size_t earlier = 0; earlier < group; ++earlier) {
+    if (listening_[earlier].joins(lower, higher) || listening_[earlier].joins(higher, lower))
+      return false;
+  }
+  return from_listeners || !listening_[group].joins(lower, higher);
+}
+
+bool PhysicsWorld::Listening::joins(const Candidate& listener, const Candidate& other) const {
+  return (everything ? listener.hearing.all : listener.hearing.tag == tag) &&
+         (everything || other.heard_tag_borne == tag);
 }
 
 void PhysicsWorld::test(const Candidate& a, const Candidate& b) {
@@ -331,7 +323,7 @@ void PhysicsWorld::test(const Candidate& a, const Candidate& b) {
   if (!a.changed && !b.changed) return;
   if (!a.trigger && !b.trigger) return;
   if (a.object == b.object) return;
-  const Contact contact = sweep(a.shape, a.motion, b.shape, b.motion);
+  const Contact contact = sweep(*a.shape, a.motion, *b.shape, b.motion);
   const Pair pair{std::min(a.id, b.id), std::max(a.id, b.id)};
   if (contact.resting) next_resting_.push_back(pair);
   if (contact.touched && !std::binary_search(resting_.begin(), resting_.end(), pair)) {
@@ -370,7 +362,8 @@ const PhysicsWorld::Candidate* PhysicsWorld::candidate(std::uint64_t id) const {
 void PhysicsWorld::remember() {
   for (const Candidate& c : candidates_) {
     Body& body = bodies_[c.body];
-    body.shape = c.shape;
+    body.centre = c.shape->centre;
+    body.shape_version = c.shape_version;
     body.trigger = c.trigger;
     body.stepped = true;
   }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <deque>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -47,7 +46,8 @@ class PhysicsWorld {
   struct Body {
     Collider* collider = nullptr;  // null once it has left; dropped at the next step
     std::uint64_t id = 0;
-    ShapePose shape;                     // as the last step saw it
+    glm::vec3 centre{0.0f};              // of its shape as the last step saw it
+    std::uint64_t shape_version = 0;     // of its collider's shape as the last step saw it
     bool trigger = false;                // as the last step saw it
     bool stepped = false;                // the last step saw it
     bool reported = false;               // its unusable shape has been logged
@@ -66,7 +66,9 @@ class PhysicsWorld {
     std::size_t body = 0;
     std::uint64_t id = 0;
     const SceneObject* object = nullptr;
-    ShapePose shape;
+    // Its collider's, which stays put until the step is over.
+    const ShapePose* shape = nullptr;
+    std::uint64_t shape_version = 0;
     glm::vec3 motion{0.0f};
     glm::vec3 low{0.0f};   // of the box around its swept shape
     glm::vec3 high{0.0f};  // of the box around its swept shape
@@ -81,6 +83,9 @@ class PhysicsWorld {
     const std::string* tag = nullptr;
     std::vector<std::uint32_t> listeners;
     std::vector<std::uint32_t> heard;
+
+    // Whether `listener` is one of the group's listeners and `other` one it hears.
+    bool joins(const Candidate& listener, const Candidate& other) const;
   };
   // A candidate and the low end of its box along the sweep axis.
   struct SweepKey {
@@ -105,8 +110,9 @@ class PhysicsWorld {
   static bool hears(const Candidate& listener, const Candidate& other);
   void order_sweep(int axis);
   void group_listeners();
-  void test_each_met_pair_once();
-  void pair_up(const std::vector<std::uint32_t>& from, const std::vector<std::uint32_t>& to);
+  void pair_up(std::size_t group);
+  bool met_first_in(std::size_t group, const Candidate& lower, const Candidate& higher,
+                    bool from_listeners) const;
   int widest_axis() const;
   void test(const Candidate& a, const Candidate& b);
   void keep_unchanged_pairs();
@@ -128,10 +134,6 @@ class PhysicsWorld {
   std::vector<std::uint32_t> by_slot_;      // candidates by their last sweep slot
   std::vector<std::uint32_t> newcomers_;    // candidates without one
   std::vector<Listening> listening_;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> meeting_;  // ranks, lower first
-  std::vector<std::uint32_t> bucket_start_;  // where each lower rank's partners begin
-  std::vector<std::uint32_t> partners_;      // the higher ranks of meeting_, by lower rank
-  std::vector<std::uint32_t> seen_by_;       // the lower rank that last met each rank
   std::vector<Pair> next_resting_;
   std::vector<Pair> entered_;
 };

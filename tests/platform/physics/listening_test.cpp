@@ -89,6 +89,35 @@ TEST_P(TriggerListeningInACrowd, HearsWhatAFewHear) {
 
 INSTANTIATE_TEST_SUITE_P(FewOrMany, TriggerListeningInACrowd, ::testing::Values(0, 3, 30));
 
+// A runner counting gates passes a gate that itself hears everything, as the finish line does:
+// the pair is heard through both its sides, and still each side hears the other once, whether the
+// bystanders beside the runner's start make the crowd large or not.
+class TriggerListeningBothWays : public ::testing::TestWithParam<int> {};
+
+TEST_P(TriggerListeningBothWays, EachSideHearsOnce) {
+  PhysicsFixture physics;
+  physics.play([](Scene& scene) {
+    SceneObject& runner = scene.create_object("Ann");
+    runner.local_position = {-3, 0, 0};
+    runner.add_component<SphereCollider>().isTrigger = true;
+    runner.add_component<GateCounter>();
+    runner.add_component<Runner>().velocity = {6, 0, 0};
+    add_body(scene,
+             {.name = "Gate", .shape = ShapeKind::Box, .size = {0.2f, 3, 3}, .trigger = true})
+        .set_tag("Gate");
+    for (int i = 0; i < GetParam(); ++i) {
+      SceneObject& bystander = scene.create_object("Bystander");
+      bystander.local_position = {-4.0f + 0.1f * static_cast<float>(i), 0, 0.8f};
+      bystander.add_component<SphereCollider>().isTrigger = true;
+    }
+  });
+  physics.frame(45);
+  EXPECT_THAT(counted_and_heard(physics.rt.log()),
+              ElementsAre("Ann counted Gate", "Gate heard Ann (Untagged) via SphereCollider"));
+}
+
+INSTANTIATE_TEST_SUITE_P(FewOrMany, TriggerListeningBothWays, ::testing::Values(0, 30));
+
 // A runner passes a post and then an arch. What the scene changes after the first frame, before
 // the runner reaches either, counts from the next step on.
 struct LateChange {
