@@ -74,6 +74,7 @@ void PhysicsWorld::gather() {
   // Kept from step to step and filled in place: a candidate is large, and making one afresh, or
   // copying one made up elsewhere, costs more than writing its fields.
   candidates_.resize(bodies_.size());
+  const std::size_t tags_before = heard_tags_.size();
   std::size_t taken = 0;
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     Body& body = bodies_[i];
@@ -105,8 +106,14 @@ void PhysicsWorld::gather() {
     c.trigger = body.collider->isTrigger;
     c.changed = !body.stepped || body.shape_version != c.shape_version || body.trigger != c.trigger;
     c.hearing = body.hearing;
+    c.heard_tag_borne = heard_tag_borne(body, object);
   }
   candidates_.resize(taken);
+  // A tag first heard this step is looked for on the bodies gathered before it was.
+  if (heard_tags_.size() != tags_before) {
+    for (Candidate& c : candidates_)
+      c.heard_tag_borne = heard_tag_borne(bodies_[c.body], *c.object);
+  }
 }
 
 const std::string* PhysicsWorld::heard_tag_borne(Body& body, const SceneObject& object) const {
@@ -159,9 +166,6 @@ void PhysicsWorld::report_unusable(Body& body) {
 // pairs where one side hears the other. A handful of bodies is cheaper to pair directly.
 void PhysicsWorld::find_contacts() {
   if (candidates_.empty()) return;
-  // Once every hearing is noted, so that a tag first heard this step is found on all its bearers.
-  for (Candidate& c : candidates_)
-    c.heard_tag_borne = heard_tag_borne(bodies_[c.body], *c.object);
   if (candidates_.size() <= kFewBodies) {
     meet_directly();
     return;

@@ -211,6 +211,28 @@ const UnusableCase kUnusableCases[] = {
      [](SceneObject& cat) { cat.local_position.x = std::numeric_limits<float>::quiet_NaN(); },
      [](SceneObject& cat) { cat.local_position.x = 0.0f; },
      "SphereCollider on \"/Cat\" is left out of physics: its place in the world is not finite"},
+    {"BoxTurnedByNotANumber",
+     [](SceneObject& cat) {
+       cat.add_component<BoxCollider>();
+       cat.get_component<SphereCollider>()->set_enabled(false);
+       cat.local_rotation.w = std::numeric_limits<float>::quiet_NaN();
+     },
+     [](SceneObject& cat) { cat.local_rotation = glm::quat(1, 0, 0, 0); },
+     "BoxCollider on \"/Cat\" is left out of physics: its place in the world is not finite"},
+    {"ScaledWithoutEnd",
+     [](SceneObject& cat) { cat.local_scale.y = std::numeric_limits<float>::infinity(); },
+     [](SceneObject& cat) { cat.local_scale.y = 1.0f; },
+     "SphereCollider on \"/Cat\" is left out of physics: its place in the world is not finite"},
+    {"GrownPastTheLargestNumber",
+     [](SceneObject& cat) {
+       cat.get_component<SphereCollider>()->radius = 3e38f;
+       cat.local_scale = glm::vec3(10.0f);
+     },
+     [](SceneObject& cat) {
+       cat.get_component<SphereCollider>()->radius = 0.5f;
+       cat.local_scale = glm::vec3(1.0f);
+     },
+     "SphereCollider on \"/Cat\" is left out of physics: its place in the world is not finite"},
 };
 
 class ColliderUnusable : public ::testing::TestWithParam<UnusableCase> {};
