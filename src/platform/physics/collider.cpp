@@ -57,9 +57,8 @@ const ShapePose& Collider::world_shape() const {
   shape_.parent = o.parent();
   shape_.parent_version = shape_.parent ? shape_.parent->world_version() : 0;
   shape_.center = center;
-  const ShapePose made = shape_in(world_frame(turns()));
-  if (!shape_.made || made != shape_.shape) ++shape_.version;
-  shape_.shape = made;
+  const bool differs = place_shape(shape_.shape);
+  if (differs || !shape_.made) ++shape_.version;
   shape_.usable = shape_.fields_usable && is_finite(shape_.shape);
   shape_.made = true;
   return shape_.shape;
@@ -75,24 +74,29 @@ bool Collider::shape_current(const glm::vec3& dimensions_now) const {
          same_bits(shape_.center, center) && same_bits(shape_.dimensions, dimensions_now);
 }
 
-Collider::WorldFrame Collider::world_frame(bool with_axes) const {
+Collider::Placement Collider::placement(glm::mat3* axes) const {
   const SceneObject& o = object();
   if (!o.parent()) {
-    const glm::mat3 axes = glm::mat3_cast(o.local_rotation);
-    return {o.local_position + axes * (o.local_scale * center), axes, glm::abs(o.local_scale)};
+    const glm::mat3 turn = glm::mat3_cast(o.local_rotation);
+    if (axes) *axes = turn;
+    return {o.local_position + turn * (o.local_scale * center), glm::abs(o.local_scale)};
   }
   // The matrix and the rotation at once: each look walks the object's parents.
   const SceneObject::World& world = o.world();
   const glm::mat4& m = world.matrix;
+  if (axes) *axes = glm::mat3_cast(world.rotation);
   return {
       glm::vec3(m * glm::vec4(center, 1.0f)),
-      with_axes ? glm::mat3_cast(world.rotation) : glm::mat3(1.0f),
       {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))}};
 }
 
-ShapePose SphereCollider::shape_in(const WorldFrame& frame) const {
-  const float scale = std::max({frame.scale.x, frame.scale.y, frame.scale.z});
-  return {ShapeKind::Sphere, frame.centre, glm::mat3(1.0f), glm::vec3(0.0f), radius * scale};
+bool SphereCollider::place_shape(ShapePose& shape) const {
+  const Placement at = placement(nullptr);
+  const float world_radius = radius * std::max({at.scale.x, at.scale.y, at.scale.z});
+  const bool differs = shape.centre != at.centre || shape.radius != world_radius;
+  shape.centre = at.centre;
+  shape.radius = world_radius;
+  return differs;
 }
 
 std::string SphereCollider::shape_problem() const {
@@ -100,8 +104,13 @@ std::string SphereCollider::shape_problem() const {
   return "radius must be a finite number of 0 or more, got " + number_text(radius);
 }
 
-ShapePose BoxCollider::shape_in(const WorldFrame& frame) const {
-  return {ShapeKind::Box, frame.centre, frame.axes, 0.5f * size * frame.scale, 0.0f};
+bool BoxCollider::place_shape(ShapePose& shape) const {
+  glm::mat3 axes;
+  const Placement at = placement(&axes);
+  const ShapePose placed{ShapeKind::Box, at.centre, axes, 0.5f * size * at.scale, 0.0f};
+  const bool differs = placed != shape;
+  shape = placed;
+  return differs;
 }
 
 std::string BoxCollider::shape_problem() const {

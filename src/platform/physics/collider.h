@@ -43,22 +43,20 @@ class Collider : public Component {
   void on_activated() override;
   void on_deactivated() override;
 
-  // Where the collider's local frame sits in the world: its centre, its axes and its scale.
-  struct WorldFrame {
+  // Where the collider's centre sits in the world, and the object's world scale along its axes.
+  struct Placement {
     glm::vec3 centre;
-    glm::mat3 axes;
     glm::vec3 scale;
   };
-  virtual ShapePose shape_in(const WorldFrame& frame) const = 0;
-  // Whether the shape turns with the object, so that shape_in() needs the frame's axes.
-  virtual bool turns() const { return true; }
+  // Also writes the world axes into `axes` when given: only shapes that turn need them.
+  Placement placement(glm::mat3* axes) const;
+  // Writes the shape where the collider now sits over `shape`, the one made last (a default
+  // sphere before the first), and says whether it came out different.
+  virtual bool place_shape(ShapePose& shape) const = 0;
   // The shape's own size fields, as they stand.
   virtual glm::vec3 dimensions() const = 0;
 
  private:
-  // The axes are left as they are unless asked for, or needed for the centre.
-  WorldFrame world_frame(bool with_axes) const;
-
   PhysicsWorld* world_ = nullptr;  // while it takes part
   std::uint64_t id_ = 0;
   // The last shape worked out, and what it was made from: the object's own transform, its
@@ -90,8 +88,7 @@ class SphereCollider final : public Collider {
 
  protected:
   // A sphere looks the same however it is turned: its pose keeps the world's axes.
-  ShapePose shape_in(const WorldFrame& frame) const override;
-  bool turns() const override { return false; }
+  bool place_shape(ShapePose& shape) const override;
   glm::vec3 dimensions() const override { return {radius, 0.0f, 0.0f}; }
 };
 
@@ -103,7 +100,7 @@ class BoxCollider final : public Collider {
   std::string shape_problem() const override;
 
  protected:
-  ShapePose shape_in(const WorldFrame& frame) const override;
+  bool place_shape(ShapePose& shape) const override;
   glm::vec3 dimensions() const override { return size; }
 };
 

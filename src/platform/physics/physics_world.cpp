@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <numeric>
 #include <string>
 
 #include <glm/common.hpp>
@@ -125,8 +126,9 @@ const std::string* PhysicsWorld::heard_tag_borne(Body& body, const SceneObject& 
   body.borne_in = &scene;
   body.borne_layout = scene.layout_version();
   body.borne_among = heard_tags_.size();
-  const auto found = std::find(heard_tags_.begin(), heard_tags_.end(), object.tag());
-  body.heard_tag_borne = found == heard_tags_.end() ? nullptr : &*found;
+  const auto found = std::find_if(heard_tags_.begin(), heard_tags_.end(),
+                                  [&](const auto& heard) { return *heard == object.tag(); });
+  body.heard_tag_borne = found == heard_tags_.end() ? nullptr : found->get();
   return body.heard_tag_borne;
 }
 
@@ -146,10 +148,10 @@ PhysicsWorld::Hearing PhysicsWorld::hearing_of(const SceneObject& object) {
 
 // One text per heard tag, so that listeners of a tag are told apart from the others by address.
 const std::string& PhysicsWorld::interned(const std::string& tag) {
-  for (const std::string& known : heard_tags_) {
-    if (known == tag) return known;
+  for (const auto& known : heard_tags_) {
+    if (*known == tag) return *known;
   }
-  return heard_tags_.emplace_back(tag);
+  return *heard_tags_.emplace_back(std::make_unique<const std::string>(tag));
 }
 
 // A shape that cannot be tested is left out, and logged once each time it takes part.
@@ -262,22 +264,19 @@ void PhysicsWorld::group_listeners() {
     }
     return listening_[at];
   };
+  // The group that hears everything comes first, and stays.
   group_for(nullptr);
   for (std::uint32_t rank = 0; rank < sweep_order_.size(); ++rank) {
     const Candidate& c = candidates_[sweep_order_[rank]];
-    if (c.hearing.all) group_for(nullptr).listeners.push_back(rank);
+    if (c.hearing.all) listening_.front().listeners.push_back(rank);
     if (c.hearing.tag) group_for(c.hearing.tag).listeners.push_back(rank);
+    if (c.heard_tag_borne) group_for(c.heard_tag_borne).heard.push_back(rank);
   }
-  for (Listening& group : listening_) {
-    if (group.listeners.empty()) continue;
-    for (std::uint32_t rank = 0; rank < sweep_order_.size(); ++rank) {
-      if (group.everything || candidates_[sweep_order_[rank]].heard_tag_borne == group.tag) {
-        group.heard.push_back(rank);
-      }
-    }
+  std::vector<std::uint32_t>& everybody = listening_.front().heard;
+  if (!listening_.front().listeners.empty()) {
+    everybody.resize(sweep_order_.size());
+    std::iota(everybody.begin(), everybody.end(), 0);
   }
-  std::erase_if(listening_,
-                [](const Listening& g) { return !g.everything && g.listeners.empty(); });
 }
 
 // Every pair of a listener of the group and a body it hears whose boxes meet. Both lists go up in
@@ -286,6 +285,7 @@ void PhysicsWorld::group_listeners() {
 // order does not matter, as what the tests find is sorted.
 void PhysicsWorld::pair_up(std::size_t group) {
   const Listening& listening = listening_[group];
+  if (listening.listeners.empty()) return;
   auto scan = [&](const std::vector<std::uint32_t>& these, const std::vector<std::uint32_t>& those,
                   bool from_listeners) {
     std::size_t first = 0;

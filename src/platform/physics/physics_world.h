@@ -3,7 +3,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,9 +122,10 @@ class PhysicsWorld {
 
   Runtime& runtime_;
   std::uint64_t next_id_ = 1;
-  std::vector<Body> bodies_;            // by id
-  std::vector<Pair> resting_;           // overlapping at the end of the last step, sorted
-  std::deque<std::string> heard_tags_;  // the tags listened for, each once; addresses stay
+  std::vector<Body> bodies_;   // by id
+  std::vector<Pair> resting_;  // overlapping at the end of the last step, sorted
+  // The tags listened for, each once, where their addresses stay; a count is cheap to ask.
+  std::vector<std::unique_ptr<const std::string>> heard_tags_;
   // Working lists of one step, kept to spare allocations.
   std::vector<Candidate> candidates_;       // by id
   std::vector<std::uint32_t> sweep_order_;  // candidates by the low end of their boxes
@@ -133,7 +134,7 @@ class PhysicsWorld {
   std::vector<float> sweep_high_;           // the high ends along the axis, by rank
   std::vector<std::uint32_t> by_slot_;      // candidates by their last sweep slot
   std::vector<std::uint32_t> newcomers_;    // candidates without one
-  std::vector<Listening> listening_;
+  std::vector<Listening> listening_;  // everything first, then each tag as first met; all kept
   std::vector<Pair> next_resting_;
   std::vector<Pair> entered_;
 };

@@ -143,8 +143,11 @@ Contact box_box(const ShapePose& a, glm::vec3 relative, const ShapePose& b) {
 // Times zero, a finite number gives zero and any other gives NaN: one sum of the products tells
 // them all apart, without a branch per number.
 bool is_finite(const ShapePose& shape) {
-  const glm::vec3 zeros = shape.centre * 0.0f + shape.axes[0] * 0.0f + shape.axes[1] * 0.0f +
-                          shape.axes[2] * 0.0f + shape.half_extents * 0.0f;
+  glm::vec3 zeros = shape.centre * 0.0f;
+  if (shape.kind == ShapeKind::Box) {
+    zeros += shape.axes[0] * 0.0f + shape.axes[1] * 0.0f + shape.axes[2] * 0.0f +
+             shape.half_extents * 0.0f;
+  }
   return zeros.x + zeros.y + zeros.z + shape.radius * 0.0f == 0.0f;
 }
 
