@@ -203,6 +203,45 @@ bool PhysicsWorld::hears(const Candidate& listener, const Candidate& other) {
 // The last step's order, newcomers at the end, sorted again: bodies move little between frames,
 // so an insertion sort does it in about one pass. A new axis starts from scratch.
 void PhysicsWorld::order_sweep(int axis) {
+  const bool kept = keep_sweep_order(axis);
+  if (!kept) restart_sweep_order(axis);
+  auto lower = [](const SweepKey& a, const SweepKey& b) { return a.low < b.low; };
+  if (axis != sweep_axis_) {
+    std::sort(keyed_.begin(), keyed_.end(), lower);
+  } else {
+    for (std::size_t i = 1; i < keyed_.size(); ++i) {
+      for (std::size_t j = i; j > 0 && lower(keyed_[j], keyed_[j - 1]); --j)
+        std::swap(keyed_[j], keyed_[j - 1]);
+    }
+  }
+  sweep_axis_ = axis;
+  // Every candidate gets its slot here; a body that is not one lost its slot in gather(). In a
+  // kept order only the few that moved need it written.
+  for (std::uint32_t rank = 0; rank < keyed_.size(); ++rank) {
+    const std::uint32_t i = keyed_[rank].candidate;
+    if (kept && sweep_order_[rank] == i) continue;
+    sweep_order_[rank] = i;
+    bodies_[candidates_[i].body].sweep_slot = rank;
+  }
+}
+
+// When the last step's order holds exactly this step's candidates, each at the index it had
+// then, along the same axis: its ends are brought up to date where they stand, and true.
+bool PhysicsWorld::keep_sweep_order(int axis) {
+  if (axis != sweep_axis_ || keyed_.size() != candidates_.size()) return false;
+  for (std::uint32_t i = 0; i < candidates_.size(); ++i) {
+    const Candidate& c = candidates_[i];
+    const std::uint32_t slot = bodies_[c.body].sweep_slot;
+    if (slot >= keyed_.size() || keyed_[slot].candidate != i) return false;
+    keyed_[slot].low = c.low[axis];
+    keyed_[slot].high = c.high[axis];
+  }
+  return true;
+}
+
+// The last step's order, newcomers at the end, as (ends, candidate) side by side: the sort then
+// reads one small list instead of reaching into a candidate for every compare.
+void PhysicsWorld::restart_sweep_order(int axis) {
   by_slot_.assign(sweep_order_.size(), kNoSlot);
   newcomers_.clear();
   for (std::uint32_t i = 0; i < candidates_.size(); ++i) {
@@ -217,29 +256,9 @@ void PhysicsWorld::order_sweep(int axis) {
   std::copy_if(by_slot_.begin(), by_slot_.end(), std::back_inserter(sweep_order_),
                [](std::uint32_t i) { return i != kNoSlot; });
   sweep_order_.insert(sweep_order_.end(), newcomers_.begin(), newcomers_.end());
-  // Sorted as (low end, candidate) side by side: the sort then reads one small list instead of
-  // reaching into a candidate for every compare.
   keyed_.clear();
   for (const std::uint32_t i : sweep_order_)
-    keyed_.push_back({candidates_[i].low[axis], i});
-  auto lower = [](const SweepKey& a, const SweepKey& b) { return a.low < b.low; };
-  if (axis != sweep_axis_) {
-    std::sort(keyed_.begin(), keyed_.end(), lower);
-  } else {
-    for (std::size_t i = 1; i < keyed_.size(); ++i) {
-      for (std::size_t j = i; j > 0 && lower(keyed_[j], keyed_[j - 1]); --j)
-        std::swap(keyed_[j], keyed_[j - 1]);
-    }
-  }
-  sweep_axis_ = axis;
-  // Every candidate gets its slot here; a body that is not one lost its slot in gather().
-  sweep_high_.resize(keyed_.size());
-  for (std::uint32_t rank = 0; rank < keyed_.size(); ++rank) {
-    const Candidate& c = candidates_[keyed_[rank].candidate];
-    sweep_order_[rank] = keyed_[rank].candidate;
-    sweep_high_[rank] = c.high[axis];
-    bodies_[c.body].sweep_slot = rank;
-  }
+    keyed_.push_back({candidates_[i].low[axis], candidates_[i].high[axis], i});
 }
 
 // Who listens for whom, by sweep rank: one group hears everything, one more per heard tag.
@@ -292,7 +311,7 @@ void PhysicsWorld::pair_up(std::size_t group) {
     for (std::uint32_t at : these) {
       while (first < those.size() && those[first] <= at)
         ++first;
-      const float high = sweep_high_[at];
+      const float high = keyed_[at].high;
       const Candidate& a = candidates_[sweep_order_[at]];
       for (std::size_t k = first; k < those.size(); ++k) {
         if (keyed_[those[k]].low > high) break;

@@ -87,9 +87,10 @@ class PhysicsWorld {
     // Whether `listener` is one of the group's listeners and `other` one it hears.
     bool joins(const Candidate& listener, const Candidate& other) const;
   };
-  // A candidate and the low end of its box along the sweep axis.
+  // A candidate and the ends of its box along the sweep axis.
   struct SweepKey {
     float low = 0.0f;
+    float high = 0.0f;
     std::uint32_t candidate = 0;
   };
   static constexpr std::uint32_t kNoSlot = 0xffffffff;
@@ -109,6 +110,8 @@ class PhysicsWorld {
   void meet_directly();
   static bool hears(const Candidate& listener, const Candidate& other);
   void order_sweep(int axis);
+  bool keep_sweep_order(int axis);
+  void restart_sweep_order(int axis);
   void group_listeners();
   void pair_up(std::size_t group);
   bool met_first_in(std::size_t group, const Candidate& lower, const Candidate& higher,
@@ -130,8 +133,7 @@ class PhysicsWorld {
   std::vector<Candidate> candidates_;       // by id
   std::vector<std::uint32_t> sweep_order_;  // candidates by the low end of their boxes
   int sweep_axis_ = -1;                     // the axis sweep_order_ was sorted along
-  std::vector<SweepKey> keyed_;             // sweep_order_ with the low ends, by rank
-  std::vector<float> sweep_high_;           // the high ends along the axis, by rank
+  std::vector<SweepKey> keyed_;             // sweep_order_ with the ends, by rank
   std::vector<std::uint32_t> by_slot_;      // candidates by their last sweep slot
   std::vector<std::uint32_t> newcomers_;    // candidates without one
   std::vector<Listening> listening_;  // everything first, then each tag as first met; all kept
