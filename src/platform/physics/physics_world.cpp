@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <limits>
 #include <numeric>
 #include <string>
 
@@ -47,18 +46,16 @@ Collider* PhysicsWorld::collider(std::uint64_t id) const {
 void PhysicsWorld::step() {
   const bool some_left =
       std::erase_if(bodies_, [](const Body& b) { return b.collider == nullptr; }) > 0;
-  gather();
+  const Gathered gathered = gather();
   // The same bodies as the last step, none moved or changed: every pair stays as it was, and
   // nothing begins to overlap. A race holds still so after time is up or while paused.
-  if (!some_left && candidates_.size() == bodies_.size() &&
-      std::none_of(candidates_.begin(), candidates_.end(),
-                   [](const Candidate& c) { return c.changed; })) {
+  if (!some_left && candidates_.size() == bodies_.size() && !gathered.some_changed) {
     remember();  // the same shapes, though a zero may have turned its sign
     return;
   }
   next_resting_.clear();
   entered_.clear();
-  find_contacts();
+  find_contacts(gathered);
   keep_unchanged_pairs();
   std::sort(next_resting_.begin(), next_resting_.end());
   std::sort(entered_.begin(), entered_.end());
@@ -71,11 +68,12 @@ void PhysicsWorld::step() {
   }
 }
 
-void PhysicsWorld::gather() {
+PhysicsWorld::Gathered PhysicsWorld::gather() {
   // Kept from step to step and filled in place: a candidate is large, and making one afresh, or
   // copying one made up elsewhere, costs more than writing its fields.
   candidates_.resize(bodies_.size());
   const std::size_t tags_before = heard_tags_.size();
+  Gathered gathered;
   std::size_t taken = 0;
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     Body& body = bodies_[i];
@@ -106,6 +104,9 @@ void PhysicsWorld::gather() {
     c.high = glm::max(start, shape.centre) + reach;
     c.trigger = body.collider->isTrigger;
     c.changed = !body.stepped || body.shape_version != c.shape_version || body.trigger != c.trigger;
+    gathered.some_changed = gathered.some_changed || c.changed;
+    gathered.low = glm::min(gathered.low, c.low);
+    gathered.high = glm::max(gathered.high, c.high);
     c.hearing = body.hearing;
     c.heard_tag_borne = heard_tag_borne(body, object);
   }
@@ -115,21 +116,27 @@ void PhysicsWorld::gather() {
     for (Candidate& c : candidates_)
       c.heard_tag_borne = heard_tag_borne(bodies_[c.body], *c.object);
   }
+  return gathered;
 }
 
 const std::string* PhysicsWorld::heard_tag_borne(Body& body, const SceneObject& object) const {
   const Scene& scene = object.scene();
-  if (body.borne_in == &scene && body.borne_layout == scene.layout_version() &&
-      body.borne_among == heard_tags_.size()) {
-    return body.heard_tag_borne;
+  if (body.borne_in != &scene || body.borne_layout != scene.layout_version() ||
+      body.borne_among != heard_tags_.size()) {
+    look_for_heard_tag(body, object);
   }
-  body.borne_in = &scene;
-  body.borne_layout = scene.layout_version();
+  return body.heard_tag_borne;
+}
+
+// Apart from the look above, which runs for every body on every step and so stays small.
+[[gnu::noinline]] void PhysicsWorld::look_for_heard_tag(Body& body,
+                                                        const SceneObject& object) const {
+  body.borne_in = &object.scene();
+  body.borne_layout = object.scene().layout_version();
   body.borne_among = heard_tags_.size();
   const auto found = std::find_if(heard_tags_.begin(), heard_tags_.end(),
                                   [&](const auto& heard) { return *heard == object.tag(); });
   body.heard_tag_borne = found == heard_tags_.end() ? nullptr : found->get();
-  return body.heard_tag_borne;
 }
 
 // An object whose components listen for two different tags is taken to hear everything.
@@ -166,13 +173,13 @@ void PhysicsWorld::report_unusable(Body& body) {
 
 // Sweep and prune along the widest axis: only boxes that meet there are compared, and only in
 // pairs where one side hears the other. A handful of bodies is cheaper to pair directly.
-void PhysicsWorld::find_contacts() {
+void PhysicsWorld::find_contacts(const Gathered& gathered) {
   if (candidates_.empty()) return;
   if (candidates_.size() <= kFewBodies) {
     meet_directly();
     return;
   }
-  const int axis = widest_axis();
+  const int axis = widest_axis(gathered);
   order_sweep(axis);
   group_listeners();
   for (std::size_t group = 0; group < listening_.size(); ++group)
@@ -363,14 +370,8 @@ void PhysicsWorld::keep_unchanged_pairs() {
 }
 
 // The axis along which the swept boxes spread the most.
-int PhysicsWorld::widest_axis() const {
-  glm::vec3 low(std::numeric_limits<float>::infinity());
-  glm::vec3 high(-std::numeric_limits<float>::infinity());
-  for (const Candidate& c : candidates_) {
-    low = glm::min(low, c.low);
-    high = glm::max(high, c.high);
-  }
-  const glm::vec3 spread = high - low;
+int PhysicsWorld::widest_axis(const Gathered& gathered) {
+  const glm::vec3 spread = gathered.high - gathered.low;
   if (spread.x >= spread.y && spread.x >= spread.z) return 0;
   return spread.y >= spread.z ? 1 : 2;
 }

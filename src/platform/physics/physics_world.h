@@ -3,6 +3,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,12 +102,19 @@ class PhysicsWorld {
   void remove(std::uint64_t id);
   Collider* collider(std::uint64_t id) const;
 
-  void gather();
+  // What a step's gathering saw of all its candidates together.
+  struct Gathered {
+    bool some_changed = false;
+    glm::vec3 low{std::numeric_limits<float>::infinity()};    // of the box around them all
+    glm::vec3 high{-std::numeric_limits<float>::infinity()};  // of the box around them all
+  };
+  Gathered gather();
   void report_unusable(Body& body);
   Hearing hearing_of(const SceneObject& object);
   const std::string& interned(const std::string& tag);
   const std::string* heard_tag_borne(Body& body, const SceneObject& object) const;
-  void find_contacts();
+  void look_for_heard_tag(Body& body, const SceneObject& object) const;
+  void find_contacts(const Gathered& gathered);
   void meet_directly();
   static bool hears(const Candidate& listener, const Candidate& other);
   void order_sweep(int axis);
@@ -116,7 +124,7 @@ class PhysicsWorld {
   void pair_up(std::size_t group);
   bool met_first_in(std::size_t group, const Candidate& lower, const Candidate& higher,
                     bool from_listeners) const;
-  int widest_axis() const;
+  static int widest_axis(const Gathered& gathered);
   void test(const Candidate& a, const Candidate& b);
   void keep_unchanged_pairs();
   const Candidate* candidate(std::uint64_t id) const;
