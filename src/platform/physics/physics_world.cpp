@@ -270,39 +270,31 @@ void PhysicsWorld::restart_sweep_order(int axis) {
 
 // Who listens for whom, by sweep rank: one group hears everything, one more per heard tag.
 void PhysicsWorld::group_listeners() {
+  // The group that hears everything comes first, and stays.
+  if (listening_.empty()) listening_.push_back(Listening{true, nullptr, {}, {}});
   for (Listening& group : listening_) {
     group.listeners.clear();
     group.heard.clear();
   }
-  // Listeners of one tag share its interned text, and most listeners hear the same tag.
-  const std::string* last_tag = nullptr;
-  std::size_t last_group = 0;
-  auto group_for = [&](const std::string* tag) -> Listening& {
-    if (tag && tag == last_tag) return listening_[last_group];
-    std::size_t at = 0;
-    while (at < listening_.size() && !(tag ? !listening_[at].everything && listening_[at].tag == tag
-                                           : listening_[at].everything))
-      ++at;
-    if (at == listening_.size()) listening_.push_back(Listening{!tag, tag, {}, {}});
-    if (tag) {
-      last_tag = tag;
-      last_group = at;
-    }
-    return listening_[at];
-  };
-  // The group that hears everything comes first, and stays.
-  group_for(nullptr);
   for (std::uint32_t rank = 0; rank < sweep_order_.size(); ++rank) {
     const Candidate& c = candidates_[sweep_order_[rank]];
     if (c.hearing.all) listening_.front().listeners.push_back(rank);
-    if (c.hearing.tag) group_for(c.hearing.tag).listeners.push_back(rank);
-    if (c.heard_tag_borne) group_for(c.heard_tag_borne).heard.push_back(rank);
+    if (c.hearing.tag) group_of(*c.hearing.tag).listeners.push_back(rank);
+    if (c.heard_tag_borne) group_of(*c.heard_tag_borne).heard.push_back(rank);
   }
   std::vector<std::uint32_t>& everybody = listening_.front().heard;
   if (!listening_.front().listeners.empty()) {
     everybody.resize(sweep_order_.size());
     std::iota(everybody.begin(), everybody.end(), 0);
   }
+}
+
+// The group of a heard tag, by the address of its interned text: there are only a few.
+PhysicsWorld::Listening& PhysicsWorld::group_of(const std::string& tag) {
+  for (std::size_t at = 1; at < listening_.size(); ++at) {
+    if (listening_[at].tag == &tag) return listening_[at];
+  }
+  return listening_.emplace_back(Listening{false, &tag, {}, {}});
 }
 
 // Every pair of a listener of the group and a body it hears whose boxes meet. Both lists go up in

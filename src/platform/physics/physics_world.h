@@ -121,6 +121,7 @@ class PhysicsWorld {
   bool keep_sweep_order(int axis);
   void restart_sweep_order(int axis);
   void group_listeners();
+  Listening& group_of(const std::string& tag);
   void pair_up(std::size_t group);
   bool met_first_in(std::size_t group, const Candidate& lower, const Candidate& higher,
                     bool from_listeners) const;
