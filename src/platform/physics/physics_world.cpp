@@ -207,8 +207,8 @@ bool PhysicsWorld::hears(const Candidate& listener, const Candidate& other) {
          (listener.hearing.tag && listener.hearing.tag == other.heard_tag_borne);
 }
 
-// The last step's order, newcomers at the end, sorted again: bodies move little between frames,
-// so an insertion sort does it in about one pass. A new axis starts from scratch.
+// The last step's order sorted again: bodies move little between frames, so an insertion sort
+// does it in about one pass. A new axis starts from scratch.
 void PhysicsWorld::order_sweep(int axis) {
   const bool kept = keep_sweep_order(axis);
   if (!kept) restart_sweep_order(axis);
@@ -324,7 +324,7 @@ void PhysicsWorld::pair_up(std::size_t group) {
   scan(listening.heard, listening.listeners, false);
 }
 
-// Whether the pair of ranks lower, higher is met first by this group and side: no group before
+// Whether the pair, its lower rank first, is met first by this group and side: no group before
 // meets it from either side, and from the heard side the listeners' side has not met it already.
 bool PhysicsWorld::met_first_in(std::size_t group, const Candidate& lower, const Candidate& higher,
                                 bool from_listeners) const {
