@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/scene_object.h"
 #include "platform/physics/shapes.h"
 
 namespace trackpaws {
@@ -48,19 +49,20 @@ class Collider : public Component {
     glm::vec3 centre;
     glm::vec3 scale;
   };
-  // Also writes the world axes into `axes` when given: only shapes that turn need them.
-  Placement placement(glm::mat3* axes) const;
+  // From the object's world values, or from its own transform when it has no parent (`world`
+  // null). Also writes the world axes into `axes` when given: only shapes that turn need them.
+  Placement placement(const SceneObject::World* world, glm::mat3* axes) const;
   // Writes the shape where the collider now sits over `shape`, the one made last (a default
   // sphere before the first), and says whether it came out different.
-  virtual bool place_shape(ShapePose& shape) const = 0;
+  virtual bool place_shape(ShapePose& shape, const SceneObject::World* world) const = 0;
   // The shape's own size fields, as they stand.
   virtual glm::vec3 dimensions() const = 0;
 
  private:
   PhysicsWorld* world_ = nullptr;  // while it takes part
   std::uint64_t id_ = 0;
-  // The last shape worked out, and what it was made from: the object's own transform, its
-  // parent's world values and the shape's fields.
+  // The last shape worked out, and what it was made from: the object's own transform, or its
+  // world values' version when it has a parent, and the shape's fields.
   struct ShapeCache {
     ShapePose shape;
     std::uint64_t version = 0;
@@ -71,12 +73,12 @@ class Collider : public Component {
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
     const SceneObject* parent = nullptr;
-    std::uint64_t parent_version = 0;
+    std::uint64_t world_version = 0;  // of the object, when it has a parent
     glm::vec3 center{0.0f};
     glm::vec3 dimensions{0.0f};
   };
   // Whether the last shape was made from the object's transform as it stands and these sizes.
-  bool shape_current(const glm::vec3& dimensions_now) const;
+  bool shape_current(const glm::vec3& dimensions_now, const SceneObject::World* world) const;
   mutable ShapeCache shape_;
 };
 
@@ -88,7 +90,7 @@ class SphereCollider final : public Collider {
 
  protected:
   // A sphere looks the same however it is turned: its pose keeps the world's axes.
-  bool place_shape(ShapePose& shape) const override;
+  bool place_shape(ShapePose& shape, const SceneObject::World* world) const override;
   glm::vec3 dimensions() const override { return {radius, 0.0f, 0.0f}; }
 };
 
@@ -100,7 +102,7 @@ class BoxCollider final : public Collider {
   std::string shape_problem() const override;
 
  protected:
-  bool place_shape(ShapePose& shape) const override;
+  bool place_shape(ShapePose& shape, const SceneObject::World* world) const override;
   glm::vec3 dimensions() const override { return size; }
 };
 
