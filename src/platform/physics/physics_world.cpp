@@ -49,10 +49,7 @@ void PhysicsWorld::step() {
   const Gathered gathered = gather();
   // The same bodies as the last step, none moved or changed: every pair stays as it was, and
   // nothing begins to overlap. A race holds still so after time is up or while paused.
-  if (!some_left && candidates_.size() == bodies_.size() && !gathered.some_changed) {
-    remember();  // the same shapes, though a zero may have turned its sign
-    return;
-  }
+  if (!some_left && candidates_.size() == bodies_.size() && !gathered.some_changed) return;
   next_resting_.clear();
   entered_.clear();
   find_contacts(gathered);
@@ -60,7 +57,6 @@ void PhysicsWorld::step() {
   std::sort(next_resting_.begin(), next_resting_.end());
   std::sort(entered_.begin(), entered_.end());
   resting_.swap(next_resting_);
-  remember();
   // Handlers may switch colliders on and off, so each side is looked up again before it hears.
   for (const Pair& pair : entered_) {
     tell(pair.first, pair.second);
@@ -96,14 +92,20 @@ PhysicsWorld::Gathered PhysicsWorld::gather() {
     c.id = body.id;
     c.object = &object;
     c.shape = &shape;
-    c.shape_version = body.collider->shape_version();
     c.motion = body.stepped ? shape.centre - body.centre : glm::vec3(0.0f);
     const glm::vec3 reach = bounds_half_size(shape);
     const glm::vec3 start = shape.centre - c.motion;
     c.low = glm::min(start, shape.centre) - reach;
     c.high = glm::max(start, shape.centre) + reach;
     c.trigger = body.collider->isTrigger;
-    c.changed = !body.stepped || body.shape_version != c.shape_version || body.trigger != c.trigger;
+    const std::uint64_t shape_version = body.collider->shape_version();
+    c.changed = !body.stepped || body.shape_version != shape_version || body.trigger != c.trigger;
+    // Seen now, for the next step to compare with; the centre even when only a zero turned its
+    // sign.
+    body.centre = shape.centre;
+    body.shape_version = shape_version;
+    body.trigger = c.trigger;
+    body.stepped = true;
     gathered.some_changed = gathered.some_changed || c.changed;
     gathered.low = glm::min(gathered.low, c.low);
     gathered.high = glm::max(gathered.high, c.high);
@@ -373,16 +375,6 @@ const PhysicsWorld::Candidate* PhysicsWorld::candidate(std::uint64_t id) const {
       std::lower_bound(candidates_.begin(), candidates_.end(), id,
                        [](const Candidate& c, std::uint64_t wanted) { return c.id < wanted; });
   return it != candidates_.end() && it->id == id ? &*it : nullptr;
-}
-
-void PhysicsWorld::remember() {
-  for (const Candidate& c : candidates_) {
-    Body& body = bodies_[c.body];
-    body.centre = c.shape->centre;
-    body.shape_version = c.shape_version;
-    body.trigger = c.trigger;
-    body.stepped = true;
-  }
 }
 
 // Every component of the receiver's object hears, while both colliders still take part.

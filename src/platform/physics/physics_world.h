@@ -69,7 +69,6 @@ class PhysicsWorld {
     const SceneObject* object = nullptr;
     // Its collider's, which stays put until the step is over.
     const ShapePose* shape = nullptr;
-    std::uint64_t shape_version = 0;
     glm::vec3 motion{0.0f};
     glm::vec3 low{0.0f};   // of the box around its swept shape
     glm::vec3 high{0.0f};  // of the box around its swept shape
@@ -129,7 +128,6 @@ class PhysicsWorld {
   void test(const Candidate& a, const Candidate& b);
   void keep_unchanged_pairs();
   const Candidate* candidate(std::uint64_t id) const;
-  void remember();
   void tell(std::uint64_t receiver, std::uint64_t other);
 
   Runtime& runtime_;
