@@ -312,6 +312,7 @@ void PhysicsWorld::pair_up(std::size_t group) {
     for (std::uint32_t at : these) {
       while (first < those.size() && those[first] <= at)
         ++first;
+      if (first == those.size()) return;  // none ranks above this or any later one
       const float high = keyed_[at].high;
       const Candidate& a = candidates_[sweep_order_[at]];
       for (std::size_t k = first; k < those.size(); ++k) {
