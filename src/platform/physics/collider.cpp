@@ -70,13 +70,14 @@ const ShapePose& Collider::world_shape() const {
 bool Collider::shape_current(const glm::vec3& dimensions_now,
                              const SceneObject::World* world) const {
   const SceneObject& o = object();
-  if (!shape_.made || shape_.parent != o.parent() || !same_bits(shape_.center, center) ||
-      !same_bits(shape_.dimensions, dimensions_now)) {
-    return false;
-  }
-  if (world) return shape_.world_version == world->version;
-  return same_bits(shape_.position, o.local_position) &&
-         same_bits(shape_.rotation, o.local_rotation) && same_bits(shape_.scale, o.local_scale);
+  if (!shape_.made || shape_.parent != o.parent()) return false;
+  // Moves are the common change, so the transform is looked at first.
+  const bool placed_alike = world ? shape_.world_version == world->version
+                                  : same_bits(shape_.position, o.local_position) &&
+                                        same_bits(shape_.rotation, o.local_rotation) &&
+                                        same_bits(shape_.scale, o.local_scale);
+  return placed_alike && same_bits(shape_.center, center) &&
+         same_bits(shape_.dimensions, dimensions_now);
 }
 
 Collider::Placement Collider::placement(const SceneObject::World* world, glm::mat3* axes) const {
