@@ -1,4 +1,6 @@
-// The trigger step of a crowded race: runners' spheres lapping a ring of checkpoint boxes.
+// The trigger step of a crowded race: runners' spheres lapping a ring of checkpoint boxes. Runners
+// that hear everything meet each other too; those that count only checkpoints, as the game's do,
+// leave their own pairs alone.
 
 #include <cmath>
 #include <numbers>
@@ -29,6 +31,14 @@ class EntryTally : public Component {
 
  private:
   long& entries_;
+};
+
+// The same, for the checkpoints alone, as the game's lap counter.
+class CheckpointTally : public EntryTally {
+ public:
+  explicit CheckpointTally(long& entries) : EntryTally(entries) {
+    hear_triggers_only_from("CheckTrigger");
+  }
 };
 
 glm::vec3 on_ring(float radius, float angle) {
@@ -63,11 +73,12 @@ void add_checkpoints(Scene& scene, long& entries) {
   }
 }
 
+template <class Tally>
 std::vector<Lap> add_runners(Scene& scene, long& entries) {
   std::vector<Lap> laps;
   for (int i = 0; i < kRunners; ++i) {
     SceneObject& runner = scene.create_object("Runner" + std::to_string(i));
-    runner.add_component<EntryTally>(entries);
+    runner.add_component<Tally>(entries);
     auto& sphere = runner.add_component<SphereCollider>();
     sphere.radius = 0.5f;
     sphere.isTrigger = true;
@@ -81,14 +92,15 @@ std::vector<Lap> add_runners(Scene& scene, long& entries) {
 }
 
 // Only the step is timed; moving the runners between steps is not.
-void BM_PhysicsStep200Runners10Checkpoints(benchmark::State& state) {
+template <class Tally>
+void step_the_ring(benchmark::State& state) {
   long entries = 0;
   std::vector<Lap> laps;
   Runtime rt;
   install_physics(rt);
   rt.scenes().register_scene("Ring", [&](Scene& scene) {
     add_checkpoints(scene, entries);
-    laps = add_runners(scene, entries);
+    laps = add_runners<Tally>(scene, entries);
   });
   rt.scenes().load("Ring");
   rt.frame(kFrame);  // loads the ring; its colliders take part from this frame's step
@@ -112,7 +124,15 @@ void BM_PhysicsStep200Runners10Checkpoints(benchmark::State& state) {
   state.counters["entries_per_step"] = benchmark::Counter(
       static_cast<double>(entries - entries_before), benchmark::Counter::kAvgIterations);
 }
+void BM_PhysicsStep200Runners10Checkpoints(benchmark::State& state) {
+  step_the_ring<EntryTally>(state);
+}
 BENCHMARK(BM_PhysicsStep200Runners10Checkpoints)->Unit(benchmark::kMicrosecond);
+
+void BM_PhysicsStep200CheckpointCounters10Checkpoints(benchmark::State& state) {
+  step_the_ring<CheckpointTally>(state);
+}
+BENCHMARK(BM_PhysicsStep200CheckpointCounters10Checkpoints)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace trackpaws

@@ -43,9 +43,12 @@ void Collider::on_deactivated() {
 }
 
 const ShapePose& Collider::world_shape() const {
-  const glm::vec3 now = dimensions();
-  if (shape_current(now)) return shape_.shape;
   const SceneObject& o = object();
+  const glm::vec3 now = dimensions();
+  // A child's world values are its object's to keep: one look brings its parents up to date too,
+  // and their version grows with every move of the object or of a parent.
+  const SceneObject::World* world = o.parent() ? &o.world() : nullptr;
+  if (shape_current(now, world)) return shape_.shape;
   // Most changes are moves: the fields are checked again only when they changed.
   if (!shape_.made || !same_bits(shape_.dimensions, now)) {
     shape_.dimensions = now;
@@ -55,42 +58,49 @@ const ShapePose& Collider::world_shape() const {
   shape_.rotation = o.local_rotation;
   shape_.scale = o.local_scale;
   shape_.parent = o.parent();
-  shape_.parent_version = shape_.parent ? shape_.parent->world_version() : 0;
+  shape_.world_version = world ? world->version : 0;
   shape_.center = center;
-  shape_.shape = shape_in(world_frame(turns()));
+  const bool differs = place_shape(shape_.shape, world);
+  if (differs || !shape_.made) ++shape_.version;
   shape_.usable = shape_.fields_usable && is_finite(shape_.shape);
   shape_.made = true;
   return shape_.shape;
 }
 
-bool Collider::shape_current(const glm::vec3& dimensions_now) const {
+bool Collider::shape_current(const glm::vec3& dimensions_now,
+                             const SceneObject::World* world) const {
   const SceneObject& o = object();
-  const SceneObject* parent = o.parent();
-  return shape_.made && same_bits(shape_.position, o.local_position) &&
-         same_bits(shape_.rotation, o.local_rotation) && same_bits(shape_.scale, o.local_scale) &&
-         shape_.parent == parent &&
-         shape_.parent_version == (parent ? parent->world_version() : 0) &&
-         same_bits(shape_.center, center) && same_bits(shape_.dimensions, dimensions_now);
+  if (!shape_.made || shape_.parent != o.parent()) return false;
+  // Moves are the common change, so the transform is looked at first.
+  const bool placed_alike = world ? shape_.world_version == world->version
+                                  : same_bits(shape_.position, o.local_position) &&
+                                        same_bits(shape_.rotation, o.local_rotation) &&
+                                        same_bits(shape_.scale, o.local_scale);
+  return placed_alike && same_bits(shape_.center, center) &&
+         same_bits(shape_.dimensions, dimensions_now);
 }
 
-Collider::WorldFrame Collider::world_frame(bool with_axes) const {
+Collider::Placement Collider::placement(const SceneObject::World* world, glm::mat3* axes) const {
   const SceneObject& o = object();
-  if (!o.parent()) {
-    const glm::mat3 axes = glm::mat3_cast(o.local_rotation);
-    return {o.local_position + axes * (o.local_scale * center), axes, glm::abs(o.local_scale)};
+  if (!world) {
+    const glm::mat3 turn = glm::mat3_cast(o.local_rotation);
+    if (axes) *axes = turn;
+    return {o.local_position + turn * (o.local_scale * center), glm::abs(o.local_scale)};
   }
-  // The matrix and the rotation at once: each look walks the object's parents.
-  const SceneObject::World& world = o.world();
-  const glm::mat4& m = world.matrix;
+  const glm::mat4& m = world->matrix;
+  if (axes) *axes = glm::mat3_cast(world->rotation);
   return {
       glm::vec3(m * glm::vec4(center, 1.0f)),
-      with_axes ? glm::mat3_cast(world.rotation) : glm::mat3(1.0f),
       {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))}};
 }
 
-ShapePose SphereCollider::shape_in(const WorldFrame& frame) const {
-  const float scale = std::max({frame.scale.x, frame.scale.y, frame.scale.z});
-  return {ShapeKind::Sphere, frame.centre, glm::mat3(1.0f), glm::vec3(0.0f), radius * scale};
+bool SphereCollider::place_shape(ShapePose& shape, const SceneObject::World* world) const {
+  const Placement at = placement(world, nullptr);
+  const float world_radius = radius * std::max({at.scale.x, at.scale.y, at.scale.z});
+  const bool differs = shape.centre != at.centre || shape.radius != world_radius;
+  shape.centre = at.centre;
+  shape.radius = world_radius;
+  return differs;
 }
 
 std::string SphereCollider::shape_problem() const {
@@ -98,8 +108,13 @@ std::string SphereCollider::shape_problem() const {
   return "radius must be a finite number of 0 or more, got " + number_text(radius);
 }
 
-ShapePose BoxCollider::shape_in(const WorldFrame& frame) const {
-  return {ShapeKind::Box, frame.centre, frame.axes, 0.5f * size * frame.scale, 0.0f};
+bool BoxCollider::place_shape(ShapePose& shape, const SceneObject::World* world) const {
+  glm::mat3 axes;
+  const Placement at = placement(world, &axes);
+  const ShapePose placed{ShapeKind::Box, at.centre, axes, 0.5f * size * at.scale, 0.0f};
+  const bool differs = placed != shape;
+  shape = placed;
+  return differs;
 }
 
 std::string BoxCollider::shape_problem() const {

@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/scene_object.h"
 #include "platform/physics/shapes.h"
 
 namespace trackpaws {
@@ -33,6 +34,9 @@ class Collider : public Component {
     const ShapePose& shape = world_shape();
     return shape_.usable ? &shape : nullptr;
   }
+  // Grows whenever world_shape() comes out different from the shape it gave before, so that a
+  // caller keeping the number sees a change without keeping the shape.
+  std::uint64_t shape_version() const { return shape_.version; }
   // What is wrong with the fields, or empty when the shape can be used.
   virtual std::string shape_problem() const = 0;
 
@@ -40,28 +44,28 @@ class Collider : public Component {
   void on_activated() override;
   void on_deactivated() override;
 
-  // Where the collider's local frame sits in the world: its centre, its axes and its scale.
-  struct WorldFrame {
+  // Where the collider's centre sits in the world, and the object's world scale along its axes.
+  struct Placement {
     glm::vec3 centre;
-    glm::mat3 axes;
     glm::vec3 scale;
   };
-  virtual ShapePose shape_in(const WorldFrame& frame) const = 0;
-  // Whether the shape turns with the object, so that shape_in() needs the frame's axes.
-  virtual bool turns() const { return true; }
+  // From the object's world values, or from its own transform when it has no parent (`world`
+  // null). Also writes the world axes into `axes` when given: only shapes that turn need them.
+  Placement placement(const SceneObject::World* world, glm::mat3* axes) const;
+  // Writes the shape where the collider now sits over `shape`, the one made last (a default
+  // sphere before the first), and says whether it came out different.
+  virtual bool place_shape(ShapePose& shape, const SceneObject::World* world) const = 0;
   // The shape's own size fields, as they stand.
   virtual glm::vec3 dimensions() const = 0;
 
  private:
-  // The axes are left as they are unless asked for, or needed for the centre.
-  WorldFrame world_frame(bool with_axes) const;
-
   PhysicsWorld* world_ = nullptr;  // while it takes part
   std::uint64_t id_ = 0;
-  // The last shape worked out, and what it was made from: the object's own transform, its
-  // parent's world values and the shape's fields.
+  // The last shape worked out, and what it was made from: the object's own transform, or its
+  // world values' version when it has a parent, and the shape's fields.
   struct ShapeCache {
     ShapePose shape;
+    std::uint64_t version = 0;
     bool usable = false;
     bool fields_usable = false;  // as shape_problem() found them
     bool made = false;
@@ -69,12 +73,12 @@ class Collider : public Component {
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
     const SceneObject* parent = nullptr;
-    std::uint64_t parent_version = 0;
+    std::uint64_t world_version = 0;  // of the object, when it has a parent
     glm::vec3 center{0.0f};
     glm::vec3 dimensions{0.0f};
   };
   // Whether the last shape was made from the object's transform as it stands and these sizes.
-  bool shape_current(const glm::vec3& dimensions_now) const;
+  bool shape_current(const glm::vec3& dimensions_now, const SceneObject::World* world) const;
   mutable ShapeCache shape_;
 };
 
@@ -86,8 +90,7 @@ class SphereCollider final : public Collider {
 
  protected:
   // A sphere looks the same however it is turned: its pose keeps the world's axes.
-  ShapePose shape_in(const WorldFrame& frame) const override;
-  bool turns() const override { return false; }
+  bool place_shape(ShapePose& shape, const SceneObject::World* world) const override;
   glm::vec3 dimensions() const override { return {radius, 0.0f, 0.0f}; }
 };
 
@@ -99,7 +102,7 @@ class BoxCollider final : public Collider {
   std::string shape_problem() const override;
 
  protected:
-  ShapePose shape_in(const WorldFrame& frame) const override;
+  bool place_shape(ShapePose& shape, const SceneObject::World* world) const override;
   glm::vec3 dimensions() const override { return size; }
 };
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <limits>
+#include <numeric>
 #include <string>
 
 #include <glm/common.hpp>
@@ -46,23 +46,17 @@ Collider* PhysicsWorld::collider(std::uint64_t id) const {
 void PhysicsWorld::step() {
   const bool some_left =
       std::erase_if(bodies_, [](const Body& b) { return b.collider == nullptr; }) > 0;
-  gather();
+  const Gathered gathered = gather();
   // The same bodies as the last step, none moved or changed: every pair stays as it was, and
   // nothing begins to overlap. A race holds still so after time is up or while paused.
-  if (!some_left && candidates_.size() == bodies_.size() &&
-      std::none_of(candidates_.begin(), candidates_.end(),
-                   [](const Candidate& c) { return c.changed; })) {
-    remember();  // the same shapes, though a zero may have turned its sign
-    return;
-  }
+  if (!some_left && candidates_.size() == bodies_.size() && !gathered.some_changed) return;
   next_resting_.clear();
   entered_.clear();
-  find_contacts();
+  find_contacts(gathered);
   keep_unchanged_pairs();
   std::sort(next_resting_.begin(), next_resting_.end());
   std::sort(entered_.begin(), entered_.end());
   resting_.swap(next_resting_);
-  remember();
   // Handlers may switch colliders on and off, so each side is looked up again before it hears.
   for (const Pair& pair : entered_) {
     tell(pair.first, pair.second);
@@ -70,10 +64,12 @@ void PhysicsWorld::step() {
   }
 }
 
-void PhysicsWorld::gather() {
+PhysicsWorld::Gathered PhysicsWorld::gather() {
   // Kept from step to step and filled in place: a candidate is large, and making one afresh, or
   // copying one made up elsewhere, costs more than writing its fields.
   candidates_.resize(bodies_.size());
+  const std::size_t tags_before = heard_tags_.size();
+  Gathered gathered;
   std::size_t taken = 0;
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     Body& body = bodies_[i];
@@ -95,31 +91,54 @@ void PhysicsWorld::gather() {
     c.body = i;
     c.id = body.id;
     c.object = &object;
-    c.shape = shape;
-    c.motion = body.stepped ? shape.centre - body.shape.centre : glm::vec3(0.0f);
+    c.shape = &shape;
+    c.motion = body.stepped ? shape.centre - body.centre : glm::vec3(0.0f);
     const glm::vec3 reach = bounds_half_size(shape);
     const glm::vec3 start = shape.centre - c.motion;
     c.low = glm::min(start, shape.centre) - reach;
     c.high = glm::max(start, shape.centre) + reach;
     c.trigger = body.collider->isTrigger;
-    c.changed = !body.stepped || body.shape != shape || body.trigger != c.trigger;
+    const std::uint64_t shape_version = body.collider->shape_version();
+    c.changed = !body.stepped || body.shape_version != shape_version || body.trigger != c.trigger;
+    // Seen now, for the next step to compare with; the centre even when only a zero turned its
+    // sign.
+    body.centre = shape.centre;
+    body.shape_version = shape_version;
+    body.trigger = c.trigger;
+    body.stepped = true;
+    gathered.some_changed = gathered.some_changed || c.changed;
+    gathered.low = glm::min(gathered.low, c.low);
+    gathered.high = glm::max(gathered.high, c.high);
     c.hearing = body.hearing;
+    c.heard_tag_borne = heard_tag_borne(body, object);
   }
   candidates_.resize(taken);
+  // A tag first heard this step is looked for on the bodies gathered before it was.
+  if (heard_tags_.size() != tags_before) {
+    for (Candidate& c : candidates_)
+      c.heard_tag_borne = heard_tag_borne(bodies_[c.body], *c.object);
+  }
+  return gathered;
 }
 
 const std::string* PhysicsWorld::heard_tag_borne(Body& body, const SceneObject& object) const {
   const Scene& scene = object.scene();
-  if (body.borne_in == &scene && body.borne_layout == scene.layout_version() &&
-      body.borne_among == heard_tags_.size()) {
-    return body.heard_tag_borne;
+  if (body.borne_in != &scene || body.borne_layout != scene.layout_version() ||
+      body.borne_among != heard_tags_.size()) {
+    look_for_heard_tag(body, object);
   }
-  body.borne_in = &scene;
-  body.borne_layout = scene.layout_version();
-  body.borne_among = heard_tags_.size();
-  const auto found = std::find(heard_tags_.begin(), heard_tags_.end(), object.tag());
-  body.heard_tag_borne = found == heard_tags_.end() ? nullptr : &*found;
   return body.heard_tag_borne;
+}
+
+// Apart from the look above, which runs for every body on every step and so stays small.
+[[gnu::noinline]] void PhysicsWorld::look_for_heard_tag(Body& body,
+                                                        const SceneObject& object) const {
+  body.borne_in = &object.scene();
+  body.borne_layout = object.scene().layout_version();
+  body.borne_among = heard_tags_.size();
+  const auto found = std::find_if(heard_tags_.begin(), heard_tags_.end(),
+                                  [&](const auto& heard) { return *heard == object.tag(); });
+  body.heard_tag_borne = found == heard_tags_.end() ? nullptr : found->get();
 }
 
 // An object whose components listen for two different tags is taken to hear everything.
@@ -138,10 +157,10 @@ PhysicsWorld::Hearing PhysicsWorld::hearing_of(const SceneObject& object) {
 
 // One text per heard tag, so that listeners of a tag are told apart from the others by address.
 const std::string& PhysicsWorld::interned(const std::string& tag) {
-  for (const std::string& known : heard_tags_) {
-    if (known == tag) return known;
+  for (const auto& known : heard_tags_) {
+    if (*known == tag) return *known;
   }
-  return heard_tags_.emplace_back(tag);
+  return *heard_tags_.emplace_back(std::make_unique<const std::string>(tag));
 }
 
 // A shape that cannot be tested is left out, and logged once each time it takes part.
@@ -156,50 +175,17 @@ void PhysicsWorld::report_unusable(Body& body) {
 
 // Sweep and prune along the widest axis: only boxes that meet there are compared, and only in
 // pairs where one side hears the other. A handful of bodies is cheaper to pair directly.
-void PhysicsWorld::find_contacts() {
+void PhysicsWorld::find_contacts(const Gathered& gathered) {
   if (candidates_.empty()) return;
-  // Once every hearing is noted, so that a tag first heard this step is found on all its bearers.
-  for (Candidate& c : candidates_)
-    c.heard_tag_borne = heard_tag_borne(bodies_[c.body], *c.object);
   if (candidates_.size() <= kFewBodies) {
     meet_directly();
     return;
   }
-  const int axis = widest_axis();
+  const int axis = widest_axis(gathered);
   order_sweep(axis);
   group_listeners();
-  meeting_.clear();
-  for (const Listening& group : listening_)
-    pair_up(group.listeners, group.heard);
-  test_each_met_pair_once();
-}
-
-// A pair may be met through both of its sides, or through more than one group. The pairs are
-// put in buckets by their lower rank, and a bucket skips a higher rank it has seen: linear where
-// sorting them all was not. Their order does not matter, as what the tests find is sorted.
-void PhysicsWorld::test_each_met_pair_once() {
-  const std::size_t ranks = sweep_order_.size();
-  bucket_start_.assign(ranks + 1, 0);
-  for (const auto& met : meeting_)
-    ++bucket_start_[met.first];
-  // Running totals: each bucket's end, which filling it from the back turns into its start.
-  bucket_start_[ranks] = static_cast<std::uint32_t>(meeting_.size());
-  for (std::size_t rank = 1; rank < ranks; ++rank)
-    bucket_start_[rank] += bucket_start_[rank - 1];
-  partners_.resize(meeting_.size());
-  for (const auto& [low, high] : meeting_)
-    partners_[--bucket_start_[low]] = high;
-  seen_by_.assign(ranks, kNoSlot);
-  for (std::uint32_t low = 0; low < ranks; ++low) {
-    const Candidate& a = candidates_[sweep_order_[low]];
-    for (std::uint32_t k = bucket_start_[low]; k < bucket_start_[low + 1]; ++k) {
-      const std::uint32_t high = partners_[k];
-      if (seen_by_[high] == low) continue;
-      seen_by_[high] = low;
-      const Candidate& b = candidates_[sweep_order_[high]];
-      if (boxes_meet(a.low, a.high, b.low, b.high)) test(a, b);
-    }
-  }
+  for (std::size_t group = 0; group < listening_.size(); ++group)
+    pair_up(group);
 }
 
 // Each listener against every body it hears; a pair whose sides hear each other is met once,
@@ -223,9 +209,48 @@ bool PhysicsWorld::hears(const Candidate& listener, const Candidate& other) {
          (listener.hearing.tag && listener.hearing.tag == other.heard_tag_borne);
 }
 
-// The last step's order, newcomers at the end, sorted again: bodies move little between frames,
-// so an insertion sort does it in about one pass. A new axis starts from scratch.
+// The last step's order sorted again: bodies move little between frames, so an insertion sort
+// does it in about one pass. A new axis starts from scratch.
 void PhysicsWorld::order_sweep(int axis) {
+  const bool kept = keep_sweep_order(axis);
+  if (!kept) restart_sweep_order(axis);
+  auto lower = [](const SweepKey& a, const SweepKey& b) { return a.low < b.low; };
+  if (axis != sweep_axis_) {
+    std::sort(keyed_.begin(), keyed_.end(), lower);
+  } else {
+    for (std::size_t i = 1; i < keyed_.size(); ++i) {
+      for (std::size_t j = i; j > 0 && lower(keyed_[j], keyed_[j - 1]); --j)
+        std::swap(keyed_[j], keyed_[j - 1]);
+    }
+  }
+  sweep_axis_ = axis;
+  // Every candidate gets its slot here; a body that is not one lost its slot in gather(). In a
+  // kept order only the few that moved need it written.
+  for (std::uint32_t rank = 0; rank < keyed_.size(); ++rank) {
+    const std::uint32_t i = keyed_[rank].candidate;
+    if (kept && sweep_order_[rank] == i) continue;
+    sweep_order_[rank] = i;
+    bodies_[candidates_[i].body].sweep_slot = rank;
+  }
+}
+
+// When the last step's order holds exactly this step's candidates, each at the index it had
+// then, along the same axis: its ends are brought up to date where they stand, and true.
+bool PhysicsWorld::keep_sweep_order(int axis) {
+  if (axis != sweep_axis_ || keyed_.size() != candidates_.size()) return false;
+  for (std::uint32_t i = 0; i < candidates_.size(); ++i) {
+    const Candidate& c = candidates_[i];
+    const std::uint32_t slot = bodies_[c.body].sweep_slot;
+    if (slot >= keyed_.size() || keyed_[slot].candidate != i) return false;
+    keyed_[slot].low = c.low[axis];
+    keyed_[slot].high = c.high[axis];
+  }
+  return true;
+}
+
+// The last step's order, newcomers at the end, as (ends, candidate) side by side: the sort then
+// reads one small list instead of reaching into a candidate for every compare.
+void PhysicsWorld::restart_sweep_order(int axis) {
   by_slot_.assign(sweep_order_.size(), kNoSlot);
   newcomers_.clear();
   for (std::uint32_t i = 0; i < candidates_.size(); ++i) {
@@ -240,90 +265,82 @@ void PhysicsWorld::order_sweep(int axis) {
   std::copy_if(by_slot_.begin(), by_slot_.end(), std::back_inserter(sweep_order_),
                [](std::uint32_t i) { return i != kNoSlot; });
   sweep_order_.insert(sweep_order_.end(), newcomers_.begin(), newcomers_.end());
-  // Sorted as (low end, candidate) side by side: the sort then reads one small list instead of
-  // reaching into a candidate for every compare.
   keyed_.clear();
   for (const std::uint32_t i : sweep_order_)
-    keyed_.push_back({candidates_[i].low[axis], i});
-  auto lower = [](const SweepKey& a, const SweepKey& b) { return a.low < b.low; };
-  if (axis != sweep_axis_) {
-    std::sort(keyed_.begin(), keyed_.end(), lower);
-  } else {
-    for (std::size_t i = 1; i < keyed_.size(); ++i) {
-      for (std::size_t j = i; j > 0 && lower(keyed_[j], keyed_[j - 1]); --j)
-        std::swap(keyed_[j], keyed_[j - 1]);
-    }
-  }
-  sweep_axis_ = axis;
-  // Every candidate gets its slot here; a body that is not one lost its slot in gather().
-  sweep_high_.resize(keyed_.size());
-  for (std::uint32_t rank = 0; rank < keyed_.size(); ++rank) {
-    const Candidate& c = candidates_[keyed_[rank].candidate];
-    sweep_order_[rank] = keyed_[rank].candidate;
-    sweep_high_[rank] = c.high[axis];
-    bodies_[c.body].sweep_slot = rank;
-  }
+    keyed_.push_back({candidates_[i].low[axis], candidates_[i].high[axis], i});
 }
 
 // Who listens for whom, by sweep rank: one group hears everything, one more per heard tag.
 void PhysicsWorld::group_listeners() {
+  // The group that hears everything comes first, and stays.
+  if (listening_.empty()) listening_.push_back(Listening{true, nullptr, {}, {}});
   for (Listening& group : listening_) {
     group.listeners.clear();
     group.heard.clear();
   }
-  // Listeners of one tag share its interned text, and most listeners hear the same tag.
-  const std::string* last_tag = nullptr;
-  std::size_t last_group = 0;
-  auto group_for = [&](const std::string* tag) -> Listening& {
-    if (tag && tag == last_tag) return listening_[last_group];
-    std::size_t at = 0;
-    while (at < listening_.size() && !(tag ? !listening_[at].everything && listening_[at].tag == tag
-                                           : listening_[at].everything))
-      ++at;
-    if (at == listening_.size()) listening_.push_back(Listening{!tag, tag, {}, {}});
-    if (tag) {
-      last_tag = tag;
-      last_group = at;
-    }
-    return listening_[at];
-  };
-  group_for(nullptr);
   for (std::uint32_t rank = 0; rank < sweep_order_.size(); ++rank) {
     const Candidate& c = candidates_[sweep_order_[rank]];
-    if (c.hearing.all) group_for(nullptr).listeners.push_back(rank);
-    if (c.hearing.tag) group_for(c.hearing.tag).listeners.push_back(rank);
+    if (c.hearing.all) listening_.front().listeners.push_back(rank);
+    if (c.hearing.tag) group_of(*c.hearing.tag).listeners.push_back(rank);
+    if (c.heard_tag_borne) group_of(*c.heard_tag_borne).heard.push_back(rank);
   }
-  for (Listening& group : listening_) {
-    if (group.listeners.empty()) continue;
-    for (std::uint32_t rank = 0; rank < sweep_order_.size(); ++rank) {
-      if (group.everything || candidates_[sweep_order_[rank]].heard_tag_borne == group.tag) {
-        group.heard.push_back(rank);
-      }
-    }
+  std::vector<std::uint32_t>& everybody = listening_.front().heard;
+  if (!listening_.front().listeners.empty()) {
+    everybody.resize(sweep_order_.size());
+    std::iota(everybody.begin(), everybody.end(), 0);
   }
-  std::erase_if(listening_,
-                [](const Listening& g) { return !g.everything && g.listeners.empty(); });
 }
 
-// Every pair of one of `from` and one of `to` whose boxes meet along the sweep axis, as ranks. Both
-// lists go up in rank, so each side scans forward from itself in the other list.
-void PhysicsWorld::pair_up(const std::vector<std::uint32_t>& from,
-                           const std::vector<std::uint32_t>& to) {
-  auto scan = [&](const std::vector<std::uint32_t>& these,
-                  const std::vector<std::uint32_t>& those) {
+// The group of a heard tag, by the address of its interned text: there are only a few.
+PhysicsWorld::Listening& PhysicsWorld::group_of(const std::string& tag) {
+  for (std::size_t at = 1; at < listening_.size(); ++at) {
+    if (listening_[at].tag == &tag) return listening_[at];
+  }
+  return listening_.emplace_back(Listening{false, &tag, {}, {}});
+}
+
+// Every pair of a listener of the group and a body it hears whose boxes meet. Both lists go up in
+// rank, so each side scans forward from itself in the other list. A pair may be met through both
+// its sides or through more than one group: it is tested from the first that meets it. Their
+// order does not matter, as what the tests find is sorted.
+void PhysicsWorld::pair_up(std::size_t group) {
+  const Listening& listening = listening_[group];
+  if (listening.listeners.empty()) return;
+  auto scan = [&](const std::vector<std::uint32_t>& these, const std::vector<std::uint32_t>& those,
+                  bool from_listeners) {
     std::size_t first = 0;
     for (std::uint32_t at : these) {
       while (first < those.size() && those[first] <= at)
         ++first;
-      const float high = sweep_high_[at];
+      if (first == those.size()) return;  // none ranks above this or any later one
+      const float high = keyed_[at].high;
+      const Candidate& a = candidates_[sweep_order_[at]];
       for (std::size_t k = first; k < those.size(); ++k) {
         if (keyed_[those[k]].low > high) break;
-        meeting_.emplace_back(at, those[k]);
+        const Candidate& b = candidates_[sweep_order_[those[k]]];
+        if (boxes_meet(a.low, a.high, b.low, b.high) && met_first_in(group, a, b, from_listeners))
+          test(a, b);
       }
     }
   };
-  scan(from, to);
-  scan(to, from);
+  scan(listening.listeners, listening.heard, true);
+  scan(listening.heard, listening.listeners, false);
+}
+
+// Whether the pair, its lower rank first, is met first by this group and side: no group before
+// meets it from either side, and from the heard side the listeners' side has not met it already.
+bool PhysicsWorld::met_first_in(std::size_t group, const Candidate& lower, const Candidate& higher,
+                                bool from_listeners) const {
+  for (std::size_t earlier = 0; earlier < group; ++earlier) {
+    if (listening_[earlier].joins(lower, higher) || listening_[earlier].joins(higher, lower))
+      return false;
+  }
+  return from_listeners || !listening_[group].joins(lower, higher);
+}
+
+bool PhysicsWorld::Listening::joins(const Candidate& listener, const Candidate& other) const {
+  return (everything ? listener.hearing.all : listener.hearing.tag == tag) &&
+         (everything || other.heard_tag_borne == tag);
 }
 
 void PhysicsWorld::test(const Candidate& a, const Candidate& b) {
@@ -331,7 +348,7 @@ void PhysicsWorld::test(const Candidate& a, const Candidate& b) {
   if (!a.changed && !b.changed) return;
   if (!a.trigger && !b.trigger) return;
   if (a.object == b.object) return;
-  const Contact contact = sweep(a.shape, a.motion, b.shape, b.motion);
+  const Contact contact = sweep(*a.shape, a.motion, *b.shape, b.motion);
   const Pair pair{std::min(a.id, b.id), std::max(a.id, b.id)};
   if (contact.resting) next_resting_.push_back(pair);
   if (contact.touched && !std::binary_search(resting_.begin(), resting_.end(), pair)) {
@@ -348,14 +365,8 @@ void PhysicsWorld::keep_unchanged_pairs() {
 }
 
 // The axis along which the swept boxes spread the most.
-int PhysicsWorld::widest_axis() const {
-  glm::vec3 low(std::numeric_limits<float>::infinity());
-  glm::vec3 high(-std::numeric_limits<float>::infinity());
-  for (const Candidate& c : candidates_) {
-    low = glm::min(low, c.low);
-    high = glm::max(high, c.high);
-  }
-  const glm::vec3 spread = high - low;
+int PhysicsWorld::widest_axis(const Gathered& gathered) {
+  const glm::vec3 spread = gathered.high - gathered.low;
   if (spread.x >= spread.y && spread.x >= spread.z) return 0;
   return spread.y >= spread.z ? 1 : 2;
 }
@@ -365,15 +376,6 @@ const PhysicsWorld::Candidate* PhysicsWorld::candidate(std::uint64_t id) const {
       std::lower_bound(candidates_.begin(), candidates_.end(), id,
                        [](const Candidate& c, std::uint64_t wanted) { return c.id < wanted; });
   return it != candidates_.end() && it->id == id ? &*it : nullptr;
-}
-
-void PhysicsWorld::remember() {
-  for (const Candidate& c : candidates_) {
-    Body& body = bodies_[c.body];
-    body.shape = c.shape;
-    body.trigger = c.trigger;
-    body.stepped = true;
-  }
 }
 
 // Every component of the receiver's object hears, while both colliders still take part.

@@ -3,9 +3,9 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <limits>
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -47,7 +47,8 @@ class PhysicsWorld {
   struct Body {
     Collider* collider = nullptr;  // null once it has left; dropped at the next step
     std::uint64_t id = 0;
-    ShapePose shape;                     // as the last step saw it
+    glm::vec3 centre{0.0f};              // of its shape as the last step saw it
+    std::uint64_t shape_version = 0;     // of its collider's shape as the last step saw it
     bool trigger = false;                // as the last step saw it
     bool stepped = false;                // the last step saw it
     bool reported = false;               // its unusable shape has been logged
@@ -66,7 +67,8 @@ class PhysicsWorld {
     std::size_t body = 0;
     std::uint64_t id = 0;
     const SceneObject* object = nullptr;
-    ShapePose shape;
+    // Its collider's, which stays put until the step is over.
+    const ShapePose* shape = nullptr;
     glm::vec3 motion{0.0f};
     glm::vec3 low{0.0f};   // of the box around its swept shape
     glm::vec3 high{0.0f};  // of the box around its swept shape
@@ -81,10 +83,14 @@ class PhysicsWorld {
     const std::string* tag = nullptr;
     std::vector<std::uint32_t> listeners;
     std::vector<std::uint32_t> heard;
+
+    // Whether `listener` is one of the group's listeners and `other` one it hears.
+    bool joins(const Candidate& listener, const Candidate& other) const;
   };
-  // A candidate and the low end of its box along the sweep axis.
+  // A candidate and the ends of its box along the sweep axis.
   struct SweepKey {
     float low = 0.0f;
+    float high = 0.0f;
     std::uint32_t candidate = 0;
   };
   static constexpr std::uint32_t kNoSlot = 0xffffffff;
@@ -95,43 +101,49 @@ class PhysicsWorld {
   void remove(std::uint64_t id);
   Collider* collider(std::uint64_t id) const;
 
-  void gather();
+  // What a step's gathering saw of all its candidates together.
+  struct Gathered {
+    bool some_changed = false;
+    glm::vec3 low{std::numeric_limits<float>::infinity()};    // of the box around them all
+    glm::vec3 high{-std::numeric_limits<float>::infinity()};  // of the box around them all
+  };
+  Gathered gather();
   void report_unusable(Body& body);
   Hearing hearing_of(const SceneObject& object);
   const std::string& interned(const std::string& tag);
   const std::string* heard_tag_borne(Body& body, const SceneObject& object) const;
-  void find_contacts();
+  void look_for_heard_tag(Body& body, const SceneObject& object) const;
+  void find_contacts(const Gathered& gathered);
   void meet_directly();
   static bool hears(const Candidate& listener, const Candidate& other);
   void order_sweep(int axis);
+  bool keep_sweep_order(int axis);
+  void restart_sweep_order(int axis);
   void group_listeners();
-  void test_each_met_pair_once();
-  void pair_up(const std::vector<std::uint32_t>& from, const std::vector<std::uint32_t>& to);
-  int widest_axis() const;
+  Listening& group_of(const std::string& tag);
+  void pair_up(std::size_t group);
+  bool met_first_in(std::size_t group, const Candidate& lower, const Candidate& higher,
+                    bool from_listeners) const;
+  static int widest_axis(const Gathered& gathered);
   void test(const Candidate& a, const Candidate& b);
   void keep_unchanged_pairs();
   const Candidate* candidate(std::uint64_t id) const;
-  void remember();
   void tell(std::uint64_t receiver, std::uint64_t other);
 
   Runtime& runtime_;
   std::uint64_t next_id_ = 1;
-  std::vector<Body> bodies_;            // by id
-  std::vector<Pair> resting_;           // overlapping at the end of the last step, sorted
-  std::deque<std::string> heard_tags_;  // the tags listened for, each once; addresses stay
+  std::vector<Body> bodies_;   // by id
+  std::vector<Pair> resting_;  // overlapping at the end of the last step, sorted
+  // The tags listened for, each once, where their addresses stay; a count is cheap to ask.
+  std::vector<std::unique_ptr<const std::string>> heard_tags_;
   // Working lists of one step, kept to spare allocations.
   std::vector<Candidate> candidates_;       // by id
   std::vector<std::uint32_t> sweep_order_;  // candidates by the low end of their boxes
   int sweep_axis_ = -1;                     // the axis sweep_order_ was sorted along
-  std::vector<SweepKey> keyed_;             // sweep_order_ with the low ends, by rank
-  std::vector<float> sweep_high_;           // the high ends along the axis, by rank
+  std::vector<SweepKey> keyed_;             // sweep_order_ with the ends, by rank
   std::vector<std::uint32_t> by_slot_;      // candidates by their last sweep slot
   std::vector<std::uint32_t> newcomers_;    // candidates without one
-  std::vector<Listening> listening_;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> meeting_;  // ranks, lower first
-  std::vector<std::uint32_t> bucket_start_;  // where each lower rank's partners begin
-  std::vector<std::uint32_t> partners_;      // the higher ranks of meeting_, by lower rank
-  std::vector<std::uint32_t> seen_by_;       // the lower rank that last met each rank
+  std::vector<Listening> listening_;  // everything first, then each tag as first met; all kept
   std::vector<Pair> next_resting_;
   std::vector<Pair> entered_;
 };

@@ -140,12 +140,15 @@ Contact box_box(const ShapePose& a, glm::vec3 relative, const ShapePose& b) {
 
 }  // namespace
 
+// Times zero, a finite number gives zero and any other gives NaN: one sum of the products tells
+// them all apart, without a branch per number.
 bool is_finite(const ShapePose& shape) {
-  auto finite = [](glm::vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-  };
-  return finite(shape.centre) && finite(shape.axes[0]) && finite(shape.axes[1]) &&
-         finite(shape.axes[2]) && finite(shape.half_extents) && std::isfinite(shape.radius);
+  glm::vec3 zeros = shape.centre * 0.0f;
+  if (shape.kind == ShapeKind::Box) {
+    zeros += shape.axes[0] * 0.0f + shape.axes[1] * 0.0f + shape.axes[2] * 0.0f +
+             shape.half_extents * 0.0f;
+  }
+  return zeros.x + zeros.y + zeros.z + shape.radius * 0.0f == 0.0f;
 }
 
 glm::vec3 bounds_half_size(const ShapePose& shape) {

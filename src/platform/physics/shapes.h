@@ -18,7 +18,8 @@ struct ShapePose {
   bool operator==(const ShapePose&) const = default;
 };
 
-// Whether every number of the shape is finite.
+// Whether every number the shape is made of is finite; a sphere's axes and half extents are no
+// part of it.
 bool is_finite(const ShapePose& shape);
 
 // Half the size of the world-aligned box around a shape.

@@ -159,6 +159,56 @@ TEST(ColliderShapes, ChangesAboveTheObjectAndToItsFieldsTakeEffectInTheNextStep)
   EXPECT_EQ(physics.heard("/Grounds/Track/Gate"), 3);
 }
 
+// A gate five units along a track that stands ten units off: moved under its parent, taken out
+// of it or put under it, it is where its object now is from the next step on.
+struct Regrouping {
+  const char* name;
+  bool under_track;
+  std::function<void(SceneObject& gate, SceneObject& track)> change;
+  glm::vec3 cat;  // where the gate ends up
+};
+
+const Regrouping kRegroupings[] = {
+    {"MovedUnderItsParent",
+     true,
+     [](SceneObject& gate, SceneObject&) {
+       gate.local_position = {0, 0, -5};
+     },
+     {10, 0, -5}},
+    {"TakenOutOfItsParent",
+     true,
+     [](SceneObject& gate, SceneObject&) { gate.set_parent(nullptr); },
+     {0, 0, 5}},
+    {"PutUnderAParent",
+     false,
+     [](SceneObject& gate, SceneObject& track) { gate.set_parent(&track); },
+     {10, 0, 5}},
+};
+
+class ColliderRegrouping : public ::testing::TestWithParam<Regrouping> {};
+
+TEST_P(ColliderRegrouping, IsWhereItsObjectNowIs) {
+  const Regrouping& regrouping = GetParam();
+  PhysicsFixture physics;
+  physics.play([&](Scene& scene) {
+    SceneObject& track = scene.create_object("Track");
+    track.local_position = {10, 0, 0};
+    add_body(scene,
+             {.name = "Gate", .shape = ShapeKind::Box, .position = {0, 0, 5}, .trigger = true},
+             regrouping.under_track ? &track : nullptr);
+    add_body(scene, {.name = "Cat", .position = regrouping.cat, .radius = 0.1f});
+  });
+  EXPECT_EQ(physics.heard("/Cat"), 0);
+
+  SceneObject& gate = physics.object(regrouping.under_track ? "/Track/Gate" : "/Gate");
+  regrouping.change(gate, physics.object("/Track"));
+  physics.frame();
+  EXPECT_EQ(physics.heard("/Cat"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ColliderRegrouping, ::testing::ValuesIn(kRegroupings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ColliderFields, ReadAndWrittenUnderTheirSceneFileNames) {
   struct FieldCase {
     std::function<Component&(SceneObject&)> add;
@@ -210,6 +260,28 @@ const UnusableCase kUnusableCases[] = {
     {"PositionNotANumber",
      [](SceneObject& cat) { cat.local_position.x = std::numeric_limits<float>::quiet_NaN(); },
      [](SceneObject& cat) { cat.local_position.x = 0.0f; },
+     "SphereCollider on \"/Cat\" is left out of physics: its place in the world is not finite"},
+    {"BoxTurnedByNotANumber",
+     [](SceneObject& cat) {
+       cat.add_component<BoxCollider>();
+       cat.get_component<SphereCollider>()->set_enabled(false);
+       cat.local_rotation.w = std::numeric_limits<float>::quiet_NaN();
+     },
+     [](SceneObject& cat) { cat.local_rotation = glm::quat(1, 0, 0, 0); },
+     "BoxCollider on \"/Cat\" is left out of physics: its place in the world is not finite"},
+    {"ScaledWithoutEnd",
+     [](SceneObject& cat) { cat.local_scale.y = std::numeric_limits<float>::infinity(); },
+     [](SceneObject& cat) { cat.local_scale.y = 1.0f; },
+     "SphereCollider on \"/Cat\" is left out of physics: its place in the world is not finite"},
+    {"GrownPastTheLargestNumber",
+     [](SceneObject& cat) {
+       cat.get_component<SphereCollider>()->radius = 3e38f;
+       cat.local_scale = glm::vec3(10.0f);
+     },
+     [](SceneObject& cat) {
+       cat.get_component<SphereCollider>()->radius = 0.5f;
+       cat.local_scale = glm::vec3(1.0f);
+     },
      "SphereCollider on \"/Cat\" is left out of physics: its place in the world is not finite"},
 };
 

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,93 @@ TEST_P(TriggerListeningInACrowd, HearsWhatAFewHear) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FewOrMany, TriggerListeningInACrowd, ::testing::Values(0, 3, 30));
+
+// A runner counting gates passes a gate that itself hears everything, as the finish line does:
+// the pair is heard through both its sides, and still each side hears the other once, whether the
+// bystanders beside the runner's start make the crowd large or not.
+class TriggerListeningBothWays : public ::testing::TestWithParam<int> {};
+
+TEST_P(TriggerListeningBothWays, EachSideHearsOnce) {
+  PhysicsFixture physics;
+  physics.play([](Scene& scene) {
+    SceneObject& runner = scene.create_object("Ann");
+    runner.local_position = {-3, 0, 0};
+    runner.add_component<SphereCollider>().isTrigger = true;
+    runner.add_component<GateCounter>();
+    runner.add_component<Runner>().velocity = {6, 0, 0};
+    add_body(scene,
+             {.name = "Gate", .shape = ShapeKind::Box, .size = {0.2f, 3, 3}, .trigger = true})
+        .set_tag("Gate");
+    for (int i = 0; i < GetParam(); ++i) {
+      SceneObject& bystander = scene.create_object("Bystander");
+      bystander.local_position = {-4.0f + 0.1f * static_cast<float>(i), 0, 0.8f};
+      bystander.add_component<SphereCollider>().isTrigger = true;
+    }
+  });
+  physics.frame(45);
+  EXPECT_THAT(counted_and_heard(physics.rt.log()),
+              ElementsAre("Ann counted Gate", "Gate heard Ann (Untagged) via SphereCollider"));
+}
+
+INSTANTIATE_TEST_SUITE_P(FewOrMany, TriggerListeningBothWays, ::testing::Values(0, 30));
+
+// A runner counting gates runs through a crowd whose make-up changes on the way, before it
+// reaches the gate: bodies before it in the crowd leave, join or become unusable. It still counts
+// the gate once, and only once it gets there.
+struct CrowdChange {
+  const char* name;
+  std::function<void(Scene& scene)> change;
+};
+
+const CrowdChange kCrowdChanges[] = {
+    {"BystandersLeave",
+     [](Scene& scene) {
+       for (const char* path : {"/Bystander0", "/Bystander7"})
+         scene.object_at(path)->set_active(false);
+     }},
+    {"BystanderJoins",
+     [](Scene& scene) {
+       SceneObject& late = scene.create_object("Late");
+       late.local_position = {-1.0f, 0, 1.0f};
+       late.add_component<SphereCollider>().isTrigger = true;
+     }},
+    {"BystanderSpoiled",
+     [](Scene& scene) {
+       scene.object_at("/Bystander3")->get_component<SphereCollider>()->radius = -1.0f;
+     }},
+};
+
+class TriggerListeningCrowdChanges : public ::testing::TestWithParam<CrowdChange> {};
+
+TEST_P(TriggerListeningCrowdChanges, GateCountedOnceOnArrival) {
+  PhysicsFixture physics;
+  physics.play([](Scene& scene) {
+    for (int i = 0; i < 20; ++i) {
+      SceneObject& bystander = scene.create_object("Bystander" + std::to_string(i));
+      bystander.local_position = {-4.0f + 0.2f * static_cast<float>(i), 0, 1.0f};
+      bystander.add_component<SphereCollider>().isTrigger = true;
+    }
+    SceneObject& runner = scene.create_object("Ann");
+    runner.local_position = {-3, 0, 0};
+    runner.add_component<SphereCollider>().isTrigger = true;
+    runner.add_component<GateCounter>();
+    runner.add_component<Runner>().velocity = {6, 0, 0};
+    SceneObject& gate = scene.create_object("Gate");
+    gate.set_tag("Gate");
+    auto& volume = gate.add_component<BoxCollider>();
+    volume.size = {0.2f, 3, 3};
+    volume.isTrigger = true;
+  });
+  physics.frame(5);
+  GetParam().change(*physics.rt.scenes().current());
+  physics.frame(6);
+  EXPECT_THAT(counted_and_heard(physics.rt.log()), ::testing::IsEmpty());
+  physics.frame(34);
+  EXPECT_THAT(counted_and_heard(physics.rt.log()), ElementsAre("Ann counted Gate"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, TriggerListeningCrowdChanges, ::testing::ValuesIn(kCrowdChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A runner passes a post and then an arch. What the scene changes after the first frame, before
 // the runner reaches either, counts from the next step on.
