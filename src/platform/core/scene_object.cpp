@@ -129,6 +129,7 @@ void SceneObject::refresh_world() const {
   values.matrix = parent_ ? affine_product(parent_->world_.values.matrix, local) : local;
   values.rotation = parent_ ? parent_->world_.values.rotation * local_rotation : local_rotation;
   world_.inverse_current = false;
+  world_.inverse_rotation_current = false;
   world_.position = local_position;
   world_.rotation = local_rotation;
   world_.scale = local_scale;
@@ -146,6 +147,15 @@ const glm::mat4& SceneObject::inverse_world_matrix() const {
   return world_.inverse;
 }
 
+const glm::quat& SceneObject::inverse_world_rotation() const {
+  refresh_world();
+  if (!world_.inverse_rotation_current) {
+    world_.inverse_rotation = glm::inverse(world_.values.rotation);
+    world_.inverse_rotation_current = true;
+  }
+  return world_.inverse_rotation;
+}
+
 glm::vec3 SceneObject::position() const {
   return parent_ ? glm::vec3(parent_->world_matrix() * glm::vec4(local_position, 1.0f))
                  : local_position;
@@ -157,7 +167,7 @@ void SceneObject::set_position(const glm::vec3& world) {
 }
 
 void SceneObject::set_rotation(const glm::quat& world) {
-  local_rotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+  local_rotation = parent_ ? parent_->inverse_world_rotation() * world : world;
 }
 
 void SceneObject::set_pose(const glm::vec3& world_position, const glm::quat& world_rotation) {
@@ -166,10 +176,8 @@ void SceneObject::set_pose(const glm::vec3& world_position, const glm::quat& wor
     local_rotation = world_rotation;
     return;
   }
-  // Asking for the inverse brought the parent's world rotation up to date too.
-  const glm::mat4& inverse = parent_->inverse_world_matrix();
-  local_position = glm::vec3(inverse * glm::vec4(world_position, 1.0f));
-  local_rotation = glm::inverse(parent_->world_.values.rotation) * world_rotation;
+  local_position = glm::vec3(parent_->inverse_world_matrix() * glm::vec4(world_position, 1.0f));
+  local_rotation = parent_->inverse_world_rotation() * world_rotation;
 }
 
 Component& SceneObject::add_component(std::unique_ptr<Component> component,

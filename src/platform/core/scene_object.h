@@ -126,6 +126,9 @@ class SceneObject {
   // Brings the cached world values up to date with the locals and the parents.
   void refresh_world() const;
   void rebuild_world(std::uint64_t parent_version) const;
+  // The inverse of the world rotation, made once for each world rotation: children placed
+  // in the world ask for it every frame.
+  const glm::quat& inverse_world_rotation() const;
 
   // The world values and the locals and parent they were worked out from.
   struct WorldCache {
@@ -137,6 +140,8 @@ class SceneObject {
     World values;
     glm::mat4 inverse{1.0f};
     bool inverse_current = false;
+    glm::quat inverse_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool inverse_rotation_current = false;
   };
   mutable WorldCache world_;
 
