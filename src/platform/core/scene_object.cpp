@@ -13,7 +13,10 @@
 namespace trackpaws {
 
 SceneObject::SceneObject(Scene& scene, std::string name)
-    : scene_(&scene), runtime_(&scene.runtime()), name_(std::move(name)) {}
+    : scene_(&scene), runtime_(&scene.runtime()), name_(std::move(name)) {
+  // No object is its own parent, so the first look finds the cache made from something else.
+  world_.parent = this;
+}
 
 SceneObject::~SceneObject() = default;
 
@@ -111,14 +114,16 @@ glm::mat4 affine_product(const glm::mat4& a, const glm::mat4& b) {
 }  // namespace
 
 void SceneObject::refresh_world() const {
-  if (parent_) parent_->refresh_world();
-  const std::uint64_t parent_version = parent_ ? parent_->world_.values.version : 0;
-  if (world_.values.version != 0 && world_.parent == parent_ &&
-      world_.parent_version == parent_version && same_bits(world_.position, local_position) &&
-      same_bits(world_.rotation, local_rotation) && same_bits(world_.scale, local_scale)) {
-    return;
-  }
-  rebuild_world(parent_version);
+  const SceneObject* parent = parent_;
+  if (parent) parent->refresh_world();
+  const std::uint64_t parent_version = parent ? parent->world_.values.version : 0;
+  // Everything the values were made from, compared at once with one branch: in a steady frame
+  // nearly every look finds them all the same.
+  const std::uint64_t differ =
+      static_cast<std::uint64_t>(world_.parent != parent) |
+      (world_.parent_version ^ parent_version) | differing_bits(world_.position, local_position) |
+      differing_bits(world_.rotation, local_rotation) | differing_bits(world_.scale, local_scale);
+  if (differ != 0) rebuild_world(parent_version);
 }
 
 // Apart from the look above, which runs for every object up the chain on every ask and so
@@ -140,6 +145,10 @@ void SceneObject::refresh_world() const {
 
 const glm::mat4& SceneObject::inverse_world_matrix() const {
   refresh_world();
+  return current_inverse_matrix();
+}
+
+const glm::mat4& SceneObject::current_inverse_matrix() const {
   if (!world_.inverse_current) {
     world_.inverse = glm::inverse(world_.values.matrix);
     world_.inverse_current = true;
@@ -147,8 +156,7 @@ const glm::mat4& SceneObject::inverse_world_matrix() const {
   return world_.inverse;
 }
 
-const glm::quat& SceneObject::inverse_world_rotation() const {
-  refresh_world();
+const glm::quat& SceneObject::current_inverse_rotation() const {
   if (!world_.inverse_rotation_current) {
     world_.inverse_rotation = glm::inverse(world_.values.rotation);
     world_.inverse_rotation_current = true;
@@ -167,7 +175,12 @@ void SceneObject::set_position(const glm::vec3& world) {
 }
 
 void SceneObject::set_rotation(const glm::quat& world) {
-  local_rotation = parent_ ? parent_->inverse_world_rotation() * world : world;
+  if (!parent_) {
+    local_rotation = world;
+    return;
+  }
+  parent_->refresh_world();
+  local_rotation = parent_->current_inverse_rotation() * world;
 }
 
 void SceneObject::set_pose(const glm::vec3& world_position, const glm::quat& world_rotation) {
@@ -176,8 +189,10 @@ void SceneObject::set_pose(const glm::vec3& world_position, const glm::quat& wor
     local_rotation = world_rotation;
     return;
   }
-  local_position = glm::vec3(parent_->inverse_world_matrix() * glm::vec4(world_position, 1.0f));
-  local_rotation = parent_->inverse_world_rotation() * world_rotation;
+  // The parent's world values looked at once, for both inverses.
+  parent_->refresh_world();
+  local_position = glm::vec3(parent_->current_inverse_matrix() * glm::vec4(world_position, 1.0f));
+  local_rotation = parent_->current_inverse_rotation() * world_rotation;
 }
 
 Component& SceneObject::add_component(std::unique_ptr<Component> component,
