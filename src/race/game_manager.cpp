@@ -1,5 +1,6 @@
 #include "race/game_manager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -28,27 +29,28 @@ struct TournamentRow {
 constexpr TournamentRow kTournamentTable[] = {{7, 5}, {7, 5}, {5, 3}, {3, 2}, {1, 1}};
 
 // A value as a "00" number format shows it: the nearest whole number, halves away from zero,
-// at least two digits.
-// Written into the text in place: the clock is written every frame.
-void append_two_digits(std::string& text, double value) {
+// at least two digits. Written at `out`; returns the end.
+char* put_two_digits(char* out, double value) {
   const long whole = std::lround(value);
   const unsigned long size =
       whole < 0 ? 0ul - static_cast<unsigned long>(whole) : static_cast<unsigned long>(whole);
   char digits[24];
   char* end = std::to_chars(digits, digits + sizeof digits, size).ptr;
-  if (whole < 0) text += '-';
-  if (end - digits < 2) text += '0';
-  text.append(digits, static_cast<std::size_t>(end - digits));
+  if (whole < 0) *out++ = '-';
+  if (end - digits < 2) *out++ = '0';
+  return std::copy(digits, end, out);
 }
 
-std::string clock_text(double minutes, double seconds, double hundredths) {
-  std::string text;
-  append_two_digits(text, minutes);
-  text += ':';
-  append_two_digits(text, seconds);
-  text += ':';
-  append_two_digits(text, hundredths);
-  return text;
+// "MM:SS:HH", written into the label's text in place: the clock is written every frame.
+void show_clock(UiText* label, double minutes, double seconds, double hundredths) {
+  if (!label) return;
+  char text[3 * 26];
+  char* end = put_two_digits(text, minutes);
+  *end++ = ':';
+  end = put_two_digits(end, seconds);
+  *end++ = ':';
+  end = put_two_digits(end, hundredths);
+  label->text.assign(text, end);
 }
 
 // The entry of a per-level table for a stored level, or null when the level is outside it.
@@ -222,7 +224,7 @@ void gameManager::tick_clock() {
   seconds = std::floor(gameTime - minutes * 60.0f);
   miliseconds += 100.0f * dt;
   if (miliseconds > 99.0f) miliseconds = 0.0f;
-  set_text(Timer, clock_text(minutes, seconds, miliseconds));
+  show_clock(Timer, minutes, seconds, miliseconds);
 }
 
 void gameManager::check_time_over() {
@@ -231,7 +233,7 @@ void gameManager::check_time_over() {
   set_active(TimeOverPanel, true);
   play_effect(MissionFailedSound);
   set_active(GameUI, false);
-  set_text(Timer, clock_text(0, 0, 0));
+  show_clock(Timer, 0, 0, 0);
   Velmor::AdManager::ShowMediumBanner(runtime());
   ShowInterstitialAd();
   runtime().set_time_scale(0.0f);

@@ -78,6 +78,10 @@ Standing FieldStanding::now(const Component& from) {
 
 void LivePosition::on_tick() {
   const Standing now = standing_.now(*this);
+  if (label && label == shown_on_ && now.place == shown_.place && now.runners == shown_.runners)
+    return;
+  shown_ = now;
+  shown_on_ = label;
   show(label, now.place ? std::to_string(now.place) + " / " + std::to_string(now.runners) : "-");
 }
 

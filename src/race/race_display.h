@@ -53,6 +53,10 @@ class LivePosition : public Component {
 
  private:
   FieldStanding standing_;
+  // What the label was last given, and which label: it is written again only when that
+  // changes, which is a few times a race.
+  Standing shown_;
+  const UiText* shown_on_ = nullptr;
 };
 
 // The race's stage under the mode: "Level 2 of 6" in a quick race, "Stage 3 of 5" in the

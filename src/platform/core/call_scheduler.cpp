@@ -15,6 +15,7 @@ void CallScheduler::add(Component& owner, std::string handler, double delay, dou
   // Negative and NaN delays both mean "as soon as possible".
   const double wait = delay > 0.0 ? delay : 0.0;
   calls_.push_back({&owner, std::move(handler), clock_.time + wait, interval, clock_.frame});
+  note_due(calls_.back().due);
 }
 
 void CallScheduler::cancel_all(const Component& owner) {
@@ -31,6 +32,9 @@ bool CallScheduler::is_pending(const Component& owner, const std::string& handle
 }
 
 void CallScheduler::run_due() {
+  // The test of each call's time below, made once for the earliest.
+  if (!(clock_.time + kTimeTolerance >= earliest_due_)) return;
+  earliest_due_ = std::numeric_limits<double>::infinity();
   ++running_;
   for (std::size_t i = 0; i < calls_.size(); ++i) {
     // Copy what the call needs: the handler may add calls and move the vector.
@@ -51,6 +55,7 @@ void CallScheduler::run_due() {
                    (takes_arg ? "that handler takes an argument" : "it has no such handler"));
       }
     }
+    if (!calls_[i].cancelled) note_due(calls_[i].due);
   }
   --running_;
   std::erase_if(calls_, [](const Call& c) { return c.cancelled; });

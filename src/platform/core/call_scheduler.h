@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@ class CallScheduler {
   void add(Component& owner, std::string handler, double delay, double interval);
   void cancel_all(const Component& owner);
   bool is_pending(const Component& owner, const std::string& handler) const;
-  // Runs the calls whose time has come, in the order they were asked for.
+  // Runs the calls whose time has come, in the order they were asked for. Until the earliest
+  // one's time it looks at none of them.
   void run_due();
 
  private:
@@ -36,7 +38,12 @@ class CallScheduler {
   const FrameClock& clock_;
   DebugLog& log_;
   std::vector<Call> calls_;
+  double earliest_due_ = std::numeric_limits<double>::infinity();
   int running_ = 0;
+
+  void note_due(double due) {
+    if (due < earliest_due_) earliest_due_ = due;
+  }
 };
 
 }  // namespace trackpaws

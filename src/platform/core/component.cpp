@@ -40,10 +40,6 @@ void Component::set_enabled(bool enabled) {
   }
 }
 
-bool Component::is_active_and_enabled() const {
-  return active_;
-}
-
 RoutineId Component::start_routine(Routine routine) {
   if (!can_start_routines()) return 0;
   return runtime().routines().start(*this, std::move(routine));

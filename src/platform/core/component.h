@@ -35,7 +35,8 @@ class Component {
   bool enabled() const { return enabled_; }
   void set_enabled(bool enabled);
   // Enabled, on an object active in the scene, and past its created hook.
-  bool is_active_and_enabled() const;
+  // Asked for each runner every frame, so in line.
+  bool is_active_and_enabled() const { return active_; }
 
   // Routines belong to this component: they end when its object is deactivated or destroyed,
   // but go on while only the component is disabled. They start only while the object is active

@@ -16,12 +16,14 @@ void WaitSeconds::await_suspend(Routine::Handle handle) const noexcept {
   p.wait = Routine::promise_type::Wait::Seconds;
   p.until = clock.time + seconds;
   p.wait_frame = clock.frame;
+  p.scheduler->note_wait(p);
 }
 
 void NextFrame::await_suspend(Routine::Handle handle) const noexcept {
   auto& p = handle.promise();
   p.wait = Routine::promise_type::Wait::Frame;
   p.wait_frame = p.scheduler->clock().frame;
+  p.scheduler->note_wait(p);
 }
 
 RoutineScheduler::~RoutineScheduler() {
@@ -39,6 +41,7 @@ RoutineId RoutineScheduler::start(const Component& owner, Routine routine) {
   p.wait_frame = clock_.frame;
   routines_.push_back(h);
   run(h);
+  sweep_due_ = sweep_due_ || h.done();
   return p.id;
 }
 
@@ -46,13 +49,23 @@ void RoutineScheduler::stop(RoutineId id) {
   for (Routine::Handle h : routines_) {
     if (h.promise().id == id) h.promise().stopped = true;
   }
+  sweep_due_ = true;
 }
 
 void RoutineScheduler::stop_all(const Component& owner) {
   for (Routine::Handle h : routines_) {
     if (h.promise().owner == &owner) h.promise().stopped = true;
   }
+  sweep_due_ = true;
   collect_finished();
+}
+
+void RoutineScheduler::note_wait(const Routine::promise_type& p) {
+  if (p.wait == Routine::promise_type::Wait::Frame) {
+    frame_waits_ = true;
+  } else if (p.until < earliest_until_) {
+    earliest_until_ = p.until;
+  }
 }
 
 bool RoutineScheduler::is_due(const Routine::promise_type& p) const {
@@ -60,11 +73,25 @@ bool RoutineScheduler::is_due(const Routine::promise_type& p) const {
   return p.wait == Routine::promise_type::Wait::Frame || clock_.time + kTimeTolerance >= p.until;
 }
 
+// The test of is_due over every wait at once: false only when no routine can be due.
+bool RoutineScheduler::may_have_work() const {
+  return frame_waits_ || sweep_due_ || clock_.time + kTimeTolerance >= earliest_until_;
+}
+
 void RoutineScheduler::resume_due() {
-  // Index loop: a resumed routine may start others, which wait for a later frame.
+  if (!may_have_work()) return;
+  frame_waits_ = false;
+  earliest_until_ = std::numeric_limits<double>::infinity();
+  // Index loop: a resumed routine may start others, which wait for a later frame. A routine
+  // resumed notes its next wait as it suspends; one left waiting is noted here.
   for (std::size_t i = 0; i < routines_.size(); ++i) {
     Routine::Handle h = routines_[i];
-    if (!h.done() && !h.promise().stopped && is_due(h.promise())) run(h);
+    if (h.done() || h.promise().stopped) continue;
+    if (is_due(h.promise())) {
+      run(h);
+    } else {
+      note_wait(h.promise());
+    }
   }
   collect_finished();
 }
@@ -79,6 +106,7 @@ void RoutineScheduler::collect_finished() {
   // Frames are destroyed only when no routine is running: a routine that stops its own
   // component is marked and swept once it has suspended.
   if (busy_ > 0) return;
+  sweep_due_ = false;
   std::vector<Routine::Handle> finished;
   std::erase_if(routines_, [&](Routine::Handle h) {
     if (!h.done() && !h.promise().stopped) return false;

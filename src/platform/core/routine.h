@@ -3,6 +3,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -85,13 +86,17 @@ class RoutineScheduler {
   RoutineId start(const Component& owner, Routine routine);
   void stop(RoutineId id);
   void stop_all(const Component& owner);
-  // Resumes every routine whose wait is over, in the order they were started.
+  // Resumes every routine whose wait is over, in the order they were started. Between the
+  // frames in which one can be, it looks at none of them.
   void resume_due();
   std::size_t running_count() const;
   const FrameClock& clock() const { return clock_; }
+  // A routine has just begun a wait: the scheduler wakes in time for it.
+  void note_wait(const Routine::promise_type& p);
 
  private:
   bool is_due(const Routine::promise_type& p) const;
+  bool may_have_work() const;
   void run(Routine::Handle h);
   void collect_finished();
 
@@ -99,6 +104,11 @@ class RoutineScheduler {
   std::vector<Routine::Handle> routines_;
   RoutineId next_id_ = 0;
   int busy_ = 0;  // routines running or frames being destroyed right now
+  // What the waiting routines need: a look in the next frame, the end of their earliest wait in
+  // seconds, or the frames of finished and stopped ones destroyed.
+  bool frame_waits_ = false;
+  double earliest_until_ = std::numeric_limits<double>::infinity();
+  bool sweep_due_ = false;
 };
 
 }  // namespace trackpaws

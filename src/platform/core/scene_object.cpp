@@ -13,7 +13,10 @@
 namespace trackpaws {
 
 SceneObject::SceneObject(Scene& scene, std::string name)
-    : scene_(&scene), runtime_(&scene.runtime()), name_(std::move(name)) {}
+    : scene_(&scene), runtime_(&scene.runtime()), name_(std::move(name)) {
+  // No object is its own parent, so the first look finds the cache made from something else.
+  world_.parent = this;
+}
 
 SceneObject::~SceneObject() = default;
 
@@ -111,14 +114,16 @@ glm::mat4 affine_product(const glm::mat4& a, const glm::mat4& b) {
 }  // namespace
 
 void SceneObject::refresh_world() const {
-  if (parent_) parent_->refresh_world();
-  const std::uint64_t parent_version = parent_ ? parent_->world_.values.version : 0;
-  if (world_.values.version != 0 && world_.parent == parent_ &&
-      world_.parent_version == parent_version && same_bits(world_.position, local_position) &&
-      same_bits(world_.rotation, local_rotation) && same_bits(world_.scale, local_scale)) {
-    return;
-  }
-  rebuild_world(parent_version);
+  const SceneObject* parent = parent_;
+  if (parent) parent->refresh_world();
+  const std::uint64_t parent_version = parent ? parent->world_.values.version : 0;
+  // Everything the values were made from, compared at once with one branch: in a steady frame
+  // nearly every look finds them all the same.
+  const std::uint64_t differ =
+      static_cast<std::uint64_t>(world_.parent != parent) |
+      (world_.parent_version ^ parent_version) | differing_bits(world_.position, local_position) |
+      differing_bits(world_.rotation, local_rotation) | differing_bits(world_.scale, local_scale);
+  if (differ != 0) rebuild_world(parent_version);
 }
 
 // Apart from the look above, which runs for every object up the chain on every ask and so
@@ -129,6 +134,7 @@ void SceneObject::refresh_world() const {
   values.matrix = parent_ ? affine_product(parent_->world_.values.matrix, local) : local;
   values.rotation = parent_ ? parent_->world_.values.rotation * local_rotation : local_rotation;
   world_.inverse_current = false;
+  world_.inverse_rotation_current = false;
   world_.position = local_position;
   world_.rotation = local_rotation;
   world_.scale = local_scale;
@@ -139,11 +145,23 @@ void SceneObject::refresh_world() const {
 
 const glm::mat4& SceneObject::inverse_world_matrix() const {
   refresh_world();
+  return current_inverse_matrix();
+}
+
+const glm::mat4& SceneObject::current_inverse_matrix() const {
   if (!world_.inverse_current) {
     world_.inverse = glm::inverse(world_.values.matrix);
     world_.inverse_current = true;
   }
   return world_.inverse;
+}
+
+const glm::quat& SceneObject::current_inverse_rotation() const {
+  if (!world_.inverse_rotation_current) {
+    world_.inverse_rotation = glm::inverse(world_.values.rotation);
+    world_.inverse_rotation_current = true;
+  }
+  return world_.inverse_rotation;
 }
 
 glm::vec3 SceneObject::position() const {
@@ -157,7 +175,12 @@ void SceneObject::set_position(const glm::vec3& world) {
 }
 
 void SceneObject::set_rotation(const glm::quat& world) {
-  local_rotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+  if (!parent_) {
+    local_rotation = world;
+    return;
+  }
+  parent_->refresh_world();
+  local_rotation = parent_->current_inverse_rotation() * world;
 }
 
 void SceneObject::set_pose(const glm::vec3& world_position, const glm::quat& world_rotation) {
@@ -166,10 +189,10 @@ void SceneObject::set_pose(const glm::vec3& world_position, const glm::quat& wor
     local_rotation = world_rotation;
     return;
   }
-  // Asking for the inverse brought the parent's world rotation up to date too.
-  const glm::mat4& inverse = parent_->inverse_world_matrix();
-  local_position = glm::vec3(inverse * glm::vec4(world_position, 1.0f));
-  local_rotation = glm::inverse(parent_->world_.values.rotation) * world_rotation;
+  // The parent's world values looked at once, for both inverses.
+  parent_->refresh_world();
+  local_position = glm::vec3(parent_->current_inverse_matrix() * glm::vec4(world_position, 1.0f));
+  local_rotation = parent_->current_inverse_rotation() * world_rotation;
 }
 
 Component& SceneObject::add_component(std::unique_ptr<Component> component,

@@ -126,17 +126,23 @@ class SceneObject {
   // Brings the cached world values up to date with the locals and the parents.
   void refresh_world() const;
   void rebuild_world(std::uint64_t parent_version) const;
+  // The inverses of the world values as they stand, each made once for each world value:
+  // children placed in the world ask for them every frame. The caller has refreshed them.
+  const glm::mat4& current_inverse_matrix() const;
+  const glm::quat& current_inverse_rotation() const;
 
   // The world values and the locals and parent they were worked out from.
   struct WorldCache {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
-    const SceneObject* parent = nullptr;
+    const SceneObject* parent = nullptr;  // the object itself until they are first made
     std::uint64_t parent_version = 0;
     World values;
     glm::mat4 inverse{1.0f};
     bool inverse_current = false;
+    glm::quat inverse_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool inverse_rotation_current = false;
   };
   mutable WorldCache world_;
 

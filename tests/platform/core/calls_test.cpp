@@ -93,6 +93,36 @@ TEST(CoreCalls, InvokeRepeatingCallsAtAFixedIntervalInScaledTime) {
   }
 }
 
+TEST(CoreCalls, ACallAskedForWhileAnotherWaitsRingsOnItsOwnTime) {
+  struct Ask {
+    int after_frames;  // played since the tower was built
+    double delay;
+  };
+  struct Case {
+    std::string what;
+    std::vector<Ask> asks;
+    std::vector<int> rings;
+  };
+  const std::vector<Case> cases = {
+      {"a shorter one after a long one", {{0, 2.0}, {30, 0.5}}, {60, 120}},
+      {"at once, while one waits", {{0, 2.0}, {90, 0.0}, {100, -1.0}}, {91, 101, 120}},
+      {"one after the first has rung", {{0, 0.5}, {40, 1.0}}, {30, 100}},
+      {"two due in the same frame", {{0, 1.0}, {30, 0.5}}, {60, 60}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tower tower;
+    int played = 0;
+    for (const Ask& ask : c.asks) {
+      play_frames(tower.rt, ask.after_frames - played);
+      played = ask.after_frames;
+      tower.bell->invoke("Ring", ask.delay);
+    }
+    play_frames(tower.rt, 200 - played);
+    EXPECT_THAT(tower.rings(), ElementsAreArray(rings_at(c.rings)));
+  }
+}
+
 TEST(CoreCalls, BadIntervalsAndMissingHandlersGiveOneLogLineAndNoCall) {
   struct Case {
     std::function<void(Bell&)> ask;

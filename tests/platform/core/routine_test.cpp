@@ -118,6 +118,64 @@ TEST(CoreRoutines, WaitsInSecondsCountScaledTime) {
   }
 }
 
+Routine labelled_wait(Runtime& rt, std::string label, double seconds) {
+  co_await wait_seconds(seconds);
+  note(rt, label + " at " + std::to_string(rt.frame_count() - 1));
+}
+
+TEST(CoreRoutines, AWaitBegunWhileOthersWaitEndsOnItsOwnTimeInStartOrder) {
+  struct Start {
+    int after_frames;  // played since the field was built
+    double seconds;
+  };
+  struct Case {
+    std::string what;
+    std::vector<Start> starts;  // routines "0", "1"... in this order
+    std::vector<std::string> ends;
+  };
+  const std::vector<Case> cases = {
+      {"a shorter wait after a long one", {{0, 2.0}, {30, 0.5}}, {"1 at 60", "0 at 120"}},
+      {"waits of nothing while one waits",
+       {{0, 2.0}, {90, 0.0}, {100, -1.0}},
+       {"1 at 91", "2 at 101", "0 at 120"}},
+      {"a wait begun after the first has ended", {{0, 0.5}, {40, 1.0}}, {"0 at 30", "1 at 100"}},
+      {"ending in the same frame, the first started first",
+       {{0, 1.0}, {30, 0.5}, {45, 0.25}},
+       {"0 at 60", "1 at 60", "2 at 60"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Field field;
+    int played = 0;
+    for (std::size_t i = 0; i < c.starts.size(); ++i) {
+      play_frames(field.rt, c.starts[i].after_frames - played);
+      played = c.starts[i].after_frames;
+      field.walker->start_routine(labelled_wait(field.rt, std::to_string(i), c.starts[i].seconds));
+    }
+    play_frames(field.rt, 200 - played);
+    EXPECT_THAT(field.rt.state<Journal>().entries, ElementsAreArray(c.ends));
+    EXPECT_EQ(field.rt.routines().running_count(), 0u);
+  }
+}
+
+TEST(CoreRoutines, AWaitEndsInScaledTimeWhenTheScaleChangesMidWait) {
+  struct Case {
+    float scale_after_30_frames;
+    std::vector<std::string> ends;
+  };
+  const std::vector<Case> cases = {
+      {1.0f, {"0 at 60"}}, {2.0f, {"0 at 45"}}, {0.5f, {"0 at 90"}}, {0.0f, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale_after_30_frames);
+    Field field;
+    field.walker->start_routine(labelled_wait(field.rt, "0", 1.0));
+    play_frames(field.rt, 30);
+    field.rt.set_time_scale(c.scale_after_30_frames);
+    play_frames(field.rt, 200);
+    EXPECT_THAT(field.rt.state<Journal>().entries, ElementsAreArray(c.ends));
+  }
+}
+
 TEST(CoreRoutines, FirstStepRunsAtOnceAndShortWaitsEndNextFrameAfterEveryTick) {
   for (const bool by_frame : {true, false}) {
     SCOPED_TRACE(by_frame ? "next_frame" : "wait_seconds(0)");

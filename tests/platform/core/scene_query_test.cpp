@@ -249,6 +249,21 @@ TEST(CoreQueries, WorldTransformsFollowTheParent) {
     EXPECT_TRUE(same_bits(child.local_position, placed_position));
     EXPECT_TRUE(same_bits(child.local_rotation, placed_rotation));
     expect_near(child.position(), to);
+
+    // Placed again after a parent turned, frame after frame, the child lands at the same world
+    // place and heading: what was kept of the parents' rotations follows them.
+    const glm::vec3 heading = turn * glm::vec3(0, 0, 1);
+    for (const float yaw : {75.0f, -40.0f}) {
+      rt.scenes().find("Grand")->local_rotation = rotation_from_euler({0, yaw, 0});
+      rt.frame(1.0 / 60);
+      child.set_pose(to, turn);
+      expect_near(child.position(), to);
+      expect_near(child.forward(), heading);
+      parent.local_rotation = rotation_from_euler({yaw, 0, 0});
+      rt.frame(1.0 / 60);
+      child.set_rotation(turn);
+      expect_near(child.forward(), heading);
+    }
   }
 }
 
