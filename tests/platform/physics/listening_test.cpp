@@ -32,20 +32,38 @@ std::vector<std::string> counted_and_heard(const DebugLog& log) {
   return lines;
 }
 
-// Two runners side by side, touching, that run through a gate and past a judge beyond it.
-void add_runners_gate_and_judge(Scene& scene) {
-  for (const auto& [name, z] : {std::pair{"Ann", 0.0f}, std::pair{"Bob", 0.4f}}) {
-    SceneObject& runner = scene.create_object(name);
-    runner.local_position = {-3, 0, z};
-    runner.add_component<SphereCollider>().isTrigger = true;
-    runner.add_component<GateCounter>();
-    runner.add_component<Runner>().velocity = {6, 0, 0};
-  }
+// A runner that counts the gates it runs through, starting 3 m before the gate at `z` across.
+void add_gate_counting_runner(Scene& scene, const char* name, float z) {
+  SceneObject& runner = scene.create_object(name);
+  runner.local_position = {-3, 0, z};
+  runner.add_component<SphereCollider>().isTrigger = true;
+  runner.add_component<GateCounter>();
+  runner.add_component<Runner>().velocity = {6, 0, 0};
+}
+
+// The gate the runners count: a trigger box that hears nothing itself.
+void add_gate(Scene& scene) {
   SceneObject& gate = scene.create_object("Gate");
   gate.set_tag("Gate");
   auto& volume = gate.add_component<BoxCollider>();
   volume.size = {0.2f, 3, 3};
   volume.isTrigger = true;
+}
+
+// Silent trigger spheres in a row from x = -4, `spacing` apart, at `z` across.
+void add_bystanders(Scene& scene, int count, float spacing, float z) {
+  for (int i = 0; i < count; ++i) {
+    SceneObject& bystander = scene.create_object("Bystander" + std::to_string(i));
+    bystander.local_position = {-4.0f + spacing * static_cast<float>(i), 0, z};
+    bystander.add_component<SphereCollider>().isTrigger = true;
+  }
+}
+
+// Two runners side by side, touching, that run through a gate and past a judge beyond it.
+void add_runners_gate_and_judge(Scene& scene) {
+  add_gate_counting_runner(scene, "Ann", 0.0f);
+  add_gate_counting_runner(scene, "Bob", 0.4f);
+  add_gate(scene);
   add_body(scene, {.name = "Judge", .position = {2, 0, 0.2f}, .radius = 0.3f, .trigger = true});
 }
 
@@ -72,11 +90,7 @@ TEST_P(TriggerListeningInACrowd, HearsWhatAFewHear) {
   physics.play([](Scene& scene) {
     add_runners_gate_and_judge(scene);
     add_body(scene, {.name = "Clerk", .position = {2, 0, -0.2f}, .radius = 0.3f, .trigger = true});
-    for (int i = 0; i < GetParam(); ++i) {
-      SceneObject& bystander = scene.create_object("Bystander");
-      bystander.local_position = {-4.0f + 0.3f * static_cast<float>(i), 0, 1.3f};
-      bystander.add_component<SphereCollider>().isTrigger = true;
-    }
+    add_bystanders(scene, GetParam(), 0.3f, 1.3f);
   });
   physics.frame(45);
   EXPECT_THAT(counted_and_heard(physics.rt.log()),
@@ -98,19 +112,11 @@ class TriggerListeningBothWays : public ::testing::TestWithParam<int> {};
 TEST_P(TriggerListeningBothWays, EachSideHearsOnce) {
   PhysicsFixture physics;
   physics.play([](Scene& scene) {
-    SceneObject& runner = scene.create_object("Ann");
-    runner.local_position = {-3, 0, 0};
-    runner.add_component<SphereCollider>().isTrigger = true;
-    runner.add_component<GateCounter>();
-    runner.add_component<Runner>().velocity = {6, 0, 0};
+    add_gate_counting_runner(scene, "Ann", 0.0f);
     add_body(scene,
              {.name = "Gate", .shape = ShapeKind::Box, .size = {0.2f, 3, 3}, .trigger = true})
         .set_tag("Gate");
-    for (int i = 0; i < GetParam(); ++i) {
-      SceneObject& bystander = scene.create_object("Bystander");
-      bystander.local_position = {-4.0f + 0.1f * static_cast<float>(i), 0, 0.8f};
-      bystander.add_component<SphereCollider>().isTrigger = true;
-    }
+    add_bystanders(scene, GetParam(), 0.1f, 0.8f);
   });
   physics.frame(45);
   EXPECT_THAT(counted_and_heard(physics.rt.log()),
@@ -150,21 +156,9 @@ class TriggerListeningCrowdChanges : public ::testing::TestWithParam<CrowdChange
 TEST_P(TriggerListeningCrowdChanges, GateCountedOnceOnArrival) {
   PhysicsFixture physics;
   physics.play([](Scene& scene) {
-    for (int i = 0; i < 20; ++i) {
-      SceneObject& bystander = scene.create_object("Bystander" + std::to_string(i));
-      bystander.local_position = {-4.0f + 0.2f * static_cast<float>(i), 0, 1.0f};
-      bystander.add_component<SphereCollider>().isTrigger = true;
-    }
-    SceneObject& runner = scene.create_object("Ann");
-    runner.local_position = {-3, 0, 0};
-    runner.add_component<SphereCollider>().isTrigger = true;
-    runner.add_component<GateCounter>();
-    runner.add_component<Runner>().velocity = {6, 0, 0};
-    SceneObject& gate = scene.create_object("Gate");
-    gate.set_tag("Gate");
-    auto& volume = gate.add_component<BoxCollider>();
-    volume.size = {0.2f, 3, 3};
-    volume.isTrigger = true;
+    add_bystanders(scene, 20, 0.2f, 1.0f);
+    add_gate_counting_runner(scene, "Ann", 0.0f);
+    add_gate(scene);
   });
   physics.frame(5);
   GetParam().change(*physics.rt.scenes().current());
