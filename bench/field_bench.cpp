@@ -1,6 +1,7 @@
-// Races on the real track with big fields: the game's race scene with N more runners made from
-// the runner prefab, spread over the eight lanes behind the box, each with its lane's path, its
-// place in the box and the finish line. Frames are timed while the race is under way.
+// Races on the real track with big fields: the game's race scene filled up to N runners with
+// runners made from the runner prefab, spread over the eight lanes behind the box, each with its
+// lane's path, its place in the box and the finish line. Frames are timed while the race is under
+// way.
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "game.h"
 #include "platform/core/runtime.h"
 #include "platform/scenes/scene_files.h"
+#include "race/check_trigger.h"
 #include "race/game_manager.h"
 
 namespace trackpaws {
@@ -60,15 +62,44 @@ fs::path write_field_scene(int runners) {
   return file;
 }
 
-// A five-lap quick race (level 6) of the field, the player's runner tapped by the bot as in the
-// autoplay. Each iteration plays a fresh race; only its running frames are timed, from the start
-// to the player's finish, so every timed frame moves the whole field. "per_frame" and
-// "per_runner" (the frame shared out over the field's own runners) are over those frames.
+// Plays frames of the race, the bot tapping, until it has started; its manager then, or null.
+const gameManager* play_to_start(Runtime& runtime, AutoplayRace& race, TapBot& bot) {
+  const gameManager* manager = nullptr;
+  for (int frame = 0; frame < kMostRaceFrames && !(manager && manager->gameStart); ++frame) {
+    bot.before_frame();
+    runtime.frame(kFrame);
+    race.skip_intro();
+    manager = find_game_manager(runtime);
+  }
+  return manager && manager->gameStart ? manager : nullptr;
+}
+
+// How many runners the game's own race sends off under these options.
+int own_runners(const Options& options) {
+  Runtime runtime;
+  install_game(runtime);
+  register_scene_file(runtime, write_field_scene(0));
+  AutoplayRace race(runtime, options);
+  TapBot bot(runtime, options.tap_rate);
+  if (!play_to_start(runtime, race, bot)) return 0;
+  return static_cast<int>(runtime.scenes().current()->find_components<checkTrigger>().size());
+}
+
+// A five-lap quick race (level 6) of N runners, the game's own and enough more to make N, the
+// player's runner tapped by the bot as in the autoplay. Each iteration plays a fresh race; only
+// its running frames are timed, from the start to the player's finish, so every timed frame moves
+// the whole field. "per_frame" and "per_runner" (the frame shared out over the N) are over those
+// frames.
 void BM_FieldRaceFrame(benchmark::State& state) {
   const int runners = static_cast<int>(state.range(0));
-  const fs::path file = write_field_scene(runners);
   Options options;
   options.race.level = 6;
+  const int own = own_runners(options);
+  if (own == 0 || own > runners) {
+    state.SkipWithError("the game's own race does not start with at most N runners");
+    return;
+  }
+  const fs::path file = write_field_scene(runners - own);
   double timed_frames = 0.0;
   std::optional<Runtime> runtime;
   for (auto _ : state) {
@@ -78,15 +109,9 @@ void BM_FieldRaceFrame(benchmark::State& state) {
     register_scene_file(*runtime, file);
     AutoplayRace race(*runtime, options);
     TapBot bot(*runtime, options.tap_rate);
-    const gameManager* manager = nullptr;
-    for (int frame = 0; frame < kMostRaceFrames && !(manager && manager->gameStart); ++frame) {
-      bot.before_frame();
-      runtime->frame(kFrame);
-      race.skip_intro();
-      manager = find_game_manager(*runtime);
-    }
+    const gameManager* manager = play_to_start(*runtime, race, bot);
     state.ResumeTiming();
-    if (!manager || !manager->gameStart) {
+    if (!manager) {
       state.SkipWithError("the field's race did not start");
       break;
     }
