@@ -83,9 +83,9 @@ bool Collider::shape_current(const glm::vec3& dimensions_now,
 Collider::Placement Collider::placement(const SceneObject::World* world, glm::mat3* axes) const {
   const SceneObject& o = object();
   if (!world) {
-    const glm::mat3 turn = glm::mat3_cast(o.local_rotation);
-    if (axes) *axes = turn;
-    return {o.local_position + turn * (o.local_scale * center), glm::abs(o.local_scale)};
+    const Turn& turn = own_turn();
+    if (axes) *axes = turn.axes;
+    return {o.local_position + turn.centre, glm::abs(o.local_scale)};
   }
   const glm::mat4& m = world->matrix;
   if (axes) *axes = glm::mat3_cast(world->rotation);
@@ -94,13 +94,38 @@ Collider::Placement Collider::placement(const SceneObject::World* world, glm::ma
       {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))}};
 }
 
+const Collider::Turn& Collider::own_turn() const {
+  const SceneObject& o = object();
+  Turn& turn = shape_.turn;
+  if (!turn.made || !same_bits(turn.rotation, o.local_rotation) ||
+      !same_bits(turn.scale, o.local_scale) || !same_bits(turn.center, center)) {
+    turn = {o.local_rotation, o.local_scale, center, glm::mat3_cast(o.local_rotation), {}, true};
+    turn.centre = turn.axes * (o.local_scale * center);
+  }
+  return turn;
+}
+
 bool SphereCollider::place_shape(ShapePose& shape, const SceneObject::World* world) const {
-  const Placement at = placement(world, nullptr);
-  const float world_radius = radius * std::max({at.scale.x, at.scale.y, at.scale.z});
-  const bool differs = shape.centre != at.centre || shape.radius != world_radius;
-  shape.centre = at.centre;
+  const glm::vec3 centre = world ? glm::vec3(world->matrix * glm::vec4(center, 1.0f))
+                                 : object().local_position + own_turn().centre;
+  const float world_radius = radius * largest_scale(world);
+  const bool differs = shape.centre != centre || shape.radius != world_radius;
+  shape.centre = centre;
   shape.radius = world_radius;
   return differs;
+}
+
+// The largest of the object's world scales along its axes. Under a parent, the longest of the
+// world matrix's turned columns: a square root grows with its argument and rounds exactly, so
+// the root of the largest square is the largest root, and one root is taken, not three.
+float SphereCollider::largest_scale(const SceneObject::World* world) const {
+  if (!world) {
+    const glm::vec3 scale = glm::abs(object().local_scale);
+    return std::max({scale.x, scale.y, scale.z});
+  }
+  const glm::mat4& m = world->matrix;
+  const glm::vec3 x(m[0]), y(m[1]), z(m[2]);
+  return std::sqrt(std::max({glm::dot(x, x), glm::dot(y, y), glm::dot(z, z)}));
 }
 
 std::string SphereCollider::shape_problem() const {
