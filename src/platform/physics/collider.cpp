@@ -80,34 +80,14 @@ bool Collider::shape_current(const glm::vec3& dimensions_now,
          same_bits(shape_.dimensions, dimensions_now);
 }
 
-Collider::Placement Collider::placement(const SceneObject::World* world, glm::mat3* axes) const {
+glm::vec3 Collider::world_centre(const SceneObject::World* world) const {
   const SceneObject& o = object();
-  if (!world) {
-    const Turn& turn = own_turn();
-    if (axes) *axes = turn.axes;
-    return {o.local_position + turn.centre, glm::abs(o.local_scale)};
-  }
-  const glm::mat4& m = world->matrix;
-  if (axes) *axes = glm::mat3_cast(world->rotation);
-  return {
-      glm::vec3(m * glm::vec4(center, 1.0f)),
-      {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))}};
-}
-
-const Collider::Turn& Collider::own_turn() const {
-  const SceneObject& o = object();
-  Turn& turn = shape_.turn;
-  if (!turn.made || !same_bits(turn.rotation, o.local_rotation) ||
-      !same_bits(turn.scale, o.local_scale) || !same_bits(turn.center, center)) {
-    turn = {o.local_rotation, o.local_scale, center, glm::mat3_cast(o.local_rotation), {}, true};
-    turn.centre = turn.axes * (o.local_scale * center);
-  }
-  return turn;
+  if (!world) return o.local_position + glm::mat3_cast(o.local_rotation) * (o.local_scale * center);
+  return glm::vec3(world->matrix * glm::vec4(center, 1.0f));
 }
 
 bool SphereCollider::place_shape(ShapePose& shape, const SceneObject::World* world) const {
-  const glm::vec3 centre = world ? glm::vec3(world->matrix * glm::vec4(center, 1.0f))
-                                 : object().local_position + own_turn().centre;
+  const glm::vec3 centre = world_centre(world);
   const float world_radius = radius * largest_scale(world);
   const bool differs = shape.centre != centre || shape.radius != world_radius;
   shape.centre = centre;
@@ -134,9 +114,13 @@ std::string SphereCollider::shape_problem() const {
 }
 
 bool BoxCollider::place_shape(ShapePose& shape, const SceneObject::World* world) const {
-  glm::mat3 axes;
-  const Placement at = placement(world, &axes);
-  const ShapePose placed{ShapeKind::Box, at.centre, axes, 0.5f * size * at.scale, 0.0f};
+  const SceneObject& o = object();
+  const glm::mat3 axes = glm::mat3_cast(world ? world->rotation : o.local_rotation);
+  const glm::vec3 scale = world ? glm::vec3(glm::length(glm::vec3(world->matrix[0])),
+                                            glm::length(glm::vec3(world->matrix[1])),
+                                            glm::length(glm::vec3(world->matrix[2])))
+                                : glm::abs(o.local_scale);
+  const ShapePose placed{ShapeKind::Box, world_centre(world), axes, 0.5f * size * scale, 0.0f};
   const bool differs = placed != shape;
   shape = placed;
   return differs;

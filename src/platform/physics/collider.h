@@ -44,25 +44,9 @@ class Collider : public Component {
   void on_activated() override;
   void on_deactivated() override;
 
-  // Where the collider's centre sits in the world, and the object's world scale along its axes.
-  struct Placement {
-    glm::vec3 centre;
-    glm::vec3 scale;
-  };
-  // From the object's world values, or from its own transform when it has no parent (`world`
-  // null). Also writes the world axes into `axes` when given: only shapes that turn need them.
-  Placement placement(const SceneObject::World* world, glm::mat3* axes) const;
-  // The object's own rotation as axes, and the collider's centre turned and scaled with it, kept
-  // while only the object's position moves (for an object without a parent).
-  struct Turn {
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 scale{1.0f};
-    glm::vec3 center{0.0f};
-    glm::mat3 axes{1.0f};
-    glm::vec3 centre{0.0f};
-    bool made = false;
-  };
-  const Turn& own_turn() const;
+  // Where the collider's centre sits in the world, from the object's world values, or from its own
+  // transform when it has no parent (`world` null).
+  glm::vec3 world_centre(const SceneObject::World* world) const;
   // Writes the shape where the collider now sits over `shape`, the one made last (a default
   // sphere before the first), and says whether it came out different.
   virtual bool place_shape(ShapePose& shape, const SceneObject::World* world) const = 0;
@@ -87,7 +71,6 @@ class Collider : public Component {
     std::uint64_t world_version = 0;  // of the object, when it has a parent
     glm::vec3 center{0.0f};
     glm::vec3 dimensions{0.0f};
-    Turn turn;
   };
   // Whether the last shape was made from the object's transform as it stands and these sizes.
   bool shape_current(const glm::vec3& dimensions_now, const SceneObject::World* world) const;
