@@ -42,9 +42,10 @@ void Collider::on_deactivated() {
   world_ = nullptr;
 }
 
-const ShapePose& Collider::world_shape() const {
+template <class Shape>
+const ShapePose& Collider::world_shape_of(const Shape& collider) const {
   const SceneObject& o = object();
-  const glm::vec3 now = dimensions();
+  const glm::vec3 now = collider.dimensions();
   // A child's world values are its object's to keep: one look brings its parents up to date too,
   // and their version grows with every move of the object or of a parent.
   const SceneObject::World* world = o.parent() ? &o.world() : nullptr;
@@ -60,15 +61,15 @@ const ShapePose& Collider::world_shape() const {
   shape_.parent = o.parent();
   shape_.world_version = world ? world->version : 0;
   shape_.center = center;
-  const bool differs = place_shape(shape_.shape, world);
+  const bool differs = collider.place_shape(shape_.shape, world);
   if (differs || !shape_.made) ++shape_.version;
   shape_.usable = shape_.fields_usable && is_finite(shape_.shape);
   shape_.made = true;
   return shape_.shape;
 }
 
-bool Collider::shape_current(const glm::vec3& dimensions_now,
-                             const SceneObject::World* world) const {
+inline bool Collider::shape_current(const glm::vec3& dimensions_now,
+                                    const SceneObject::World* world) const {
   const SceneObject& o = object();
   if (!shape_.made || shape_.parent != o.parent()) return false;
   // Moves are the common change, so the transform is looked at first.
@@ -80,10 +81,14 @@ bool Collider::shape_current(const glm::vec3& dimensions_now,
          same_bits(shape_.dimensions, dimensions_now);
 }
 
-glm::vec3 Collider::world_centre(const SceneObject::World* world) const {
+inline glm::vec3 Collider::world_centre(const SceneObject::World* world) const {
   const SceneObject& o = object();
   if (!world) return o.local_position + glm::mat3_cast(o.local_rotation) * (o.local_scale * center);
   return glm::vec3(world->matrix * glm::vec4(center, 1.0f));
+}
+
+const ShapePose& SphereCollider::world_shape() const {
+  return world_shape_of(*this);
 }
 
 bool SphereCollider::place_shape(ShapePose& shape, const SceneObject::World* world) const {
@@ -98,7 +103,7 @@ bool SphereCollider::place_shape(ShapePose& shape, const SceneObject::World* wor
 // The largest of the object's world scales along its axes. Under a parent, the longest of the
 // world matrix's turned columns: a square root grows with its argument and rounds exactly, so
 // the root of the largest square is the largest root, and one root is taken, not three.
-float SphereCollider::largest_scale(const SceneObject::World* world) const {
+inline float SphereCollider::largest_scale(const SceneObject::World* world) const {
   if (!world) {
     const glm::vec3 scale = glm::abs(object().local_scale);
     return std::max({scale.x, scale.y, scale.z});
@@ -111,6 +116,10 @@ float SphereCollider::largest_scale(const SceneObject::World* world) const {
 std::string SphereCollider::shape_problem() const {
   if (usable_length(radius)) return {};
   return "radius must be a finite number of 0 or more, got " + number_text(radius);
+}
+
+const ShapePose& BoxCollider::world_shape() const {
+  return world_shape_of(*this);
 }
 
 bool BoxCollider::place_shape(ShapePose& shape, const SceneObject::World* world) const {

@@ -27,7 +27,7 @@ class Collider : public Component {
 
   // The shape where the object is now, worked out again only when the object, its parents or
   // the shape's fields have changed since it was last asked for.
-  const ShapePose& world_shape() const;
+  virtual const ShapePose& world_shape() const = 0;
   // The same shape when it can be tested (its fields are usable and it lies at a finite
   // place), else nullptr.
   const ShapePose* usable_world_shape() const {
@@ -47,11 +47,12 @@ class Collider : public Component {
   // Where the collider's centre sits in the world, from the object's world values, or from its own
   // transform when it has no parent (`world` null).
   glm::vec3 world_centre(const SceneObject::World* world) const;
-  // Writes the shape where the collider now sits over `shape`, the one made last (a default
-  // sphere before the first), and says whether it came out different.
-  virtual bool place_shape(ShapePose& shape, const SceneObject::World* world) const = 0;
-  // The shape's own size fields, as they stand.
-  virtual glm::vec3 dimensions() const = 0;
+  // What world_shape() gives for a shape of the final type `Shape`, whose `dimensions()` are its
+  // size fields as they stand and whose `place_shape(shape, world)` writes the shape where the
+  // collider now sits over the one made last (a default sphere before the first) and says
+  // whether it came out different. Known at compile time, neither is a call of its own.
+  template <class Shape>
+  const ShapePose& world_shape_of(const Shape& collider) const;
 
  private:
   PhysicsWorld* world_ = nullptr;  // while it takes part
@@ -81,14 +82,14 @@ class SphereCollider final : public Collider {
  public:
   float radius = 0.5f;  // grows with the largest of the object's scales
 
+  const ShapePose& world_shape() const override;
   std::string shape_problem() const override;
 
- protected:
-  // A sphere looks the same however it is turned: its pose keeps the world's axes.
-  bool place_shape(ShapePose& shape, const SceneObject::World* world) const override;
-  glm::vec3 dimensions() const override { return {radius, 0.0f, 0.0f}; }
-
  private:
+  friend class Collider;
+  // A sphere looks the same however it is turned: its pose keeps the world's axes.
+  bool place_shape(ShapePose& shape, const SceneObject::World* world) const;
+  glm::vec3 dimensions() const { return {radius, 0.0f, 0.0f}; }
   float largest_scale(const SceneObject::World* world) const;
 };
 
@@ -97,11 +98,13 @@ class BoxCollider final : public Collider {
  public:
   glm::vec3 size{1.0f};  // along the object's axes, before its scale
 
+  const ShapePose& world_shape() const override;
   std::string shape_problem() const override;
 
- protected:
-  bool place_shape(ShapePose& shape, const SceneObject::World* world) const override;
-  glm::vec3 dimensions() const override { return size; }
+ private:
+  friend class Collider;
+  bool place_shape(ShapePose& shape, const SceneObject::World* world) const;
+  glm::vec3 dimensions() const { return size; }
 };
 
 }  // namespace trackpaws
