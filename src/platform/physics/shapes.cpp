@@ -151,13 +151,6 @@ bool is_finite(const ShapePose& shape) {
   return zeros.x + zeros.y + zeros.z + shape.radius * 0.0f == 0.0f;
 }
 
-glm::vec3 bounds_half_size(const ShapePose& shape) {
-  if (shape.kind == ShapeKind::Sphere) return glm::vec3(shape.radius);
-  return glm::abs(shape.axes[0]) * shape.half_extents.x +
-         glm::abs(shape.axes[1]) * shape.half_extents.y +
-         glm::abs(shape.axes[2]) * shape.half_extents.z;
-}
-
 Contact sweep(const ShapePose& a, glm::vec3 a_motion, const ShapePose& b, glm::vec3 b_motion) {
   const glm::vec3 relative = a_motion - b_motion;
   if (a.kind == ShapeKind::Sphere) {
