@@ -1,8 +1,10 @@
 #include "platform/physics/collider.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -24,6 +26,13 @@ std::string number_text(float value) {
 
 bool usable_length(float value) {
   return std::isfinite(value) && value >= 0.0f;
+}
+
+// Whether two sizes hold the same bits, float by float: a size made in registers ({radius, 0, 0})
+// is compared there, where a look at its bytes would store it and read it back wider, a stall.
+bool same_size(const glm::vec3& a, const glm::vec3& b) {
+  const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+  return ((bits(a.x) ^ bits(b.x)) | (bits(a.y) ^ bits(b.y)) | (bits(a.z) ^ bits(b.z))) == 0;
 }
 
 }  // namespace
@@ -51,7 +60,7 @@ const ShapePose& Collider::world_shape_of(const Shape& collider) const {
   const SceneObject::World* world = o.parent() ? &o.world() : nullptr;
   if (shape_current(now, world)) return shape_.shape;
   // Most changes are moves: the fields are checked again only when they changed.
-  if (!shape_.made || !same_bits(shape_.dimensions, now)) {
+  if (!shape_.made || !same_size(shape_.dimensions, now)) {
     shape_.dimensions = now;
     shape_.fields_usable = shape_problem().empty();
   }
@@ -61,9 +70,9 @@ const ShapePose& Collider::world_shape_of(const Shape& collider) const {
   shape_.parent = o.parent();
   shape_.world_version = world ? world->version : 0;
   shape_.center = center;
-  const bool differs = collider.place_shape(shape_.shape, world);
-  if (differs || !shape_.made) ++shape_.version;
-  shape_.usable = shape_.fields_usable && is_finite(shape_.shape);
+  const Placed placed = collider.place_shape(shape_.shape, world);
+  if (placed.differs || !shape_.made) ++shape_.version;
+  shape_.usable = shape_.fields_usable && placed.finite;
   shape_.made = true;
   return shape_.shape;
 }
@@ -78,7 +87,7 @@ inline bool Collider::shape_current(const glm::vec3& dimensions_now,
                                         same_bits(shape_.rotation, o.local_rotation) &&
                                         same_bits(shape_.scale, o.local_scale);
   return placed_alike && same_bits(shape_.center, center) &&
-         same_bits(shape_.dimensions, dimensions_now);
+         same_size(shape_.dimensions, dimensions_now);
 }
 
 inline glm::vec3 Collider::world_centre(const SceneObject::World* world) const {
@@ -91,13 +100,15 @@ const ShapePose& SphereCollider::world_shape() const {
   return world_shape_of(*this);
 }
 
-bool SphereCollider::place_shape(ShapePose& shape, const SceneObject::World* world) const {
+Collider::Placed SphereCollider::place_shape(ShapePose& shape,
+                                             const SceneObject::World* world) const {
   const glm::vec3 centre = world_centre(world);
   const float world_radius = radius * largest_scale(world);
   const bool differs = shape.centre != centre || shape.radius != world_radius;
   shape.centre = centre;
   shape.radius = world_radius;
-  return differs;
+  // From the values at hand: the shape just written, read back, would wait for its stores.
+  return {differs, is_finite_sphere(centre, world_radius)};
 }
 
 // The largest of the object's world scales along its axes. Under a parent, the longest of the
@@ -122,7 +133,7 @@ const ShapePose& BoxCollider::world_shape() const {
   return world_shape_of(*this);
 }
 
-bool BoxCollider::place_shape(ShapePose& shape, const SceneObject::World* world) const {
+Collider::Placed BoxCollider::place_shape(ShapePose& shape, const SceneObject::World* world) const {
   const SceneObject& o = object();
   const glm::mat3 axes = glm::mat3_cast(world ? world->rotation : o.local_rotation);
   const glm::vec3 scale = world ? glm::vec3(glm::length(glm::vec3(world->matrix[0])),
@@ -132,7 +143,7 @@ bool BoxCollider::place_shape(ShapePose& shape, const SceneObject::World* world)
   const ShapePose placed{ShapeKind::Box, world_centre(world), axes, 0.5f * size * scale, 0.0f};
   const bool differs = placed != shape;
   shape = placed;
-  return differs;
+  return {differs, is_finite(placed)};
 }
 
 std::string BoxCollider::shape_problem() const {

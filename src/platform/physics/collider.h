@@ -50,9 +50,14 @@ class Collider : public Component {
   // What world_shape() gives for a shape of the final type `Shape`, whose `dimensions()` are its
   // size fields as they stand and whose `place_shape(shape, world)` writes the shape where the
   // collider now sits over the one made last (a default sphere before the first) and says
-  // whether it came out different. Known at compile time, neither is a call of its own.
+  // whether it came out different and whether it lies at a finite place. Known at compile time,
+  // neither is a call of its own.
   template <class Shape>
   const ShapePose& world_shape_of(const Shape& collider) const;
+  struct Placed {
+    bool differs = false;
+    bool finite = false;
+  };
 
  private:
   PhysicsWorld* world_ = nullptr;  // while it takes part
@@ -88,7 +93,7 @@ class SphereCollider final : public Collider {
  private:
   friend class Collider;
   // A sphere looks the same however it is turned: its pose keeps the world's axes.
-  bool place_shape(ShapePose& shape, const SceneObject::World* world) const;
+  Placed place_shape(ShapePose& shape, const SceneObject::World* world) const;
   glm::vec3 dimensions() const { return {radius, 0.0f, 0.0f}; }
   float largest_scale(const SceneObject::World* world) const;
 };
@@ -103,7 +108,7 @@ class BoxCollider final : public Collider {
 
  private:
   friend class Collider;
-  bool place_shape(ShapePose& shape, const SceneObject::World* world) const;
+  Placed place_shape(ShapePose& shape, const SceneObject::World* world) const;
   glm::vec3 dimensions() const { return size; }
 };
 

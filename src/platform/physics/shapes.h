@@ -22,6 +22,8 @@ struct ShapePose {
 // Whether every number the shape is made of is finite; a sphere's axes and half extents are no
 // part of it.
 bool is_finite(const ShapePose& shape);
+// The same for a sphere of this centre and radius.
+bool is_finite_sphere(const glm::vec3& centre, float radius);
 
 // Half the size of the world-aligned box around a shape. In line: every step asks it of every
 // body.
