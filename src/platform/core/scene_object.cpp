@@ -102,14 +102,21 @@ glm::mat4 local_matrix(const glm::vec3& position, const glm::quat& rotation,
           glm::vec4(turn[2] * scale.z, 0.0f), glm::vec4(position, 1.0f)};
 }
 
-// The product of two transforms whose bottom rows are 0 0 0 1, as every world matrix is: the
-// multiplies by that row are left out.
+// The turn of a transform whose bottom row is 0 0 0 1, as every world matrix's is, applied to a
+// column's x, y and z: the multiplies by that row are left out.
+glm::vec3 turned(const glm::mat4& a, const glm::vec4& v) {
+  return glm::vec3(a[0]) * v.x + glm::vec3(a[1]) * v.y + glm::vec3(a[2]) * v.z;
+}
+
+// The last column of a times b, b's position carried into a's space.
+glm::vec4 moved(const glm::mat4& a, const glm::vec4& position) {
+  return glm::vec4(turned(a, position) + glm::vec3(a[3]), 1.0f);
+}
+
+// The product of two such transforms.
 glm::mat4 affine_product(const glm::mat4& a, const glm::mat4& b) {
-  const auto turn = [&](const glm::vec4& v) {
-    return glm::vec3(a[0]) * v.x + glm::vec3(a[1]) * v.y + glm::vec3(a[2]) * v.z;
-  };
-  return {glm::vec4(turn(b[0]), 0.0f), glm::vec4(turn(b[1]), 0.0f), glm::vec4(turn(b[2]), 0.0f),
-          glm::vec4(turn(b[3]) + glm::vec3(a[3]), 1.0f)};
+  return {glm::vec4(turned(a, b[0]), 0.0f), glm::vec4(turned(a, b[1]), 0.0f),
+          glm::vec4(turned(a, b[2]), 0.0f), moved(a, b[3])};
 }
 }  // namespace
 
@@ -130,11 +137,21 @@ void SceneObject::refresh_world() const {
 // stays small.
 [[gnu::noinline]] void SceneObject::rebuild_world(std::uint64_t parent_version) const {
   World& values = world_.values;
-  const glm::mat4 local = local_matrix(local_position, local_rotation, local_scale);
-  values.matrix = parent_ ? affine_product(parent_->world_.values.matrix, local) : local;
-  values.rotation = parent_ ? parent_->world_.values.rotation * local_rotation : local_rotation;
+  // Moved, but turned and scaled as before under a parent that stands as before (a runner on a
+  // straight): the turned columns and the rotation, made from the same values, stay as they are.
+  const bool only_moved = world_.parent == parent_ && world_.parent_version == parent_version &&
+                          same_bits(world_.rotation, local_rotation) &&
+                          same_bits(world_.scale, local_scale);
+  if (only_moved) {
+    const glm::vec4 position(local_position, 1.0f);
+    values.matrix[3] = parent_ ? moved(parent_->world_.values.matrix, position) : position;
+  } else {
+    const glm::mat4 local = local_matrix(local_position, local_rotation, local_scale);
+    values.matrix = parent_ ? affine_product(parent_->world_.values.matrix, local) : local;
+    values.rotation = parent_ ? parent_->world_.values.rotation * local_rotation : local_rotation;
+    world_.inverse_rotation_current = false;
+  }
   world_.inverse_current = false;
-  world_.inverse_rotation_current = false;
   world_.position = local_position;
   world_.rotation = local_rotation;
   world_.scale = local_scale;

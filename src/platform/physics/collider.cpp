@@ -1,8 +1,10 @@
 #include "platform/physics/collider.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -26,6 +28,13 @@ bool usable_length(float value) {
   return std::isfinite(value) && value >= 0.0f;
 }
 
+// Whether two sizes hold the same bits, float by float: a size made in registers ({radius, 0, 0})
+// is compared there, where a look at its bytes would store it and read it back wider, a stall.
+bool same_size(const glm::vec3& a, const glm::vec3& b) {
+  const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+  return ((bits(a.x) ^ bits(b.x)) | (bits(a.y) ^ bits(b.y)) | (bits(a.z) ^ bits(b.z))) == 0;
+}
+
 }  // namespace
 
 Collider::~Collider() {
@@ -42,15 +51,16 @@ void Collider::on_deactivated() {
   world_ = nullptr;
 }
 
-const ShapePose& Collider::world_shape() const {
+template <class Shape>
+const ShapePose& Collider::world_shape_of(const Shape& collider) const {
   const SceneObject& o = object();
-  const glm::vec3 now = dimensions();
+  const glm::vec3 now = collider.dimensions();
   // A child's world values are its object's to keep: one look brings its parents up to date too,
   // and their version grows with every move of the object or of a parent.
   const SceneObject::World* world = o.parent() ? &o.world() : nullptr;
   if (shape_current(now, world)) return shape_.shape;
   // Most changes are moves: the fields are checked again only when they changed.
-  if (!shape_.made || !same_bits(shape_.dimensions, now)) {
+  if (!shape_.made || !same_size(shape_.dimensions, now)) {
     shape_.dimensions = now;
     shape_.fields_usable = shape_problem().empty();
   }
@@ -60,15 +70,15 @@ const ShapePose& Collider::world_shape() const {
   shape_.parent = o.parent();
   shape_.world_version = world ? world->version : 0;
   shape_.center = center;
-  const bool differs = place_shape(shape_.shape, world);
-  if (differs || !shape_.made) ++shape_.version;
-  shape_.usable = shape_.fields_usable && is_finite(shape_.shape);
+  const Placed placed = collider.place_shape(shape_.shape, world);
+  if (placed.differs || !shape_.made) ++shape_.version;
+  shape_.usable = shape_.fields_usable && placed.finite;
   shape_.made = true;
   return shape_.shape;
 }
 
-bool Collider::shape_current(const glm::vec3& dimensions_now,
-                             const SceneObject::World* world) const {
+inline bool Collider::shape_current(const glm::vec3& dimensions_now,
+                                    const SceneObject::World* world) const {
   const SceneObject& o = object();
   if (!shape_.made || shape_.parent != o.parent()) return false;
   // Moves are the common change, so the transform is looked at first.
@@ -77,30 +87,41 @@ bool Collider::shape_current(const glm::vec3& dimensions_now,
                                         same_bits(shape_.rotation, o.local_rotation) &&
                                         same_bits(shape_.scale, o.local_scale);
   return placed_alike && same_bits(shape_.center, center) &&
-         same_bits(shape_.dimensions, dimensions_now);
+         same_size(shape_.dimensions, dimensions_now);
 }
 
-Collider::Placement Collider::placement(const SceneObject::World* world, glm::mat3* axes) const {
+inline glm::vec3 Collider::world_centre(const SceneObject::World* world) const {
   const SceneObject& o = object();
+  if (!world) return o.local_position + glm::mat3_cast(o.local_rotation) * (o.local_scale * center);
+  return glm::vec3(world->matrix * glm::vec4(center, 1.0f));
+}
+
+const ShapePose& SphereCollider::world_shape() const {
+  return world_shape_of(*this);
+}
+
+Collider::Placed SphereCollider::place_shape(ShapePose& shape,
+                                             const SceneObject::World* world) const {
+  const glm::vec3 centre = world_centre(world);
+  const float world_radius = radius * largest_scale(world);
+  const bool differs = shape.centre != centre || shape.radius != world_radius;
+  shape.centre = centre;
+  shape.radius = world_radius;
+  // From the values at hand: the shape just written, read back, would wait for its stores.
+  return {differs, is_finite_sphere(centre, world_radius)};
+}
+
+// The largest of the object's world scales along its axes. Under a parent, the longest of the
+// world matrix's turned columns: a square root grows with its argument and rounds exactly, so
+// the root of the largest square is the largest root, and one root is taken, not three.
+inline float SphereCollider::largest_scale(const SceneObject::World* world) const {
   if (!world) {
-    const glm::mat3 turn = glm::mat3_cast(o.local_rotation);
-    if (axes) *axes = turn;
-    return {o.local_position + turn * (o.local_scale * center), glm::abs(o.local_scale)};
+    const glm::vec3 scale = glm::abs(object().local_scale);
+    return std::max({scale.x, scale.y, scale.z});
   }
   const glm::mat4& m = world->matrix;
-  if (axes) *axes = glm::mat3_cast(world->rotation);
-  return {
-      glm::vec3(m * glm::vec4(center, 1.0f)),
-      {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))}};
-}
-
-bool SphereCollider::place_shape(ShapePose& shape, const SceneObject::World* world) const {
-  const Placement at = placement(world, nullptr);
-  const float world_radius = radius * std::max({at.scale.x, at.scale.y, at.scale.z});
-  const bool differs = shape.centre != at.centre || shape.radius != world_radius;
-  shape.centre = at.centre;
-  shape.radius = world_radius;
-  return differs;
+  const glm::vec3 x(m[0]), y(m[1]), z(m[2]);
+  return std::sqrt(std::max({glm::dot(x, x), glm::dot(y, y), glm::dot(z, z)}));
 }
 
 std::string SphereCollider::shape_problem() const {
@@ -108,13 +129,21 @@ std::string SphereCollider::shape_problem() const {
   return "radius must be a finite number of 0 or more, got " + number_text(radius);
 }
 
-bool BoxCollider::place_shape(ShapePose& shape, const SceneObject::World* world) const {
-  glm::mat3 axes;
-  const Placement at = placement(world, &axes);
-  const ShapePose placed{ShapeKind::Box, at.centre, axes, 0.5f * size * at.scale, 0.0f};
+const ShapePose& BoxCollider::world_shape() const {
+  return world_shape_of(*this);
+}
+
+Collider::Placed BoxCollider::place_shape(ShapePose& shape, const SceneObject::World* world) const {
+  const SceneObject& o = object();
+  const glm::mat3 axes = glm::mat3_cast(world ? world->rotation : o.local_rotation);
+  const glm::vec3 scale = world ? glm::vec3(glm::length(glm::vec3(world->matrix[0])),
+                                            glm::length(glm::vec3(world->matrix[1])),
+                                            glm::length(glm::vec3(world->matrix[2])))
+                                : glm::abs(o.local_scale);
+  const ShapePose placed{ShapeKind::Box, world_centre(world), axes, 0.5f * size * scale, 0.0f};
   const bool differs = placed != shape;
   shape = placed;
-  return differs;
+  return {differs, is_finite(placed)};
 }
 
 std::string BoxCollider::shape_problem() const {

@@ -27,7 +27,7 @@ class Collider : public Component {
 
   // The shape where the object is now, worked out again only when the object, its parents or
   // the shape's fields have changed since it was last asked for.
-  const ShapePose& world_shape() const;
+  virtual const ShapePose& world_shape() const = 0;
   // The same shape when it can be tested (its fields are usable and it lies at a finite
   // place), else nullptr.
   const ShapePose* usable_world_shape() const {
@@ -44,19 +44,20 @@ class Collider : public Component {
   void on_activated() override;
   void on_deactivated() override;
 
-  // Where the collider's centre sits in the world, and the object's world scale along its axes.
-  struct Placement {
-    glm::vec3 centre;
-    glm::vec3 scale;
+  // Where the collider's centre sits in the world, from the object's world values, or from its own
+  // transform when it has no parent (`world` null).
+  glm::vec3 world_centre(const SceneObject::World* world) const;
+  // What world_shape() gives for a shape of the final type `Shape`, whose `dimensions()` are its
+  // size fields as they stand and whose `place_shape(shape, world)` writes the shape where the
+  // collider now sits over the one made last (a default sphere before the first) and says
+  // whether it came out different and whether it lies at a finite place. Known at compile time,
+  // neither is a call of its own.
+  template <class Shape>
+  const ShapePose& world_shape_of(const Shape& collider) const;
+  struct Placed {
+    bool differs = false;
+    bool finite = false;
   };
-  // From the object's world values, or from its own transform when it has no parent (`world`
-  // null). Also writes the world axes into `axes` when given: only shapes that turn need them.
-  Placement placement(const SceneObject::World* world, glm::mat3* axes) const;
-  // Writes the shape where the collider now sits over `shape`, the one made last (a default
-  // sphere before the first), and says whether it came out different.
-  virtual bool place_shape(ShapePose& shape, const SceneObject::World* world) const = 0;
-  // The shape's own size fields, as they stand.
-  virtual glm::vec3 dimensions() const = 0;
 
  private:
   PhysicsWorld* world_ = nullptr;  // while it takes part
@@ -86,12 +87,15 @@ class SphereCollider final : public Collider {
  public:
   float radius = 0.5f;  // grows with the largest of the object's scales
 
+  const ShapePose& world_shape() const override;
   std::string shape_problem() const override;
 
- protected:
+ private:
+  friend class Collider;
   // A sphere looks the same however it is turned: its pose keeps the world's axes.
-  bool place_shape(ShapePose& shape, const SceneObject::World* world) const override;
-  glm::vec3 dimensions() const override { return {radius, 0.0f, 0.0f}; }
+  Placed place_shape(ShapePose& shape, const SceneObject::World* world) const;
+  glm::vec3 dimensions() const { return {radius, 0.0f, 0.0f}; }
+  float largest_scale(const SceneObject::World* world) const;
 };
 
 // A box turned with the object's world rotation.
@@ -99,11 +103,13 @@ class BoxCollider final : public Collider {
  public:
   glm::vec3 size{1.0f};  // along the object's axes, before its scale
 
+  const ShapePose& world_shape() const override;
   std::string shape_problem() const override;
 
- protected:
-  bool place_shape(ShapePose& shape, const SceneObject::World* world) const override;
-  glm::vec3 dimensions() const override { return size; }
+ private:
+  friend class Collider;
+  Placed place_shape(ShapePose& shape, const SceneObject::World* world) const;
+  glm::vec3 dimensions() const { return size; }
 };
 
 }  // namespace trackpaws

@@ -189,24 +189,29 @@ void PhysicsWorld::find_contacts(const Gathered& gathered) {
 }
 
 // Each listener against every body it hears; a pair whose sides hear each other is met once,
-// from its first side.
+// from its first side. A listener of one tag looks only at the bodies that bear a heard tag.
 void PhysicsWorld::meet_directly() {
   // The sweep order goes stale meanwhile: the next sweep sorts from scratch.
   sweep_axis_ = -1;
+  bearers_.clear();
+  for (std::uint32_t j = 0; j < candidates_.size(); ++j) {
+    if (candidates_[j].heard_tag_borne) bearers_.push_back(j);
+  }
   for (std::size_t i = 0; i < candidates_.size(); ++i) {
     const Candidate& a = candidates_[i];
-    if (!a.hearing.all && !a.hearing.tag) continue;
-    for (std::size_t j = 0; j < candidates_.size(); ++j) {
+    const auto meet = [&](std::size_t j) {
       const Candidate& b = candidates_[j];
-      if (j == i || !boxes_meet(a.low, a.high, b.low, b.high)) continue;
-      if (hears(a, b) && !(j < i && hears(b, a))) test(a, b);
+      if (j == i || !hears(a, b) || (j < i && hears(b, a))) return;
+      if (boxes_meet(a.low, a.high, b.low, b.high)) test(a, b);
+    };
+    if (a.hearing.all) {
+      for (std::size_t j = 0; j < candidates_.size(); ++j)
+        meet(j);
+    } else if (a.hearing.tag) {
+      for (const std::uint32_t j : bearers_)
+        meet(j);
     }
   }
-}
-
-bool PhysicsWorld::hears(const Candidate& listener, const Candidate& other) {
-  return listener.hearing.all ||
-         (listener.hearing.tag && listener.hearing.tag == other.heard_tag_borne);
 }
 
 // The last step's order sorted again: bodies move little between frames, so an insertion sort

@@ -115,7 +115,10 @@ class PhysicsWorld {
   void look_for_heard_tag(Body& body, const SceneObject& object) const;
   void find_contacts(const Gathered& gathered);
   void meet_directly();
-  static bool hears(const Candidate& listener, const Candidate& other);
+  static bool hears(const Candidate& listener, const Candidate& other) {
+    return listener.hearing.all ||
+           (listener.hearing.tag && listener.hearing.tag == other.heard_tag_borne);
+  }
   void order_sweep(int axis);
   bool keep_sweep_order(int axis);
   void restart_sweep_order(int axis);
@@ -143,6 +146,7 @@ class PhysicsWorld {
   std::vector<SweepKey> keyed_;             // sweep_order_ with the ends, by rank
   std::vector<std::uint32_t> by_slot_;      // candidates by their last sweep slot
   std::vector<std::uint32_t> newcomers_;    // candidates without one
+  std::vector<std::uint32_t> bearers_;      // candidates bearing a heard tag
   std::vector<Listening> listening_;  // everything first, then each tag as first met; all kept
   std::vector<Pair> next_resting_;
   std::vector<Pair> entered_;

@@ -142,20 +142,16 @@ Contact box_box(const ShapePose& a, glm::vec3 relative, const ShapePose& b) {
 
 // Times zero, a finite number gives zero and any other gives NaN: one sum of the products tells
 // them all apart, without a branch per number.
-bool is_finite(const ShapePose& shape) {
-  glm::vec3 zeros = shape.centre * 0.0f;
-  if (shape.kind == ShapeKind::Box) {
-    zeros += shape.axes[0] * 0.0f + shape.axes[1] * 0.0f + shape.axes[2] * 0.0f +
-             shape.half_extents * 0.0f;
-  }
-  return zeros.x + zeros.y + zeros.z + shape.radius * 0.0f == 0.0f;
+bool is_finite_sphere(const glm::vec3& centre, float radius) {
+  const glm::vec3 zeros = centre * 0.0f;
+  return zeros.x + zeros.y + zeros.z + radius * 0.0f == 0.0f;
 }
 
-glm::vec3 bounds_half_size(const ShapePose& shape) {
-  if (shape.kind == ShapeKind::Sphere) return glm::vec3(shape.radius);
-  return glm::abs(shape.axes[0]) * shape.half_extents.x +
-         glm::abs(shape.axes[1]) * shape.half_extents.y +
-         glm::abs(shape.axes[2]) * shape.half_extents.z;
+bool is_finite(const ShapePose& shape) {
+  if (shape.kind == ShapeKind::Sphere) return is_finite_sphere(shape.centre, shape.radius);
+  const glm::vec3 zeros = shape.axes[0] * 0.0f + shape.axes[1] * 0.0f + shape.axes[2] * 0.0f +
+                          shape.half_extents * 0.0f;
+  return is_finite_sphere(shape.centre + zeros, shape.radius);
 }
 
 Contact sweep(const ShapePose& a, glm::vec3 a_motion, const ShapePose& b, glm::vec3 b_motion) {

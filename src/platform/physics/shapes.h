@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/common.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>
 
@@ -21,9 +22,17 @@ struct ShapePose {
 // Whether every number the shape is made of is finite; a sphere's axes and half extents are no
 // part of it.
 bool is_finite(const ShapePose& shape);
+// The same for a sphere of this centre and radius.
+bool is_finite_sphere(const glm::vec3& centre, float radius);
 
-// Half the size of the world-aligned box around a shape.
-glm::vec3 bounds_half_size(const ShapePose& shape);
+// Half the size of the world-aligned box around a shape. In line: every step asks it of every
+// body.
+inline glm::vec3 bounds_half_size(const ShapePose& shape) {
+  if (shape.kind == ShapeKind::Sphere) return glm::vec3(shape.radius);
+  return glm::abs(shape.axes[0]) * shape.half_extents.x +
+         glm::abs(shape.axes[1]) * shape.half_extents.y +
+         glm::abs(shape.axes[2]) * shape.half_extents.z;
+}
 
 // How two shapes met while each moved in a straight line by its motion, ending where its pose
 // is now. Rotation during the motion is not swept: both keep their present axes throughout.

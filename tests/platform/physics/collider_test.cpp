@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
@@ -6,6 +9,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
 #include "platform/physics/physics_fixture.h"
@@ -157,6 +161,31 @@ TEST(ColliderShapes, ChangesAboveTheObjectAndToItsFieldsTakeEffectInTheNextStep)
   physics.frame();
   EXPECT_EQ(physics.heard("/Fox"), 1);
   EXPECT_EQ(physics.heard("/Grounds/Track/Gate"), 3);
+}
+
+// A sphere under a turned parent of uneven scales grows with the longest of its object's world
+// axes, to the bit what the lengths of the world matrix's columns give, as the scales change.
+TEST(ColliderShapes, ASphereGrowsWithItsLargestWorldScale) {
+  PhysicsFixture physics;
+  physics.play([](Scene& scene) {
+    SceneObject& stand = scene.create_object("Stand");
+    stand.local_rotation = rotation_from_euler({20, 35, -10});
+    add_body(scene, {.name = "Ball", .radius = 0.75f, .euler = {0, 90, 0}}, &stand);
+  });
+  SceneObject& stand = physics.object("/Stand");
+  SceneObject& ball = physics.object("/Stand/Ball");
+  const auto& sphere = *ball.get_component<SphereCollider>();
+  const std::vector<glm::vec3> scales = {{1, 1, 1},    {3, 0.5f, 1}, {0.5f, 3, 1},
+                                         {1, 0.5f, 3}, {-4, 2, 2},   {2, 2, 2.0000002f}};
+  for (const glm::vec3& scale : scales) {
+    SCOPED_TRACE(testing::Message() << scale.x << " " << scale.y << " " << scale.z);
+    stand.local_scale = scale;
+    const glm::mat4& m = ball.world_matrix();
+    const float longest = std::max(
+        {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(sphere.world_shape().radius),
+              std::bit_cast<std::uint32_t>(0.75f * longest));
+  }
 }
 
 // A gate five units along a track that stands ten units off: moved under its parent, taken out
