@@ -133,9 +133,31 @@ void ClipPlayer::on_activated() {
   if (playAutomatically && !defaultClip.empty()) play(defaultClip);
 }
 
+// Called from the frame tick alone, where it is worth having in line.
+inline bool ClipPlayer::advance(Track& track, float dt) const {
+  const AnimationClip* clip = track.clip = clip_of(track);
+  track.clips_version = clips_version_;
+  if (!clip) return false;
+  track.time += dt * clip->speed;
+  if (track.time >= clip->length) {
+    if (clip->wrap == WrapMode::Once) return false;
+    track.time = clip->length > 0.0f ? std::fmod(track.time, clip->length) : 0.0f;
+  }
+  track.weight = move_toward(track.weight, track.target_weight, track.fade_rate * dt);
+  return track.target_weight > 0.0f || track.weight > 0.0f;
+}
+
 void ClipPlayer::on_tick() {
   const float dt = static_cast<float>(runtime().delta_time());
-  if (std::erase_if(tracks_, [&](Track& track) { return !advance(track, dt); }) > 0) {
+  // Tracks that go on close up over the ended ones, in order; most frames none ends.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < tracks_.size(); ++i) {
+    if (!advance(tracks_[i], dt)) continue;
+    if (kept != i) tracks_[kept] = std::move(tracks_[i]);
+    ++kept;
+  }
+  if (kept < tracks_.size()) {
+    tracks_.erase(tracks_.begin() + static_cast<std::ptrdiff_t>(kept), tracks_.end());
     if (!find_track(main_)) main_.clear();
     start_queued();
   }
@@ -197,19 +219,6 @@ void ClipPlayer::play_alone(const AnimationClip& clip) {
   kept.clips_version = clips_version_;
   if (main_ != clip.name) main_ = clip.name;
   resume_ticking();
-}
-
-bool ClipPlayer::advance(Track& track, float dt) const {
-  const AnimationClip* clip = track.clip = clip_of(track);
-  track.clips_version = clips_version_;
-  if (!clip) return false;
-  track.time += dt * clip->speed;
-  if (track.time >= clip->length) {
-    if (clip->wrap == WrapMode::Once) return false;
-    track.time = clip->length > 0.0f ? std::fmod(track.time, clip->length) : 0.0f;
-  }
-  track.weight = move_toward(track.weight, track.target_weight, track.fade_rate * dt);
-  return track.target_weight > 0.0f || track.weight > 0.0f;
 }
 
 void ClipPlayer::start_queued() {
