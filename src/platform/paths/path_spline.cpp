@@ -71,7 +71,8 @@ PathSpline::Span PathSpline::make_span(const glm::vec3& p0, const glm::vec3& p1,
           glm::normalize(p2 - p1)};
 }
 
-glm::vec3 PathSpline::position_on(const Span& span, float u) {
+// In line: a mover asks for a point every frame.
+inline glm::vec3 PathSpline::position_on(const Span& span, float u) {
   return span.a + u * (span.b + u * (span.c + u * span.d));
 }
 
@@ -90,7 +91,7 @@ void PathSpline::build_distances() {
   }
 }
 
-std::size_t PathSpline::sample_at(float d, std::size_t hint) const {
+inline std::size_t PathSpline::sample_at(float d, std::size_t hint) const {
   // The last sample at or before d, found as the first sample after d less one; the end itself
   // belongs to the last interval, so the final sample is never the one found.
   const auto first = distances_.begin() + 1;
