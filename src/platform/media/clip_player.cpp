@@ -135,8 +135,11 @@ void ClipPlayer::on_activated() {
 
 // Called from the frame tick alone, where it is worth having in line.
 inline bool ClipPlayer::advance(Track& track, float dt) const {
-  const AnimationClip* clip = track.clip = clip_of(track);
-  track.clips_version = clips_version_;
+  if (track.clips_version != clips_version_) {
+    track.clip = find_clip(track.name);
+    track.clips_version = clips_version_;
+  }
+  const AnimationClip* clip = track.clip;
   if (!clip) return false;
   track.time += dt * clip->speed;
   if (track.time >= clip->length) {
@@ -149,15 +152,13 @@ inline bool ClipPlayer::advance(Track& track, float dt) const {
 
 void ClipPlayer::on_tick() {
   const float dt = static_cast<float>(runtime().delta_time());
-  // Tracks that go on close up over the ended ones, in order; most frames none ends.
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < tracks_.size(); ++i) {
-    if (!advance(tracks_[i], dt)) continue;
-    if (kept != i) tracks_[kept] = std::move(tracks_[i]);
-    ++kept;
+  bool any_ended = false;
+  for (Track& track : tracks_) {
+    track.ended = !advance(track, dt);
+    any_ended = any_ended || track.ended;
   }
-  if (kept < tracks_.size()) {
-    tracks_.erase(tracks_.begin() + static_cast<std::ptrdiff_t>(kept), tracks_.end());
+  if (any_ended) {
+    std::erase_if(tracks_, [](const Track& track) { return track.ended; });
     if (!find_track(main_)) main_.clear();
     start_queued();
   }

@@ -94,6 +94,7 @@ class ClipPlayer : public Component {
     // The clip of that name, found when the clips were at `clips_version`.
     const AnimationClip* clip = nullptr;
     std::uint64_t clips_version = 0;
+    bool ended = false;  // by the last advance
   };
 
   AnimationClip* find_clip(std::string_view name);
