@@ -157,12 +157,14 @@ void ClipPlayer::on_tick() {
     track.ended = !advance(track, dt);
     any_ended = any_ended || track.ended;
   }
-  if (any_ended) {
-    std::erase_if(tracks_, [](const Track& track) { return track.ended; });
-    if (!find_track(main_)) main_.clear();
-    start_queued();
-  }
+  if (any_ended) drop_ended_tracks();
   if (!is_playing()) stop_ticking();
+}
+
+void ClipPlayer::drop_ended_tracks() {
+  std::erase_if(tracks_, [](const Track& track) { return track.ended; });
+  if (!find_track(main_)) main_.clear();
+  start_queued();
 }
 
 void ClipPlayer::on_deactivated() {

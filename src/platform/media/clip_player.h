@@ -108,6 +108,8 @@ class ClipPlayer : public Component {
   void play_alone(const AnimationClip& clip);
   // Advances one track; false once it has ended.
   bool advance(Track& track, float dt) const;
+  // After an advance in which a track ended: the queue's clip plays once none is left.
+  void drop_ended_tracks();
   void start_queued();
   void report_duplicate_names() const;
 
