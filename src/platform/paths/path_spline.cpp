@@ -27,6 +27,13 @@ std::vector<glm::vec3> distinct_points(const std::vector<glm::vec3>& points, boo
   return kept;
 }
 
+// v / s, the three quotients in one go: each lane divides exactly as a division on its own.
+glm::vec3 divided(const glm::vec3& v, float s) {
+  using Lanes = float __attribute__((vector_size(16)));
+  const Lanes quotient = Lanes{v.x, v.y, v.z, 1.0f} / Lanes{s, s, s, s};
+  return {quotient[0], quotient[1], quotient[2]};
+}
+
 // Centripetal parameterisation: knots are spaced by the square root of the chord length.
 float knot_interval(const glm::vec3& a, const glm::vec3& b) {
   return std::sqrt(glm::distance(a, b));
@@ -121,7 +128,7 @@ PathPoint PathSpline::at(float distance, std::size_t& hint) const {
   const glm::vec3 velocity = span.b + u * (2.0f * span.c + 3.0f * u * span.d);
   const float speed_sq = glm::dot(velocity, velocity);
   return {position_on(span, u),
-          speed_sq > 1e-12f ? velocity / std::sqrt(speed_sq) : span.chord_direction};
+          speed_sq > 1e-12f ? divided(velocity, std::sqrt(speed_sq)) : span.chord_direction};
 }
 
 }  // namespace trackpaws
