@@ -11,6 +11,8 @@ namespace {
 // Enough that the chord sums stay well within a hundredth of a percent of the true arc length.
 constexpr int kSamplesPerSpan = 16;
 constexpr float kSamePointDistanceSq = 1e-10f;
+// A runner at race pace passes two or three samples a frame on the track's 1 m spans.
+constexpr int kSamplesLookedAtInTurn = 4;
 
 bool same_point(const glm::vec3& a, const glm::vec3& b) {
   const glm::vec3 gap = a - b;
@@ -105,9 +107,12 @@ inline std::size_t PathSpline::sample_at(float d, std::size_t hint) const {
   const auto stop = distances_.end() - 1;
   if (hint >= distances_.size() - 1 || !(distances_[hint] <= d))
     return static_cast<std::size_t>(std::upper_bound(first, stop, d) - distances_.begin()) - 1;
-  // A mover goes on a few samples a frame: gallop ahead of where it was, then search the stretch
-  // the gallop overshot.
+  // A mover goes on a few samples a frame: look at the next few one by one, then gallop ahead
+  // and search the stretch the gallop overshot.
   auto low = distances_.begin() + static_cast<std::ptrdiff_t>(hint) + 1;
+  for (int looked = 0; looked < kSamplesLookedAtInTurn && low < stop; ++looked, ++low) {
+    if (d < *low) return static_cast<std::size_t>(low - distances_.begin()) - 1;
+  }
   auto probe = low;
   for (std::ptrdiff_t step = 1; probe < stop && *probe <= d; step *= 2) {
     low = probe + 1;
