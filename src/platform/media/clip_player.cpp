@@ -58,6 +58,7 @@ void FieldCodec<AnimationClip>::read(AnimationClip& clip, const Json& j,
 }
 
 bool ClipPlayer::play(std::string_view name) {
+  if (is_active_and_enabled() && plays_alone_at_rest(name)) return true;  // nothing to change
   const AnimationClip* clip = playable(name, "play");
   if (!clip) return false;
   queue_.clear();
@@ -205,6 +206,13 @@ const AnimationClip* ClipPlayer::playable(std::string_view name, std::string_vie
   }
   const AnimationClip* clip = find_clip(name);
   return clip ? clip : refuse("has no clip named \"" + std::string(name) + "\"");
+}
+
+bool ClipPlayer::plays_alone_at_rest(std::string_view name) const {
+  if (tracks_.size() != 1 || !queue_.empty() || main_ != name) return false;
+  const Track& track = tracks_.front();
+  return track.name == name && track.clip && track.clips_version == clips_version_ &&
+         track.weight == 1.0f && track.target_weight == 1.0f && track.fade_rate == 0.0f;
 }
 
 void ClipPlayer::play_alone(const AnimationClip& clip) {
