@@ -100,7 +100,7 @@ void PathSpline::build_distances() {
   }
 }
 
-inline std::size_t PathSpline::sample_at(float d, std::size_t hint) const {
+std::size_t PathSpline::sample_at(float d, std::size_t hint) const {
   // The last sample at or before d, found as the first sample after d less one; the end itself
   // belongs to the last interval, so the final sample is never the one found.
   const auto first = distances_.begin() + 1;
