@@ -58,6 +58,7 @@ void FieldCodec<AnimationClip>::read(AnimationClip& clip, const Json& j,
 }
 
 bool ClipPlayer::play(std::string_view name) {
+  if (is_active_and_enabled() && plays_alone_at_rest(name)) return true;  // nothing to change
   const AnimationClip* clip = playable(name, "play");
   if (!clip) return false;
   queue_.clear();
@@ -133,13 +134,38 @@ void ClipPlayer::on_activated() {
   if (playAutomatically && !defaultClip.empty()) play(defaultClip);
 }
 
+// Called from the frame tick alone, where it is worth having in line.
+inline bool ClipPlayer::advance(Track& track, float dt) const {
+  if (track.clips_version != clips_version_) {
+    track.clip = find_clip(track.name);
+    track.clips_version = clips_version_;
+  }
+  const AnimationClip* clip = track.clip;
+  if (!clip) return false;
+  track.time += dt * clip->speed;
+  if (track.time >= clip->length) {
+    if (clip->wrap == WrapMode::Once) return false;
+    track.time = clip->length > 0.0f ? std::fmod(track.time, clip->length) : 0.0f;
+  }
+  track.weight = move_toward(track.weight, track.target_weight, track.fade_rate * dt);
+  return track.target_weight > 0.0f || track.weight > 0.0f;
+}
+
 void ClipPlayer::on_tick() {
   const float dt = static_cast<float>(runtime().delta_time());
-  if (std::erase_if(tracks_, [&](Track& track) { return !advance(track, dt); }) > 0) {
-    if (!find_track(main_)) main_.clear();
-    start_queued();
+  bool any_ended = false;
+  for (Track& track : tracks_) {
+    track.ended = !advance(track, dt);
+    any_ended = any_ended || track.ended;
   }
+  if (any_ended) drop_ended_tracks();
   if (!is_playing()) stop_ticking();
+}
+
+void ClipPlayer::drop_ended_tracks() {
+  std::erase_if(tracks_, [](const Track& track) { return track.ended; });
+  if (!find_track(main_)) main_.clear();
+  start_queued();
 }
 
 void ClipPlayer::on_deactivated() {
@@ -182,6 +208,13 @@ const AnimationClip* ClipPlayer::playable(std::string_view name, std::string_vie
   return clip ? clip : refuse("has no clip named \"" + std::string(name) + "\"");
 }
 
+bool ClipPlayer::plays_alone_at_rest(std::string_view name) const {
+  if (tracks_.size() != 1 || !queue_.empty() || main_ != name) return false;
+  const Track& track = tracks_.front();
+  return track.name == name && track.clip && track.clips_version == clips_version_ &&
+         track.weight == 1.0f && track.target_weight == 1.0f && track.fade_rate == 0.0f;
+}
+
 void ClipPlayer::play_alone(const AnimationClip& clip) {
   // Runners ask for the clip they already play every frame: it stays where it is.
   if (Track* playing = find_track(clip.name)) {
@@ -197,19 +230,6 @@ void ClipPlayer::play_alone(const AnimationClip& clip) {
   kept.clips_version = clips_version_;
   if (main_ != clip.name) main_ = clip.name;
   resume_ticking();
-}
-
-bool ClipPlayer::advance(Track& track, float dt) const {
-  const AnimationClip* clip = track.clip = clip_of(track);
-  track.clips_version = clips_version_;
-  if (!clip) return false;
-  track.time += dt * clip->speed;
-  if (track.time >= clip->length) {
-    if (clip->wrap == WrapMode::Once) return false;
-    track.time = clip->length > 0.0f ? std::fmod(track.time, clip->length) : 0.0f;
-  }
-  track.weight = move_toward(track.weight, track.target_weight, track.fade_rate * dt);
-  return track.target_weight > 0.0f || track.weight > 0.0f;
 }
 
 void ClipPlayer::start_queued() {

@@ -94,6 +94,7 @@ class ClipPlayer : public Component {
     // The clip of that name, found when the clips were at `clips_version`.
     const AnimationClip* clip = nullptr;
     std::uint64_t clips_version = 0;
+    bool ended = false;  // by the last advance
   };
 
   AnimationClip* find_clip(std::string_view name);
@@ -104,9 +105,14 @@ class ClipPlayer : public Component {
   const AnimationClip* clip_of(const Track& track) const;
   // The clip to play now, or nullptr (and a log line) when it can't.
   const AnimationClip* playable(std::string_view name, std::string_view action);
+  // Whether the clip plays alone at full weight, found in the clips as they are, with nothing
+  // queued: what playing it again would leave it as (runners ask for it every frame).
+  bool plays_alone_at_rest(std::string_view name) const;
   void play_alone(const AnimationClip& clip);
   // Advances one track; false once it has ended.
   bool advance(Track& track, float dt) const;
+  // After an advance in which a track ended: the queue's clip plays once none is left.
+  void drop_ended_tracks();
   void start_queued();
   void report_duplicate_names() const;
 

@@ -8,6 +8,7 @@ const PathSpline& Path::spline() {
   const std::uint64_t frame = runtime().frame_count();
   if (built_ && checked_frame_ == frame) return spline_;
   checked_frame_ = frame;
+  if (built_ && built_closed_ == closed && own_points_unmoved()) return spline_;
   note_sources(sources_);
   if (built_ && built_closed_ == closed && sources_ == built_sources_) return spline_;
   std::swap(built_sources_, sources_);
@@ -18,6 +19,12 @@ const PathSpline& Path::spline() {
   built_closed_ = closed;
   built_ = true;
   return spline_;
+}
+
+bool Path::own_points_unmoved() const {
+  // A points version is never 0, which a spline built from waypoints keeps.
+  return !points_.empty() && built_sources_.points_version == points_version_ &&
+         built_sources_.world_version == object().world_version();
 }
 
 void Path::note_sources(Sources& out) const {

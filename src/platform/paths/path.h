@@ -44,6 +44,8 @@ class Path : public Component {
     bool operator==(const Sources&) const = default;
   };
 
+  // The usual look of a frame, for a path of its own points: the sources as two numbers.
+  bool own_points_unmoved() const;
   void note_sources(Sources& out) const;
   void gather_world_points(std::vector<glm::vec3>& out) const;
 

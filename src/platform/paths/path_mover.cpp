@@ -151,7 +151,8 @@ bool PathMover::accepts_speed(float value, float instead) {
   return false;
 }
 
-void PathMover::advance(double seconds) {
+// In line in the frame tick, as is placing: every moving runner goes through them each frame.
+inline void PathMover::advance(double seconds) {
   if (!is_playing() || !path) return;
   const double step = movement_->speed * seconds;
   if (step <= 0.0) return;
@@ -167,7 +168,7 @@ void PathMover::advance(double seconds) {
   place(spline);
 }
 
-void PathMover::place(const PathSpline& spline) {
+inline void PathMover::place(const PathSpline& spline) {
   const double on_path = movement_->distance_on_path(laps_hint_);
   const PathPoint at = spline.at(static_cast<float>(on_path), sample_hint_);
   if (faceAlongPath) {

@@ -11,6 +11,8 @@ namespace {
 // Enough that the chord sums stay well within a hundredth of a percent of the true arc length.
 constexpr int kSamplesPerSpan = 16;
 constexpr float kSamePointDistanceSq = 1e-10f;
+// A runner at race pace passes two or three samples a frame on the track's 1 m spans.
+constexpr int kSamplesLookedAtInTurn = 4;
 
 bool same_point(const glm::vec3& a, const glm::vec3& b) {
   const glm::vec3 gap = a - b;
@@ -25,6 +27,13 @@ std::vector<glm::vec3> distinct_points(const std::vector<glm::vec3>& points, boo
   while (closed && kept.size() > 1 && same_point(kept.front(), kept.back()))
     kept.pop_back();
   return kept;
+}
+
+// v / s, the three quotients in one go: each lane divides exactly as a division on its own.
+glm::vec3 divided(const glm::vec3& v, float s) {
+  using Lanes = float __attribute__((vector_size(16)));
+  const Lanes quotient = Lanes{v.x, v.y, v.z, 1.0f} / Lanes{s, s, s, s};
+  return {quotient[0], quotient[1], quotient[2]};
 }
 
 // Centripetal parameterisation: knots are spaced by the square root of the chord length.
@@ -71,7 +80,8 @@ PathSpline::Span PathSpline::make_span(const glm::vec3& p0, const glm::vec3& p1,
           glm::normalize(p2 - p1)};
 }
 
-glm::vec3 PathSpline::position_on(const Span& span, float u) {
+// In line: a mover asks for a point every frame.
+inline glm::vec3 PathSpline::position_on(const Span& span, float u) {
   return span.a + u * (span.b + u * (span.c + u * span.d));
 }
 
@@ -97,9 +107,12 @@ std::size_t PathSpline::sample_at(float d, std::size_t hint) const {
   const auto stop = distances_.end() - 1;
   if (hint >= distances_.size() - 1 || !(distances_[hint] <= d))
     return static_cast<std::size_t>(std::upper_bound(first, stop, d) - distances_.begin()) - 1;
-  // A mover goes on a few samples a frame: gallop ahead of where it was, then search the stretch
-  // the gallop overshot.
+  // A mover goes on a few samples a frame: look at the next few one by one, then gallop ahead
+  // and search the stretch the gallop overshot.
   auto low = distances_.begin() + static_cast<std::ptrdiff_t>(hint) + 1;
+  for (int looked = 0; looked < kSamplesLookedAtInTurn && low < stop; ++looked, ++low) {
+    if (d < *low) return static_cast<std::size_t>(low - distances_.begin()) - 1;
+  }
   auto probe = low;
   for (std::ptrdiff_t step = 1; probe < stop && *probe <= d; step *= 2) {
     low = probe + 1;
@@ -120,7 +133,7 @@ PathPoint PathSpline::at(float distance, std::size_t& hint) const {
   const glm::vec3 velocity = span.b + u * (2.0f * span.c + 3.0f * u * span.d);
   const float speed_sq = glm::dot(velocity, velocity);
   return {position_on(span, u),
-          speed_sq > 1e-12f ? velocity / std::sqrt(speed_sq) : span.chord_direction};
+          speed_sq > 1e-12f ? divided(velocity, std::sqrt(speed_sq)) : span.chord_direction};
 }
 
 }  // namespace trackpaws

@@ -219,6 +219,59 @@ TEST(ClipPlayer, APlayingClipFollowsEditsOfTheClipList) {
   }
 }
 
+// A runner asks for its run every frame: asking again keeps it where it is, unless something
+// changed since the last ask.
+TEST(ClipPlayer, AskingEveryFrameForTheClipPlayingNoticesWhatChangedBetweenAsks) {
+  constexpr float kRunTime = (50.0f / 60 - 0.8f) / 0.8f;  // 50 frames into the 0.8 s loop
+  struct Change {
+    std::string name;
+    std::function<void(ClipPlayer&)> change;
+    bool run_listed;
+    float run_time;  // 50 frames in, half of them before the change
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [](ClipPlayer&) {}, true, kRunTime},
+      {"an earlier clip renamed Run in place",
+       [](ClipPlayer& dog) { dog.edit_clips()[0].name = "Run"; }, true,
+       50.0f / 60},  // in the renamed 1 s loop
+      {"Run taken out of the list",
+       [](ClipPlayer& dog) {
+         dog.set_clips({{"Idle", 1.0f, 1.0f, WrapMode::Loop}});
+       },
+       false, 0.0f},
+      {"a cross-fade to Idle begun", [](ClipPlayer& dog) { dog.cross_fade("Idle", 2.0f); }, true,
+       kRunTime},
+      {"Run alone, fading in afresh",
+       [](ClipPlayer& dog) {
+         dog.stop();
+         dog.cross_fade("Run", 2.0f);
+       },
+       true, 25.0f / 60 / 0.8f},
+      {"Jump queued", [](ClipPlayer& dog) { dog.play_queued("Jump"); }, true, kRunTime},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    MediaStage stage;
+    ClipPlayer& dog = load_dog(stage);
+    for (int frame = 0; frame < 50; ++frame) {
+      if (frame == 25) c.change(dog);
+      EXPECT_EQ(dog.play("Run"), frame < 25 || c.run_listed) << "frame " << frame;
+      stage.run(1);
+    }
+    EXPECT_EQ(stage.rt.log().contains("ClipPlayer on \"Dog\" has no clip named \"Run\""),
+              !c.run_listed);
+    EXPECT_EQ(dog.is_playing("Run"), c.run_listed);
+    EXPECT_FALSE(dog.is_playing("Idle"));
+    EXPECT_NEAR(dog.clip_time("Run"), c.run_time, kNear);
+    EXPECT_FLOAT_EQ(dog.clip_weight("Run"), c.run_listed ? 1.0f : 0.0f);
+    if (!c.run_listed) continue;
+    // Asking for Run let go of the queue: once Run ends, nothing follows it.
+    dog.set_wrap("Run", WrapMode::Once);
+    stage.run(60);
+    EXPECT_FALSE(dog.is_playing());
+  }
+}
+
 TEST(ClipPlayer, ReportsAClipListedTwice) {
   MediaStage stage;
   stage.load<ClipPlayer>("Dog", {{"clips", Json::parse(R"([{"name": "Run", "length": 1},
