@@ -32,6 +32,11 @@ constexpr TournamentRow kTournamentTable[] = {{7, 5}, {7, 5}, {5, 3}, {3, 2}, {1
 // at least two digits. Written at `out`; returns the end.
 char* put_two_digits(char* out, double value) {
   const long whole = std::lround(value);
+  if (whole >= 0 && whole < 100) {  // the clock's every figure, written without a conversion
+    *out++ = static_cast<char>('0' + whole / 10);
+    *out++ = static_cast<char>('0' + whole % 10);
+    return out;
+  }
   const unsigned long size =
       whole < 0 ? 0ul - static_cast<unsigned long>(whole) : static_cast<unsigned long>(whole);
   char digits[24];

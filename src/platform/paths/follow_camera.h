@@ -16,6 +16,15 @@ class FollowCamera : public Component {
  protected:
   void on_start() override;
   void on_tick() override;
+
+ private:
+  // The share of the gap one frame closes, 1 - e^(-dt / smoothing): worked out again only when
+  // the frame time or the smoothing changed, which a race's fixed frames never do.
+  float share_of_gap();
+
+  double share_dt_ = -1.0;
+  float share_smoothing_ = 0.0f;
+  float share_ = 0.0f;
 };
 
 }  // namespace trackpaws

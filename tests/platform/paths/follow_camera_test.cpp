@@ -64,6 +64,27 @@ TEST_F(FollowCameraTest, SmoothingClosesTheGapOverTime) {
   EXPECT_NEAR(glm::distance(camera->object().position(), wanted), 0.0f, 1e-3f);
 }
 
+// A smoothing or a frame time changed during the chase closes the gap at the new pace from the
+// next frame on.
+TEST_F(FollowCameraTest, ChangedSmoothingOrFrameTimeTakesEffectInTheNextFrame) {
+  struct Case {
+    float smoothing;
+    float time_scale;
+  };
+  load_chase(0.5f);
+  const glm::vec3 wanted(-5, 2, 0);
+  for (const Case& c : {Case{2.0f, 1.0f}, Case{2.0f, 0.25f}, Case{0.125f, 3.0f}}) {
+    SCOPED_TRACE(testing::Message()
+                 << "smoothing " << c.smoothing << ", time scale " << c.time_scale);
+    const float gap = glm::distance(camera->object().position(), wanted);
+    camera->smoothing = c.smoothing;
+    rt.set_time_scale(c.time_scale);
+    frame();
+    const float share = 1.0f - std::exp(-static_cast<float>(kFrame) * c.time_scale / c.smoothing);
+    EXPECT_NEAR(glm::distance(camera->object().position(), wanted), gap * (1.0f - share), 1e-3f);
+  }
+}
+
 TEST_F(FollowCameraTest, StaysPutWithNoActivePlayer) {
   load_chase(0.0f);
   const glm::vec3 position = camera->object().position();
