@@ -101,6 +101,32 @@ TEST_F(FollowCameraTest, StaysPutWithNoActivePlayer) {
   EXPECT_EQ(camera->object().position(), position);
 }
 
+// Whoever is the player now is trailed: another runner tagged "Player" once the first has gone,
+// then one among the survivors when the scene has none.
+TEST_F(FollowCameraTest, TrailsWhoeverIsThePlayerNow) {
+  load_chase(0.0f);
+  SceneObject& second = rt.scenes().current()->create_object("Second");
+  second.local_position = {20, 0, 0};
+  frame();
+  EXPECT_NEAR(glm::distance(camera->object().position(), glm::vec3(-5, 2, 0)), 0.0f, 1e-4f);
+
+  player->set_active(false);
+  second.set_tag("Player");
+  frame();
+  EXPECT_NEAR(glm::distance(camera->object().position(), glm::vec3(20, 2, -5)), 0.0f, 1e-4f);
+
+  second.destroy();
+  frame();
+  frame();
+  EXPECT_NEAR(glm::distance(camera->object().position(), glm::vec3(20, 2, -5)), 0.0f, 1e-4f);
+
+  SceneObject& survivor = rt.scenes().survivors().create_object("Survivor");
+  survivor.set_tag("Player");
+  survivor.local_position = {0, 0, 40};
+  frame();
+  EXPECT_NEAR(glm::distance(camera->object().position(), glm::vec3(0, 2, 35)), 0.0f, 1e-4f);
+}
+
 TEST_F(FollowCameraTest, NegativeSmoothingIsLoggedAndFollowsRigidly) {
   load_chase(-1.0f);
   EXPECT_TRUE(rt.log().contains(
