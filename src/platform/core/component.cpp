@@ -115,7 +115,7 @@ void Component::run_created() {
 void Component::run_activated() {
   if (active_ || !enabled_ || !created_) return;
   active_ = true;
-  if (!started_) object_->scene().note_start_needed();
+  object_->scene().note_start_needed();
   object_->scene().note_ticking_changed(*this);
   on_activated();
 }

@@ -96,15 +96,11 @@ void Scene::start() {
 void Scene::run_pending_starts() {
   while (start_needed_) {
     start_needed_ = false;
-    // Past the last one to start nothing is left to find; one activated by a hook counts too.
-    for (std::size_t i = 0; i < components_.size() && unstarted_ > 0; ++i) {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
       Component& c = *components_[i];
-      if (!c.active_ || c.started_ || c.leaving_) continue;
-      --unstarted_;
-      c.run_start();
+      if (c.active_ && !c.started_ && !c.leaving_) c.run_start();
     }
   }
-  unstarted_ = 0;  // what is left was counted for components that went or were switched off
 }
 
 void Scene::register_component(Component& component) {
@@ -184,10 +180,8 @@ void Scene::move_tree(SceneObject& root, Scene& other) {
     if (!in_tree(o)) continue;
     o->scene_ = &other;
     o->runtime_ = &other.runtime();
-    for (const auto& c : o->components_) {
+    for (const auto& c : o->components_)
       other.components_.push_back(c.get());  // placed when the list is gathered
-      if (c->active_ && !c->started_) ++other.unstarted_;
-    }
     if (o->destroy_requested_) other.destroy_requested_ = true;
     other.objects_.push_back(std::move(o));
   }

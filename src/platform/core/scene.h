@@ -48,11 +48,7 @@ class Scene {
   void shut_down();
   // Moves the root `object` and its subtree into `other`.
   void move_tree(SceneObject& root, Scene& other);
-  // A component that has not had its first-frame initialisation was activated.
-  void note_start_needed() {
-    start_needed_ = true;
-    ++unstarted_;
-  }
+  void note_start_needed() { start_needed_ = true; }
   void note_destroy_requested() { destroy_requested_ = true; }
   bool has_destroy_requests() const { return destroy_requested_; }
   // Deactivates the objects asked to go, with everything below them, then moves them out of the
@@ -81,9 +77,6 @@ class Scene {
   std::string name_;
   bool started_ = false;
   bool start_needed_ = false;
-  // Activations of components not yet started since the start pass last ran: at least as many
-  // as there are components to start, so a pass stops once it has started that many.
-  std::size_t unstarted_ = 0;
   bool destroy_requested_ = false;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;  // in scene order, for the start pass
