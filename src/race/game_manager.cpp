@@ -31,6 +31,15 @@ constexpr TournamentRow kTournamentTable[] = {{7, 5}, {7, 5}, {5, 3}, {3, 2}, {1
 // A value as a "00" number format shows it: the nearest whole number, halves away from zero,
 // at least two digits. Written at `out`; returns the end.
 char* put_two_digits(char* out, double value) {
+  if (value >= 0.0 && value < 99.5) {
+    // The clock's every figure: lround without its call (taking the whole part off is exact),
+    // and two digits without a conversion.
+    const auto truncated = static_cast<int>(value);
+    const int whole = truncated + (value - truncated >= 0.5 ? 1 : 0);
+    *out++ = static_cast<char>('0' + whole / 10);
+    *out++ = static_cast<char>('0' + whole % 10);
+    return out;
+  }
   const long whole = std::lround(value);
   const unsigned long size =
       whole < 0 ? 0ul - static_cast<unsigned long>(whole) : static_cast<unsigned long>(whole);
@@ -50,7 +59,12 @@ void show_clock(UiText* label, double minutes, double seconds, double hundredths
   end = put_two_digits(end, seconds);
   *end++ = ':';
   end = put_two_digits(end, hundredths);
-  label->text.assign(text, end);
+  const auto length = static_cast<std::size_t>(end - text);
+  if (label->text.size() == length) {
+    std::copy(text, end, label->text.begin());  // the usual frame: same length, new figures
+  } else {
+    label->text.assign(text, end);
+  }
 }
 
 // The entry of a per-level table for a stored level, or null when the level is outside it.

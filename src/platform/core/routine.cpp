@@ -89,11 +89,13 @@ void RoutineScheduler::resume_due() {
     if (h.done() || h.promise().stopped) continue;
     if (is_due(h.promise())) {
       run(h);
+      sweep_due_ = sweep_due_ || h.done();
     } else {
       note_wait(h.promise());
     }
   }
-  collect_finished();
+  // Stopping one notes the sweep too; frames in which none ended or stopped leave the list be.
+  if (sweep_due_) collect_finished();
 }
 
 void RoutineScheduler::run(Routine::Handle h) {

@@ -63,13 +63,16 @@ void Runtime::frame(double dt) {
 void Runtime::post(std::function<void()> action) {
   std::lock_guard lock(posted_mutex_);
   posted_.push_back(std::move(action));
+  any_posted_.store(true, std::memory_order_release);
 }
 
 void Runtime::run_posted() {
+  if (!any_posted_.load(std::memory_order_acquire)) return;
   std::vector<std::function<void()>> actions;
   {
     std::lock_guard lock(posted_mutex_);
     actions.swap(posted_);
+    any_posted_.store(false, std::memory_order_relaxed);
   }
   for (auto& action : actions)
     action();

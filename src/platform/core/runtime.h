@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -101,6 +102,8 @@ class Runtime {
   std::vector<std::pair<std::type_index, std::shared_ptr<void>>> states_;
   std::mutex posted_mutex_;
   std::vector<std::function<void()>> posted_;
+  // Whether posted_ may hold actions: a frame with none takes no lock.
+  std::atomic<bool> any_posted_ = false;
   SceneManager scenes_;  // last: its components reach everything above while they shut down
 };
 

@@ -6,6 +6,8 @@
 #include <glm/geometric.hpp>
 
 #include "platform/core/runtime.h"
+#include "platform/core/same_bits.h"
+#include "platform/core/scene.h"
 #include "platform/paths/facing.h"
 
 namespace trackpaws {
@@ -19,18 +21,42 @@ void FollowCamera::on_start() {
 }
 
 void FollowCamera::on_tick() {
-  const SceneObject* target = runtime().scenes().find_with_tag("Player");
+  const SceneObject* target = player();
   if (!target) return;
   const glm::vec3 aim = target->position();
   const glm::vec3 wanted = aim - target->forward() * distance + glm::vec3(0.0f, height, 0.0f);
   glm::vec3 at = wanted;
-  if (smoothing > 0.0f) {
-    const double share = 1.0 - std::exp(-runtime().delta_time() / smoothing);
-    at = glm::mix(object().position(), wanted, static_cast<float>(share));
-  }
-  object().set_position(at);
+  if (smoothing > 0.0f) at = glm::mix(object().position(), wanted, share_of_gap());
   const glm::vec3 look = aim - at;
-  if (glm::dot(look, look) > 1e-12f) object().set_rotation(rotation_facing(look));
+  if (glm::dot(look, look) > 1e-12f) {
+    object().set_pose(at, rotation_facing(look));
+  } else {
+    object().set_position(at);
+  }
+}
+
+const SceneObject* FollowCamera::player() {
+  const SceneManager& scenes = runtime().scenes();
+  const Scene& scene = object().scene();
+  if (&scene != scenes.current()) return scenes.find_with_tag("Player");
+  const std::uint64_t layout = scene.layout_version();
+  const std::uint64_t survivors = scenes.survivors().layout_version();
+  if (layout != searched_in_layout_ || survivors != searched_in_survivors_) {
+    player_ = scenes.find_with_tag("Player");
+    searched_in_layout_ = layout;
+    searched_in_survivors_ = survivors;
+  }
+  return player_;
+}
+
+float FollowCamera::share_of_gap() {
+  const double dt = runtime().delta_time();
+  if (!same_bits(dt, share_dt_) || !same_bits(smoothing, share_smoothing_)) {
+    share_ = static_cast<float>(1.0 - std::exp(-dt / smoothing));
+    share_dt_ = dt;
+    share_smoothing_ = smoothing;
+  }
+  return share_;
 }
 
 }  // namespace trackpaws

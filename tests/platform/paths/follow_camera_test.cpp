@@ -64,6 +64,27 @@ TEST_F(FollowCameraTest, SmoothingClosesTheGapOverTime) {
   EXPECT_NEAR(glm::distance(camera->object().position(), wanted), 0.0f, 1e-3f);
 }
 
+// A smoothing or a frame time changed during the chase closes the gap at the new pace from the
+// next frame on.
+TEST_F(FollowCameraTest, ChangedSmoothingOrFrameTimeTakesEffectInTheNextFrame) {
+  struct Case {
+    float smoothing;
+    float time_scale;
+  };
+  load_chase(0.5f);
+  const glm::vec3 wanted(-5, 2, 0);
+  for (const Case& c : {Case{2.0f, 1.0f}, Case{2.0f, 0.25f}, Case{0.125f, 3.0f}}) {
+    SCOPED_TRACE(testing::Message()
+                 << "smoothing " << c.smoothing << ", time scale " << c.time_scale);
+    const float gap = glm::distance(camera->object().position(), wanted);
+    camera->smoothing = c.smoothing;
+    rt.set_time_scale(c.time_scale);
+    frame();
+    const float share = 1.0f - std::exp(-static_cast<float>(kFrame) * c.time_scale / c.smoothing);
+    EXPECT_NEAR(glm::distance(camera->object().position(), wanted), gap * (1.0f - share), 1e-3f);
+  }
+}
+
 TEST_F(FollowCameraTest, StaysPutWithNoActivePlayer) {
   load_chase(0.0f);
   const glm::vec3 position = camera->object().position();
@@ -78,6 +99,32 @@ TEST_F(FollowCameraTest, StaysPutWithNoActivePlayer) {
   player->local_position = {50, 0, 0};
   frame();
   EXPECT_EQ(camera->object().position(), position);
+}
+
+// Whoever is the player now is trailed: another runner tagged "Player" once the first has gone,
+// then one among the survivors when the scene has none.
+TEST_F(FollowCameraTest, TrailsWhoeverIsThePlayerNow) {
+  load_chase(0.0f);
+  SceneObject& second = rt.scenes().current()->create_object("Second");
+  second.local_position = {20, 0, 0};
+  frame();
+  EXPECT_NEAR(glm::distance(camera->object().position(), glm::vec3(-5, 2, 0)), 0.0f, 1e-4f);
+
+  player->set_active(false);
+  second.set_tag("Player");
+  frame();
+  EXPECT_NEAR(glm::distance(camera->object().position(), glm::vec3(20, 2, -5)), 0.0f, 1e-4f);
+
+  second.destroy();
+  frame();
+  frame();
+  EXPECT_NEAR(glm::distance(camera->object().position(), glm::vec3(20, 2, -5)), 0.0f, 1e-4f);
+
+  SceneObject& survivor = rt.scenes().survivors().create_object("Survivor");
+  survivor.set_tag("Player");
+  survivor.local_position = {0, 0, 40};
+  frame();
+  EXPECT_NEAR(glm::distance(camera->object().position(), glm::vec3(0, 2, 35)), 0.0f, 1e-4f);
 }
 
 TEST_F(FollowCameraTest, NegativeSmoothingIsLoggedAndFollowsRigidly) {
