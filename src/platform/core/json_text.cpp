@@ -632,19 +632,6 @@ Json careful_parse(std::string_view text, JsonComments comments) {
 
 }  // namespace
 
-double JsonNode::number() const {
-  switch (kind) {
-    case JsonKind::kInteger:
-      return static_cast<double>(whole);
-    case JsonKind::kUnsigned:
-      return static_cast<double>(natural);
-    case JsonKind::kFloat:
-      return real;
-    default:
-      return 0.0;
-  }
-}
-
 std::span<const JsonNode> JsonNode::members() const {
   if ((!is_object() && !is_list()) || size == 0) return {};
   return {items, size};
@@ -756,8 +743,7 @@ std::size_t JsonNode::hash() const {
   return h;
 }
 
-JsonKind JsonValue::kind() const {
-  if (node_) return node_->kind;
+JsonKind JsonValue::doc_kind() const {
   switch (doc_->type()) {
     case Json::value_t::boolean:
       return JsonKind::kBool;
@@ -778,18 +764,12 @@ JsonKind JsonValue::kind() const {
   }
 }
 
-bool JsonValue::is_number() const {
-  if (node_) return node_->is_number();
-  return doc_->is_number();
-}
-
 bool JsonValue::boolean() const {
   if (node_) return node_->flag;
   return doc_->get<bool>();
 }
 
-double JsonValue::number() const {
-  if (node_) return node_->number();
+double JsonValue::doc_number() const {
   return doc_->get<double>();
 }
 
@@ -807,18 +787,15 @@ std::uint64_t JsonValue::natural() const {
   return doc_->get<std::uint64_t>();
 }
 
-std::string_view JsonValue::string() const {
-  if (node_) return node_->string();
+std::string_view JsonValue::doc_string() const {
   return doc_->is_string() ? std::string_view(doc_->get_ref<const std::string&>()) : "";
 }
 
-std::size_t JsonValue::size() const {
-  if (node_) return node_->is_list() || node_->is_object() ? node_->size : 0;
+std::size_t JsonValue::doc_size() const {
   return doc_->is_array() || doc_->is_object() ? doc_->size() : 0;
 }
 
-JsonValue JsonValue::operator[](std::size_t i) const {
-  if (node_) return node_->items[i];
+JsonValue JsonValue::doc_item(std::size_t i) const {
   return (*doc_)[i];
 }
 
