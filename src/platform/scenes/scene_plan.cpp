@@ -1,8 +1,6 @@
 #include "platform/scenes/scene_plan.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
 #include <map>
 #include <optional>
 #include <span>

@@ -386,8 +386,7 @@ TEST(JsonText, ValuesReadFromTheTreeAnswerAsTheirDocuments) {
   }
 }
 
-// A scene's field values are made once per distinct value: values the codecs read differently
-// must never count as the same.
+// Two tree values count as the same only when the codecs would read them alike.
 TEST(JsonText, TreeValuesAreTheSameOnlyWhenTheirDocumentsAre) {
   struct Case {
     std::string a, b;
