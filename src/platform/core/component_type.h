@@ -18,6 +18,7 @@ namespace trackpaws {
 class Component;
 class SceneObject;
 class Resource;
+class JsonValue;
 using Json = nlohmann::json;
 
 // The argument a handler takes: none, a string, an int or a float.
@@ -60,7 +61,8 @@ struct Removal {
 struct Field {
   std::string name;
   std::function<Json(const Component&)> get;
-  std::function<void(Component&, const Json&, ReferenceResolver&)> set;
+  // Reads a document or a parsed file's node alike (json_text.h).
+  std::function<void(Component&, JsonValue, ReferenceResolver&)> set;
   // Only for fields that hold references: sets those into `removal` to none.
   std::function<void(Component&, const Removal&)> forget;
 };

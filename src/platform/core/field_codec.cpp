@@ -9,8 +9,8 @@
 
 namespace trackpaws::detail {
 
-void expected(std::string_view what, const Json& got) {
-  throw FieldError("expected " + std::string(what) + ", got " + preview_json(got));
+void expected(std::string_view what, JsonValue got) {
+  throw FieldError("expected " + std::string(what) + ", got " + got.preview());
 }
 
 Json float_json(float value) {
@@ -20,28 +20,23 @@ Json float_json(float value) {
   return std::stod(std::string(text, end));
 }
 
-namespace {
-bool fits_float(const Json& number) {
-  return !(std::abs(number.get<double>()) > std::numeric_limits<float>::max());
-}
-}  // namespace
-
-float read_float(const Json& j, std::string_view what) {
+float read_float(JsonValue j, std::string_view what) {
   if (!j.is_number()) expected(what, j);
-  if (!fits_float(j)) expected(std::string(what) + " in the 32-bit float range", j);
-  return static_cast<float>(j.get<double>());
+  const double number = j.number();
+  if (std::abs(number) > std::numeric_limits<float>::max()) {
+    expected(std::string(what) + " in the 32-bit float range", j);
+  }
+  return static_cast<float>(number);
 }
 
-glm::vec4 read_floats(const Json& j, int min_count, int max_count, std::string_view what) {
-  const auto size = static_cast<int>(j.is_array() ? j.size() : 0);
+glm::vec4 read_floats(JsonValue j, int min_count, int max_count, std::string_view what) {
+  const auto size = static_cast<int>(j.size());
   if (!j.is_array() || size < min_count || size > max_count) expected(what, j);
-  // Scenes hold thousands of these: each item is looked at once, straight from the list.
-  const Json::array_t& items = j.get_ref<const Json::array_t&>();
   glm::vec4 v(0.0f, 0.0f, 0.0f, 1.0f);
   for (int i = 0; i < size; ++i) {
-    const Json& item = items[static_cast<std::size_t>(i)];
+    const JsonValue item = j[static_cast<std::size_t>(i)];
     if (!item.is_number()) expected(what, j);
-    const double number = item.get<double>();
+    const double number = item.number();
     if (std::abs(number) > std::numeric_limits<float>::max()) {
       expected(std::string(what) + " in the 32-bit float range", j);
     }
@@ -62,13 +57,13 @@ std::pair<std::string_view, std::string_view> split_reference(std::string_view t
 
 namespace trackpaws {
 
-void FieldCodec<int>::read(int& v, const Json& j, ReferenceResolver&) {
+void FieldCodec<int>::read(int& v, JsonValue j, ReferenceResolver&) {
   if (!j.is_number_integer()) detail::expected("a whole number", j);
-  if (j.is_number_unsigned() ? j.get<unsigned long long>() > INT_MAX
-                             : (j.get<long long>() > INT_MAX || j.get<long long>() < INT_MIN)) {
+  if (j.is_number_unsigned() ? j.natural() > INT_MAX
+                             : (j.whole() > INT_MAX || j.whole() < INT_MIN)) {
     detail::expected("a whole number in the 32-bit range", j);
   }
-  v = j.get<int>();
+  v = static_cast<int>(j.whole());
 }
 
 Json FieldCodec<Color>::write(const Color& c) {
@@ -92,10 +87,10 @@ std::optional<Color> hex_colour(std::string_view text) {
 }
 }  // namespace
 
-void FieldCodec<Color>::read(Color& c, const Json& j, ReferenceResolver&) {
+void FieldCodec<Color>::read(Color& c, JsonValue j, ReferenceResolver&) {
   constexpr std::string_view what = "a colour [r, g, b(, a)] from 0 to 1 or \"#rrggbb(aa)\"";
   if (j.is_string()) {
-    const std::optional<Color> parsed = hex_colour(j.get_ref<const std::string&>());
+    const std::optional<Color> parsed = hex_colour(j.string());
     if (!parsed) detail::expected(what, j);
     c = *parsed;
     return;
@@ -104,13 +99,13 @@ void FieldCodec<Color>::read(Color& c, const Json& j, ReferenceResolver&) {
   c = {v.r, v.g, v.b, v.a};
 }
 
-void FieldCodec<SceneObject*>::read(SceneObject*& o, const Json& j, ReferenceResolver& resolver) {
+void FieldCodec<SceneObject*>::read(SceneObject*& o, JsonValue j, ReferenceResolver& resolver) {
   if (j.is_null()) {
     o = nullptr;
     return;
   }
   if (!j.is_string()) detail::expected("an object reference such as \"@/Canvas/Panel\"", j);
-  auto [path, type] = detail::split_reference(j.get_ref<const std::string&>());
+  auto [path, type] = detail::split_reference(j.string());
   if (path.empty() || !type.empty())
     detail::expected("an object reference such as \"@/Canvas/Panel\"", j);
   o = &resolver.object(path);
@@ -135,25 +130,23 @@ Json FieldCodec<HandlerBinding>::write(const HandlerBinding& b) {
   return out;
 }
 
-void FieldCodec<HandlerBinding>::read(HandlerBinding& b, const Json& j,
-                                      ReferenceResolver& resolver) {
+void FieldCodec<HandlerBinding>::read(HandlerBinding& b, JsonValue j, ReferenceResolver& resolver) {
   constexpr std::string_view what =
       "a binding {\"target\": \"@/Path:Type\", \"handler\": \"Name\", \"arg\": optional}";
-  if (!j.is_object() || !j.contains("target") || !j.contains("handler") ||
-      !j["handler"].is_string()) {
+  static constexpr std::string_view keys[] = {"target", "handler", "arg"};
+  const std::optional<JsonValue> target = j.find("target");
+  const std::optional<JsonValue> handler = j.find("handler");
+  if (!target || !handler || !handler->is_string() || j.unknown_key(keys)) {
     detail::expected(what, j);
   }
-  for (const auto& [key, value] : j.items()) {
-    if (key != "target" && key != "handler" && key != "arg") detail::expected(what, j);
-  }
   HandlerBinding made;
-  made.handler = j["handler"].get<std::string>();
-  FieldCodec<Component*>::read(made.target, j["target"], resolver);
+  made.handler = handler->string();
+  FieldCodec<Component*>::read(made.target, *target, resolver);
   if (!made.target) throw FieldError("the binding of \"" + made.handler + "\" has no target");
-  if (j.contains("arg")) {
-    const Json& arg = j["arg"];
+  if (const std::optional<JsonValue> written = j.find("arg")) {
+    const JsonValue arg = *written;
     if (arg.is_string()) {
-      made.arg = arg.get<std::string>();
+      made.arg = std::string(arg.string());
     } else if (arg.is_number_integer()) {
       int v = 0;
       FieldCodec<int>::read(v, arg, resolver);

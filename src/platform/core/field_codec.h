@@ -17,6 +17,7 @@
 
 #include "platform/core/color.h"
 #include "platform/core/component.h"
+#include "platform/core/json_text.h"
 #include "platform/core/resource.h"
 #include "platform/core/rotation.h"
 #include "platform/core/scene_object.h"
@@ -38,12 +39,12 @@ concept HoldsReferences = requires(M& value, const Removal& removal) {
 };
 
 namespace detail {
-[[noreturn]] void expected(std::string_view what, const Json& got);
+[[noreturn]] void expected(std::string_view what, JsonValue got);
 // Floats are written by their shortest round-trip text, so dumps read 0.3 and not 0.30000001.
 Json float_json(float value);
 // A number as a float; values beyond the float range are refused, as converting them is undefined.
-float read_float(const Json& j, std::string_view what);
-glm::vec4 read_floats(const Json& j, int min_count, int max_count, std::string_view what);
+float read_float(JsonValue j, std::string_view what);
+glm::vec4 read_floats(JsonValue j, int min_count, int max_count, std::string_view what);
 // Splits "@/Path/To:Type" into the path and the type; the type is empty for an object.
 std::pair<std::string_view, std::string_view> split_reference(std::string_view text);
 }  // namespace detail
@@ -51,22 +52,22 @@ std::pair<std::string_view, std::string_view> split_reference(std::string_view t
 template <>
 struct FieldCodec<bool> {
   static Json write(bool v) { return v; }
-  static void read(bool& v, const Json& j, ReferenceResolver&) {
+  static void read(bool& v, JsonValue j, ReferenceResolver&) {
     if (!j.is_boolean()) detail::expected("true or false", j);
-    v = j.get<bool>();
+    v = j.boolean();
   }
 };
 
 template <>
 struct FieldCodec<int> {
   static Json write(int v) { return v; }
-  static void read(int& v, const Json& j, ReferenceResolver&);
+  static void read(int& v, JsonValue j, ReferenceResolver&);
 };
 
 template <>
 struct FieldCodec<float> {
   static Json write(float v) { return detail::float_json(v); }
-  static void read(float& v, const Json& j, ReferenceResolver&) {
+  static void read(float& v, JsonValue j, ReferenceResolver&) {
     v = detail::read_float(j, "a number");
   }
 };
@@ -74,9 +75,9 @@ struct FieldCodec<float> {
 template <>
 struct FieldCodec<std::string> {
   static Json write(const std::string& v) { return v; }
-  static void read(std::string& v, const Json& j, ReferenceResolver&) {
+  static void read(std::string& v, JsonValue j, ReferenceResolver&) {
     if (!j.is_string()) detail::expected("a string", j);
-    v = j.get<std::string>();
+    v = j.string();
   }
 };
 
@@ -85,7 +86,7 @@ struct FieldCodec<glm::vec2> {
   static Json write(const glm::vec2& v) {
     return {detail::float_json(v.x), detail::float_json(v.y)};
   }
-  static void read(glm::vec2& v, const Json& j, ReferenceResolver&) {
+  static void read(glm::vec2& v, JsonValue j, ReferenceResolver&) {
     v = glm::vec2(detail::read_floats(j, 2, 2, "a list of 2 numbers"));
   }
 };
@@ -95,7 +96,7 @@ struct FieldCodec<glm::vec3> {
   static Json write(const glm::vec3& v) {
     return {detail::float_json(v.x), detail::float_json(v.y), detail::float_json(v.z)};
   }
-  static void read(glm::vec3& v, const Json& j, ReferenceResolver&) {
+  static void read(glm::vec3& v, JsonValue j, ReferenceResolver&) {
     v = glm::vec3(detail::read_floats(j, 3, 3, "a list of 3 numbers"));
   }
 };
@@ -106,7 +107,7 @@ struct FieldCodec<glm::quat> {
   static Json write(const glm::quat& q) {
     return FieldCodec<glm::vec3>::write(euler_from_rotation(q));
   }
-  static void read(glm::quat& q, const Json& j, ReferenceResolver&) {
+  static void read(glm::quat& q, JsonValue j, ReferenceResolver&) {
     q = rotation_from_euler(
         glm::vec3(detail::read_floats(j, 3, 3, "Euler angles [x, y, z] in degrees")));
   }
@@ -116,13 +117,13 @@ struct FieldCodec<glm::quat> {
 template <>
 struct FieldCodec<Color> {
   static Json write(const Color& c);
-  static void read(Color& c, const Json& j, ReferenceResolver&);
+  static void read(Color& c, JsonValue j, ReferenceResolver&);
 };
 
 template <>
 struct FieldCodec<SceneObject*> {
   static Json write(const SceneObject* o) { return o ? Json("@" + o->path()) : Json(nullptr); }
-  static void read(SceneObject*& o, const Json& j, ReferenceResolver& resolver);
+  static void read(SceneObject*& o, JsonValue j, ReferenceResolver& resolver);
   static void forget(SceneObject*& o, const Removal& removal) {
     if (removal.has(o)) o = nullptr;
   }
@@ -134,13 +135,13 @@ struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     if (!c) return nullptr;
     return "@" + c->object().path() + ":" + c->type_name();
   }
-  static void read(T*& c, const Json& j, ReferenceResolver& resolver) {
+  static void read(T*& c, JsonValue j, ReferenceResolver& resolver) {
     if (j.is_null()) {
       c = nullptr;
       return;
     }
     if (!j.is_string()) detail::expected("a component reference such as \"@/Path:Type\"", j);
-    auto [path, type] = detail::split_reference(j.get_ref<const std::string&>());
+    auto [path, type] = detail::split_reference(j.string());
     if (type.empty()) detail::expected("a component reference such as \"@/Path:Type\"", j);
     c = dynamic_cast<T*>(&resolver.component(path, type));
     if (!c) detail::expected("a component of the field's type", j);
@@ -153,16 +154,15 @@ struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 template <class T>
 struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Resource, T>>> {
   static Json write(const T* r) { return r ? Json(r->kind() + ":" + r->name()) : Json(nullptr); }
-  static void read(T*& r, const Json& j, ReferenceResolver& resolver) {
+  static void read(T*& r, JsonValue j, ReferenceResolver& resolver) {
     if (j.is_null()) {
       r = nullptr;
       return;
     }
-    const std::string text = j.is_string() ? j.get<std::string>() : std::string();
+    const std::string_view text = j.string();
     const auto colon = text.find(':');
-    if (colon == std::string::npos) detail::expected("a resource such as \"sound:Click\"", j);
-    r = dynamic_cast<T*>(&resolver.resource(std::string_view(text).substr(0, colon),
-                                            std::string_view(text).substr(colon + 1)));
+    if (colon == std::string_view::npos) detail::expected("a resource such as \"sound:Click\"", j);
+    r = dynamic_cast<T*>(&resolver.resource(text.substr(0, colon), text.substr(colon + 1)));
     if (!r) detail::expected("a resource of the field's kind", j);
   }
 };
@@ -172,10 +172,10 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static Json write(E v) {
     return std::string(EnumNames<E>::names.at(static_cast<std::size_t>(v)));
   }
-  static void read(E& v, const Json& j, ReferenceResolver&) {
+  static void read(E& v, JsonValue j, ReferenceResolver&) {
     const auto& names = EnumNames<E>::names;
     for (std::size_t i = 0; i < names.size() && j.is_string(); ++i) {
-      if (j.get_ref<const std::string&>() == names[i]) {
+      if (j.string() == names[i]) {
         v = static_cast<E>(i);
         return;
       }
@@ -192,12 +192,26 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <>
 struct FieldCodec<HandlerBinding> {
   static Json write(const HandlerBinding& b);
-  static void read(HandlerBinding& b, const Json& j, ReferenceResolver& resolver);
+  static void read(HandlerBinding& b, JsonValue j, ReferenceResolver& resolver);
   // A binding whose target goes keeps its handler name and calls nothing.
   static void forget(HandlerBinding& b, const Removal& removal) {
     if (removal.has(b.target)) b.target = nullptr;
   }
 };
+
+// Reads a value through its field's codec. Codecs that read a JsonValue read documents and
+// nodes alike; one that reads only nlohmann's document is given the node's document.
+template <class M>
+void read_field_value(M& value, JsonValue j, ReferenceResolver& resolver) {
+  static_assert(!std::is_convertible_v<JsonValue, Json>, "a JsonValue must never pass as a Json");
+  if constexpr (requires { FieldCodec<M>::read(value, j, resolver); }) {
+    FieldCodec<M>::read(value, j, resolver);
+  } else if (const Json* doc = j.doc()) {
+    FieldCodec<M>::read(value, *doc, resolver);
+  } else {
+    FieldCodec<M>::read(value, j.to_json(), resolver);
+  }
+}
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
@@ -207,13 +221,12 @@ struct FieldCodec<std::vector<T>> {
       out.push_back(FieldCodec<T>::write(item));
     return out;
   }
-  static void read(std::vector<T>& items, const Json& j, ReferenceResolver& resolver) {
+  static void read(std::vector<T>& items, JsonValue j, ReferenceResolver& resolver) {
     if (!j.is_array()) detail::expected("a list", j);
-    const Json::array_t& written = j.get_ref<const Json::array_t&>();
-    std::vector<T> result(written.size());
-    for (std::size_t i = 0; i < written.size(); ++i) {
+    std::vector<T> result(j.size());
+    for (std::size_t i = 0; i < result.size(); ++i) {
       try {
-        FieldCodec<T>::read(result[i], written[i], resolver);
+        read_field_value(result[i], j[i], resolver);
       } catch (const FieldError& e) {
         throw FieldError("item " + std::to_string(i) + ": " + e.what());
       }

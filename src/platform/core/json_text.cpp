@@ -632,19 +632,6 @@ Json careful_parse(std::string_view text, JsonComments comments) {
 
 }  // namespace
 
-double JsonNode::number() const {
-  switch (kind) {
-    case JsonKind::kInteger:
-      return static_cast<double>(whole);
-    case JsonKind::kUnsigned:
-      return static_cast<double>(natural);
-    case JsonKind::kFloat:
-      return real;
-    default:
-      return 0.0;
-  }
-}
-
 std::span<const JsonNode> JsonNode::members() const {
   if ((!is_object() && !is_list()) || size == 0) return {};
   return {items, size};
@@ -756,6 +743,96 @@ std::size_t JsonNode::hash() const {
   return h;
 }
 
+JsonKind JsonValue::doc_kind() const {
+  switch (doc_->type()) {
+    case Json::value_t::boolean:
+      return JsonKind::kBool;
+    case Json::value_t::number_integer:
+      return JsonKind::kInteger;
+    case Json::value_t::number_unsigned:
+      return JsonKind::kUnsigned;
+    case Json::value_t::number_float:
+      return JsonKind::kFloat;
+    case Json::value_t::string:
+      return JsonKind::kString;
+    case Json::value_t::array:
+      return JsonKind::kList;
+    case Json::value_t::object:
+      return JsonKind::kObject;
+    default:
+      return JsonKind::kNull;
+  }
+}
+
+bool JsonValue::boolean() const {
+  if (node_) return node_->flag;
+  return doc_->get<bool>();
+}
+
+double JsonValue::doc_number() const {
+  return doc_->get<double>();
+}
+
+std::int64_t JsonValue::whole() const {
+  if (node_)
+    return node_->kind == JsonKind::kUnsigned ? static_cast<std::int64_t>(node_->natural)
+                                              : node_->whole;
+  return doc_->get<std::int64_t>();
+}
+
+std::uint64_t JsonValue::natural() const {
+  if (node_)
+    return node_->kind == JsonKind::kInteger ? static_cast<std::uint64_t>(node_->whole)
+                                             : node_->natural;
+  return doc_->get<std::uint64_t>();
+}
+
+std::string_view JsonValue::doc_string() const {
+  return doc_->is_string() ? std::string_view(doc_->get_ref<const std::string&>()) : "";
+}
+
+std::size_t JsonValue::doc_size() const {
+  return doc_->is_array() || doc_->is_object() ? doc_->size() : 0;
+}
+
+JsonValue JsonValue::doc_item(std::size_t i) const {
+  return (*doc_)[i];
+}
+
+std::optional<JsonValue> JsonValue::find(std::string_view key) const {
+  if (node_) {
+    if (const JsonNode* found = node_->find(key)) return *found;
+    return std::nullopt;
+  }
+  if (!doc_->is_object()) return std::nullopt;
+  const auto& members = doc_->get_ref<const Json::object_t&>();
+  const auto found = members.find(key);
+  if (found == members.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<std::string_view> JsonValue::unknown_key(
+    std::span<const std::string_view> keys) const {
+  const auto known = [keys](std::string_view key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+  };
+  if (!is_object()) return std::nullopt;
+  if (node_) {
+    for (const JsonNode& m : node_->members()) {
+      if (!known(m.key())) return m.key();
+    }
+    return std::nullopt;
+  }
+  for (const auto& [key, value] : doc_->get_ref<const Json::object_t&>()) {
+    if (!known(key)) return key;
+  }
+  return std::nullopt;
+}
+
+std::string JsonValue::preview() const {
+  return node_ ? preview_json(*node_) : preview_json(*doc_);
+}
+
 static_assert(sizeof(JsonNode) <= 32, "a tree of a large file holds tens of thousands of nodes");
 
 JsonTree::JsonTree(std::string text, JsonComments comments) : text_(std::move(text)) {
@@ -771,12 +848,6 @@ JsonTree::JsonTree(std::string text, JsonComments comments) : text_(std::move(te
     root_ = JsonNode();
     adopt(careful_parse(text_, comments));
   }
-}
-
-void JsonTree::release_nodes() {
-  root_ = JsonNode();
-  blocks_.clear();
-  blocks_.shrink_to_fit();
 }
 
 // Nodes for a document nlohmann's parser made, with its strings copied into the tree.

@@ -102,7 +102,18 @@ struct JsonNode {
   }
   std::string_view string() const { return is_string() ? std::string_view(chars, size) : ""; }
   // A number as a double, as nlohmann's get<double> gives it.
-  double number() const;
+  double number() const {
+    switch (kind) {
+      case JsonKind::kInteger:
+        return static_cast<double>(whole);
+      case JsonKind::kUnsigned:
+        return static_cast<double>(natural);
+      case JsonKind::kFloat:
+        return real;
+      default:
+        return 0.0;
+    }
+  }
   // A list's items or an object's members; none for anything else.
   std::span<const JsonNode> members() const;
   // The member named `name` of an object; null when there is none or this is no object.
@@ -114,6 +125,67 @@ struct JsonNode {
   // differ, as do 0.0 and -0.0); `hash` agrees with it.
   bool same_value(const JsonNode& other) const;
   std::size_t hash() const;
+};
+
+// A value to read, from nlohmann's document or from a tree's node alike, as nlohmann's document
+// answers: the field codecs read both through it, so a scene's values are decoded straight from
+// its parsed file and the scenario driver's documents read the same way.
+class JsonValue {
+ public:
+  // Implicit, so whatever takes a value takes a document or a node.
+  JsonValue(const Json& doc) : doc_(&doc) {}
+  JsonValue(const JsonNode& node) : node_(&node) {}
+
+  // A scene's values are read from nodes, so those are answered in line.
+  JsonKind kind() const { return node_ ? node_->kind : doc_kind(); }
+  bool is_null() const { return kind() == JsonKind::kNull; }
+  bool is_boolean() const { return kind() == JsonKind::kBool; }
+  bool is_number() const {
+    const JsonKind k = kind();
+    return k == JsonKind::kInteger || k == JsonKind::kUnsigned || k == JsonKind::kFloat;
+  }
+  bool is_number_integer() const {
+    return kind() == JsonKind::kInteger || kind() == JsonKind::kUnsigned;
+  }
+  bool is_number_unsigned() const { return kind() == JsonKind::kUnsigned; }
+  bool is_string() const { return kind() == JsonKind::kString; }
+  bool is_array() const { return kind() == JsonKind::kList; }
+  bool is_object() const { return kind() == JsonKind::kObject; }
+
+  bool boolean() const;
+  // A number as get<double>, get<std::int64_t> and get<std::uint64_t> give it.
+  double number() const { return node_ ? node_->number() : doc_number(); }
+  std::int64_t whole() const;
+  std::uint64_t natural() const;
+  // A string's text; empty for anything else.
+  std::string_view string() const { return node_ ? node_->string() : doc_string(); }
+  // A list's items or an object's members; 0 for anything else.
+  std::size_t size() const {
+    if (!node_) return doc_size();
+    return node_->is_list() || node_->is_object() ? node_->size : 0;
+  }
+  // The item at `i` of a list of more than `i` items.
+  JsonValue operator[](std::size_t i) const { return node_ ? node_->items[i] : doc_item(i); }
+  // The member named `key` of an object; none when there is none or this is no object.
+  std::optional<JsonValue> find(std::string_view key) const;
+  // The first member's key of an object, in the document's order, that is none of `keys`.
+  std::optional<std::string_view> unknown_key(std::span<const std::string_view> keys) const;
+
+  // The document itself when this reads one, else none.
+  const Json* doc() const { return doc_; }
+  Json to_json() const { return doc_ ? *doc_ : node_->to_json(); }
+  // At most 60 bytes of the value's text, as preview_json gives it.
+  std::string preview() const;
+
+ private:
+  JsonKind doc_kind() const;
+  double doc_number() const;
+  std::string_view doc_string() const;
+  std::size_t doc_size() const;
+  JsonValue doc_item(std::size_t i) const;
+
+  const Json* doc_ = nullptr;
+  const JsonNode* node_ = nullptr;
 };
 
 // The longest text a JsonTree reads, far beyond any file the game reads.
@@ -128,9 +200,6 @@ class JsonTree {
   JsonTree& operator=(const JsonTree&) = delete;
 
   const JsonNode& root() const { return root_; }
-  // Frees the nodes when only the strings they point at are wanted any more (names and keys
-  // read into a plan); root() is null from then on.
-  void release_nodes();
 
  private:
   void adopt(const Json& doc);

@@ -30,8 +30,8 @@ class TypeBuilder {
                [access](const Component& c) {
                  return FieldCodec<M>::write(access(const_cast<T&>(static_cast<const T&>(c))));
                },
-               [access](Component& c, const Json& j, ReferenceResolver& r) {
-                 FieldCodec<M>::read(access(static_cast<T&>(c)), j, r);
+               [access](Component& c, JsonValue j, ReferenceResolver& r) {
+                 read_field_value(access(static_cast<T&>(c)), j, r);
                },
                {}};
     if constexpr (HoldsReferences<M>) {

@@ -14,7 +14,7 @@ const char* const kRowForm =
 
 // Reads one value of a row, naming that value when it is wrong.
 template <class T>
-void read_part(T& value, const char* part, const Json& j, ReferenceResolver& resolver) {
+void read_part(T& value, const char* part, JsonValue j, ReferenceResolver& resolver) {
   try {
     FieldCodec<T>::read(value, j, resolver);
   } catch (const FieldError& e) {
@@ -36,7 +36,7 @@ Json FieldCodec<ShapeRow>::write(const ShapeRow& row) {
   return out;
 }
 
-void FieldCodec<ShapeRow>::read(ShapeRow& row, const Json& j, ReferenceResolver& resolver) {
+void FieldCodec<ShapeRow>::read(ShapeRow& row, JsonValue j, ReferenceResolver& resolver) {
   if (!j.is_array() || j.size() < 4 || j.size() > 5) detail::expected(kRowForm, j);
   ShapeRow read;
   read_part(read.primitive, "primitive", j[0], resolver);
@@ -44,7 +44,7 @@ void FieldCodec<ShapeRow>::read(ShapeRow& row, const Json& j, ReferenceResolver&
   read_part(read.size, "size", j[2], resolver);
   for (int axis = 0; axis < 3; ++axis) {
     if (read.size[axis] < 0.0f)
-      throw FieldError("size: expected sizes of 0 or above, got " + preview_json(j[2]));
+      throw FieldError("size: expected sizes of 0 or above, got " + j[2].preview());
   }
   read_part(read.color, "colour", j[3], resolver);
   if (j.size() == 5) read_part(read.turn, "turn", j[4], resolver);

@@ -31,7 +31,7 @@ struct ShapeRow {
 template <>
 struct FieldCodec<ShapeRow> {
   static Json write(const ShapeRow& row);
-  static void read(ShapeRow& row, const Json& j, ReferenceResolver& resolver);
+  static void read(ShapeRow& row, JsonValue j, ReferenceResolver& resolver);
 };
 
 // Scenery that keeps still, written compactly: many solids on one object, one row each, where

@@ -15,14 +15,14 @@ float move_toward(float value, float target, float step) {
 
 // One value of a clip's description; absent keys leave `value` as it is.
 template <class T>
-void read_clip_value(const Json& j, const std::string& key, T& value, ReferenceResolver& resolver,
+void read_clip_value(JsonValue j, std::string_view key, T& value, ReferenceResolver& resolver,
                      const std::string& label) {
-  const auto found = j.find(key);
-  if (found == j.end()) return;
+  const std::optional<JsonValue> found = j.find(key);
+  if (!found) return;
   try {
     FieldCodec<T>::read(value, *found, resolver);
   } catch (const FieldError& e) {
-    throw FieldError(label + key + ": " + e.what());
+    throw FieldError(label + std::string(key) + ": " + e.what());
   }
 }
 }  // namespace
@@ -34,25 +34,25 @@ Json FieldCodec<AnimationClip>::write(const AnimationClip& clip) {
           {"wrap", FieldCodec<WrapMode>::write(clip.wrap)}};
 }
 
-void FieldCodec<AnimationClip>::read(AnimationClip& clip, const Json& j,
+void FieldCodec<AnimationClip>::read(AnimationClip& clip, JsonValue j,
                                      ReferenceResolver& resolver) {
   if (!j.is_object()) detail::expected("a clip such as {\"name\": \"Run\", \"length\": 0.8}", j);
-  for (const auto& [key, value] : j.items()) {
-    if (key != "name" && key != "length" && key != "speed" && key != "wrap")
-      throw FieldError(key + ": not a value a clip has");
-  }
-  if (!j.contains("name")) throw FieldError("name: missing");
+  static constexpr std::string_view keys[] = {"name", "length", "speed", "wrap"};
+  if (const auto unknown = j.unknown_key(keys))
+    throw FieldError(std::string(*unknown) + ": not a value a clip has");
+  if (!j.find("name")) throw FieldError("name: missing");
   AnimationClip read;
   read_clip_value(j, "name", read.name, resolver, "");
   if (read.name.empty()) throw FieldError("name: expected the clip's name, got \"\"");
   const std::string label = "clip \"" + read.name + "\": ";
-  if (!j.contains("length")) throw FieldError(label + "length: missing (seconds)");
+  if (!j.find("length")) throw FieldError(label + "length: missing (seconds)");
   read_clip_value(j, "length", read.length, resolver, label);
   if (!(read.length > 0.0f) || !std::isfinite(read.length))
-    throw FieldError(label + "length: expected seconds above 0, got " + j.at("length").dump());
+    throw FieldError(label + "length: expected seconds above 0, got " +
+                     j.find("length")->to_json().dump());
   read_clip_value(j, "speed", read.speed, resolver, label);
   if (!(read.speed >= 0.0f) || !std::isfinite(read.speed))
-    throw FieldError(label + "speed: expected 0 or more, got " + j.at("speed").dump());
+    throw FieldError(label + "speed: expected 0 or more, got " + j.find("speed")->to_json().dump());
   read_clip_value(j, "wrap", read.wrap, resolver, label);
   clip = std::move(read);
 }

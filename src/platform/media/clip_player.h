@@ -33,7 +33,7 @@ struct AnimationClip {
 template <>
 struct FieldCodec<AnimationClip> {
   static Json write(const AnimationClip& clip);
-  static void read(AnimationClip& clip, const Json& j, ReferenceResolver& resolver);
+  static void read(AnimationClip& clip, JsonValue j, ReferenceResolver& resolver);
 };
 
 // Plays named clips on a model. Scene fields: `clips` (a list of AnimationClip), `defaultClip`,

@@ -30,7 +30,7 @@ class LimitedFloat {
 template <>
 struct FieldCodec<LimitedFloat> {
   static Json write(const LimitedFloat& v) { return detail::float_json(v.get()); }
-  static void read(LimitedFloat& v, const Json& j, ReferenceResolver& resolver) {
+  static void read(LimitedFloat& v, JsonValue j, ReferenceResolver& resolver) {
     float value = 0.0f;
     FieldCodec<float>::read(value, j, resolver);
     v.set(value);

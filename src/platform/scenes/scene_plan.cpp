@@ -1,8 +1,6 @@
 #include "platform/scenes/scene_plan.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
 #include <map>
 #include <optional>
 #include <span>
@@ -92,44 +90,12 @@ class NoReferences : public ReferenceResolver {
   [[noreturn]] static void refuse() { throw FieldError("references are not allowed here"); }
 };
 
-// The usual shapes of names, flags and transforms, read straight from the text as their codecs
-// read them; anything else goes through the codec, which reads it alike or says what is wrong.
-bool read_plainly(const JsonNode& j, std::string& v) {
-  if (!j.is_string()) return false;
-  v = j.string();
-  return true;
-}
-
-bool read_plainly(const JsonNode& j, bool& v) {
-  if (!j.is_bool()) return false;
-  v = j.flag;
-  return true;
-}
-
-bool read_plainly(const JsonNode& j, glm::vec3& v) {
-  if (!j.is_list() || j.size != 3) return false;
-  for (int i = 0; i < 3; ++i) {
-    const JsonNode& item = j.items[i];
-    if (!item.is_number() || std::abs(item.number()) > FLT_MAX) return false;
-    v[i] = static_cast<float>(item.number());
-  }
-  return true;
-}
-
-bool read_plainly(const JsonNode& j, glm::quat& q) {
-  glm::vec3 angles;
-  if (!read_plainly(j, angles)) return false;
-  q = rotation_from_euler(angles);
-  return true;
-}
-
 template <class T, class Where>
 T read_key(const JsonNode& j, std::string_view key, const SourceFile& file, const Where& where) {
   T value{};
-  if (read_plainly(j, value)) return value;
   NoReferences none;
   try {
-    FieldCodec<T>::read(value, j.to_json(), none);
+    FieldCodec<T>::read(value, j, none);
   } catch (const FieldError& e) {
     fail(file.shown, spelled(where) + ", key \"" + std::string(key) + "\"", e.what());
   }
@@ -222,20 +188,11 @@ class PlanReader {
   void override_children(ObjectPlan& root, const JsonNode* map, const SourceFile& file,
                          std::string_view prefab);
   void index_paths();
-  const Json* value_of(const JsonNode& value);
 
   std::filesystem::path prefab_folder_;
   std::shared_ptr<ScenePlan> plan_ = std::make_shared<ScenePlan>();
   std::map<std::string, const SourceFile*, std::less<>> prefabs_;
   std::vector<std::string> expanding_;  // prefabs being instanced, outermost first
-  struct ValueHash {
-    std::size_t operator()(const JsonNode* v) const { return v->hash(); }
-  };
-  struct SameValue {
-    bool operator()(const JsonNode* a, const JsonNode* b) const { return a->same_value(*b); }
-  };
-  // A scene writes the same colours, sizes and names over and over: each gets one JSON value.
-  std::unordered_map<const JsonNode*, const Json*, ValueHash, SameValue> values_;
 };
 
 std::shared_ptr<const ScenePlan> PlanReader::read(const std::filesystem::path& file) {
@@ -254,8 +211,6 @@ std::shared_ptr<const ScenePlan> PlanReader::read(const std::filesystem::path& f
       plan_->objects.push_back(read_entry(entry, Context{scene, "", -1}, true));
   }
   index_paths();
-  for (const auto& read : plan_->files)
-    read->tree.release_nodes();
   return plan_;
 }
 
@@ -420,7 +375,7 @@ ComponentPlan PlanReader::read_component(const JsonNode& j, const ObjectPlan& o,
     }
     c.fields.reserve(fields->size);
     for (const JsonNode& value : fields->members())
-      c.fields.push_back({value.key(), value_of(value), &ctx.file, ctx.base});
+      c.fields.push_back({value.key(), &value, &ctx.file, ctx.base});
   }
   return c;
 }
@@ -570,7 +525,7 @@ void PlanReader::override_components(ObjectPlan& o, const JsonNode& map, const S
         c.enabled = read_key<bool>(value, "enabled", file, component_where);
         continue;
       }
-      const FieldValue written{name, value_of(value), &file, base};
+      const FieldValue written{name, &value, &file, base};
       auto it = std::find_if(c.fields.begin(), c.fields.end(),
                              [&](const FieldValue& f) { return f.name == name; });
       if (it == c.fields.end()) {
@@ -615,12 +570,6 @@ void PlanReader::override_children(ObjectPlan& root, const JsonNode* map, const 
       override_components(*at, *components, file, root.id);
     }
   }
-}
-
-const Json* PlanReader::value_of(const JsonNode& value) {
-  const auto [it, added] = values_.try_emplace(&value, nullptr);
-  if (added) it->second = &plan_->values.emplace_back(value.to_json());
-  return it->second;
 }
 
 void PlanReader::index_paths() {

@@ -3,7 +3,6 @@
 // The reading half of scene files: a scene file and the prefabs it uses, parsed and checked into
 // a plan of objects. It touches no runtime state, so it can run on a loading thread.
 
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,8 +25,7 @@ inline constexpr int kMaxObjectDepth = 100;
 inline constexpr int kMaxSceneObjects = 100'000;
 inline constexpr std::size_t kMaxSceneComponentValues = 2'000'000;
 
-// A parsed file; the plan points into its text, so it lives as long as the plan. Its nodes are
-// freed once the plan is read.
+// A parsed file; the plan points into its text and its nodes, so it lives as long as the plan.
 struct SourceFile {
   SourceFile(std::string shown_as, std::string text, JsonComments comments,
              std::filesystem::file_time_type written_at)
@@ -39,11 +37,11 @@ struct SourceFile {
 };
 
 // A field value as written, with the file it was written in and the object that "@./" is
-// relative to (the root of the prefab instance it belongs to; -1 outside prefabs). The value is
-// the codecs' JSON, made when the plan is read, once for values written alike.
+// relative to (the root of the prefab instance it belongs to; -1 outside prefabs). The codecs
+// read the value straight from the file's node.
 struct FieldValue {
   std::string_view name;
-  const Json* value = nullptr;
+  const JsonNode* value = nullptr;
   const SourceFile* file = nullptr;
   int base = -1;
 };
@@ -95,7 +93,6 @@ struct ScenePlan {
   std::string name;
   std::vector<std::unique_ptr<SourceFile>> files;
   PathStore paths;
-  std::deque<Json> values;  // what FieldValue::value points to
   std::vector<ResourcePlan> resources;
   std::vector<ObjectPlan> objects;  // top-level entries, in file order
   int object_count = 0;

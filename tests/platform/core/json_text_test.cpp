@@ -2,6 +2,8 @@
 // nlohmann's parser makes (number kinds included) and refuse exactly what that parser refuses,
 // however the text is written.
 
+#include <bit>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -330,8 +332,61 @@ TEST(JsonText, TreeFindsEveryMemberAsTheDocumentHoldsIt) {
   }
 }
 
-// A scene's field values are made once per distinct value: values the codecs read differently
-// must never count as the same.
+// The field codecs read a scene's values from the tree and the scenario driver's from documents,
+// through one JsonValue: both must answer alike, number kinds, keys and previews included.
+TEST(JsonText, ValuesReadFromTheTreeAnswerAsTheirDocuments) {
+  const std::vector<std::string> texts = {
+      R"([null, true, false, 0, -7, 18446744073709551615, 9223372036854775807, -0.0, 2.5e300])",
+      R"(["", "#ffcc00", "caf\u00e9", "@/Canvas/Panel:UiText", [], {}, [[1, 2], [3]]])",
+      R"({"target": "@/A:B", "handler": "Go", "arg": 3, "arg": "twice"})",
+      R"({"z": {"y": [1, {"x": null}]}, "": 0, "a": 1.5, "b": -1, "c": 4000000000})",
+      R"({"long": "0123456789012345678901234567890123456789012345678901234567890123456789"})",
+  };
+  static constexpr std::string_view known[] = {"target", "handler", "arg"};
+  const auto expect_same = [](JsonValue node, JsonValue doc, const auto& self) -> void {
+    SCOPED_TRACE(doc.preview());
+    ASSERT_EQ(node.kind(), doc.kind());
+    EXPECT_EQ(node.is_number(), doc.is_number());
+    EXPECT_EQ(node.is_number_integer(), doc.is_number_integer());
+    EXPECT_EQ(node.size(), doc.size());
+    EXPECT_EQ(node.string(), doc.string());
+    EXPECT_EQ(node.preview(), doc.preview());
+    EXPECT_EQ(node.to_json(), doc.to_json());
+    EXPECT_EQ(node.unknown_key(known), doc.unknown_key(known));
+    if (doc.is_boolean()) {
+      EXPECT_EQ(node.boolean(), doc.boolean());
+    }
+    if (doc.is_number()) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(node.number()),
+                std::bit_cast<std::uint64_t>(doc.number()));
+    }
+    if (doc.is_number_integer()) {
+      EXPECT_EQ(node.whole(), doc.whole());
+      EXPECT_EQ(node.natural(), doc.natural());
+    }
+    if (doc.is_array()) {
+      for (std::size_t i = 0; i < doc.size(); ++i)
+        self(node[i], doc[i], self);
+    }
+    if (doc.is_object()) {
+      for (const auto& [key, value] : doc.doc()->items()) {
+        const std::optional<JsonValue> found = node.find(key);
+        ASSERT_TRUE(found.has_value()) << key;
+        self(*found, *doc.find(key), self);
+      }
+    }
+    EXPECT_FALSE(node.find("absent").has_value());
+    EXPECT_FALSE(doc.find("absent").has_value());
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const JsonTree tree(text, JsonComments::kRefused);
+    const Json doc = Json::parse(text);
+    expect_same(tree.root(), doc, expect_same);
+  }
+}
+
+// Two tree values count as the same only when the codecs would read them alike.
 TEST(JsonText, TreeValuesAreTheSameOnlyWhenTheirDocumentsAre) {
   struct Case {
     std::string a, b;
