@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -684,63 +683,6 @@ Json JsonNode::to_json() const {
     }
   }
   return nullptr;
-}
-
-bool JsonNode::same_value(const JsonNode& other) const {
-  if (kind != other.kind || size != other.size) return false;
-  switch (kind) {
-    case JsonKind::kNull:
-      return true;
-    case JsonKind::kBool:
-      return flag == other.flag;
-    case JsonKind::kInteger:
-      return whole == other.whole;
-    case JsonKind::kUnsigned:
-      return natural == other.natural;
-    case JsonKind::kFloat:
-      return std::bit_cast<std::uint64_t>(real) == std::bit_cast<std::uint64_t>(other.real);
-    case JsonKind::kString:
-      return string() == other.string();
-    case JsonKind::kList:
-    case JsonKind::kObject:
-      return std::equal(members().begin(), members().end(), other.members().begin(),
-                        [](const JsonNode& a, const JsonNode& b) {
-                          return a.key() == b.key() && a.same_value(b);
-                        });
-  }
-  return false;
-}
-
-std::size_t JsonNode::hash() const {
-  std::size_t h = static_cast<std::size_t>(kind);
-  const auto mix = [&h](std::size_t part) { h = (h ^ part) * 0x100000001b3ULL; };
-  switch (kind) {
-    case JsonKind::kNull:
-      break;
-    case JsonKind::kBool:
-      mix(flag ? 1 : 0);
-      break;
-    case JsonKind::kInteger:
-      mix(static_cast<std::size_t>(whole));
-      break;
-    case JsonKind::kUnsigned:
-      mix(static_cast<std::size_t>(natural));
-      break;
-    case JsonKind::kFloat:
-      mix(static_cast<std::size_t>(std::bit_cast<std::uint64_t>(real)));
-      break;
-    case JsonKind::kString:
-      mix(std::hash<std::string_view>{}(string()));
-      break;
-    case JsonKind::kList:
-    case JsonKind::kObject:
-      for (const JsonNode& m : members()) {
-        if (m.key_size > 0) mix(std::hash<std::string_view>{}(m.key()));
-        mix(m.hash());
-      }
-      break;
-  }
-  return h;
 }
 
 JsonKind JsonValue::doc_kind() const {

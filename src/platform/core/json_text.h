@@ -121,10 +121,6 @@ struct JsonNode {
   bool contains(std::string_view name) const { return find(name) != nullptr; }
   // The same value as nlohmann's document.
   Json to_json() const;
-  // Whether `other` makes the same document, number kinds and bits included (1, 1u and 1.0
-  // differ, as do 0.0 and -0.0); `hash` agrees with it.
-  bool same_value(const JsonNode& other) const;
-  std::size_t hash() const;
 };
 
 // A value to read, from nlohmann's document or from a tree's node alike, as nlohmann's document

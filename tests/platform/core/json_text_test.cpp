@@ -386,41 +386,5 @@ TEST(JsonText, ValuesReadFromTheTreeAnswerAsTheirDocuments) {
   }
 }
 
-// Two tree values count as the same only when the codecs would read them alike.
-TEST(JsonText, TreeValuesAreTheSameOnlyWhenTheirDocumentsAre) {
-  struct Case {
-    std::string a, b;
-    bool same;
-  };
-  const std::vector<Case> cases = {
-      {"1", "1", true},
-      {"1", "1.0", false},
-      {"-1", "1", false},
-      {"1", "true", false},
-      {"0.0", "-0.0", false},
-      {"0.5", "5e-1", true},
-      {"null", "null", true},
-      {R"("a")", R"("\u0061")", true},
-      {R"("a")", R"("a ")", false},
-      {"[1, 2]", "[1,2]", true},
-      {"[1, 2]", "[2, 1]", false},
-      {"[1, 2]", "[1, 2, 3]", false},
-      {"[]", "{}", false},
-      {R"({"a": 1, "b": [2]})", R"({"b": [2], "a": 1})", true},
-      {R"({"a": 1})", R"({"b": 1})", false},
-      {R"({"a": 1, "a": 2})", R"({"a": 2})", true},
-      {R"([{"a": "#ffcc00"}])", R"([{"a": "#ffcc01"}])", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.a + " / " + c.b);
-    const JsonTree a(c.a, JsonComments::kRefused);
-    const JsonTree b(c.b, JsonComments::kRefused);
-    EXPECT_EQ(a.root().same_value(b.root()), c.same);
-    if (c.same) {
-      EXPECT_EQ(a.root().hash(), b.root().hash());
-    }
-  }
-}
-
 }  // namespace
 }  // namespace trackpaws
