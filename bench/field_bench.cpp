@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 
 #include "app/autoplay.h"
@@ -45,11 +47,13 @@ Json field_runner(int index) {
 }
 
 // Writes the race scene with `runners` more runners into a folder of its own, beside a copy of
-// the game's prefabs, and returns the scene file.
+// the game's prefabs, and returns the scene file. The folder is this process's, so two benches
+// running at once do not write over each other's scenes.
 fs::path write_field_scene(int runners) {
   const fs::path scenes = TRACKPAWS_SCENES_DIR;
   const fs::path folder =
-      fs::temp_directory_path() / ("trackpaws_field_" + std::to_string(runners));
+      fs::temp_directory_path() /
+      ("trackpaws_field_" + std::to_string(getpid()) + "_" + std::to_string(runners));
   fs::create_directories(folder);
   fs::copy(scenes / "prefabs", folder / "prefabs",
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
@@ -76,13 +80,19 @@ const gameManager* play_to_start(Runtime& runtime, AutoplayRace& race, TapBot& b
 
 // How many runners the game's own race sends off under these options.
 int own_runners(const Options& options) {
-  Runtime runtime;
-  install_game(runtime);
-  register_scene_file(runtime, write_field_scene(0));
-  AutoplayRace race(runtime, options);
-  TapBot bot(runtime, options.tap_rate);
-  if (!play_to_start(runtime, race, bot)) return 0;
-  return static_cast<int>(runtime.scenes().current()->find_components<checkTrigger>().size());
+  const fs::path file = write_field_scene(0);
+  int own = 0;
+  {
+    Runtime runtime;
+    install_game(runtime);
+    register_scene_file(runtime, file);
+    AutoplayRace race(runtime, options);
+    TapBot bot(runtime, options.tap_rate);
+    if (play_to_start(runtime, race, bot))
+      own = static_cast<int>(runtime.scenes().current()->find_components<checkTrigger>().size());
+  }
+  fs::remove_all(file.parent_path());
+  return own;
 }
 
 // A five-lap quick race (level 6) of N runners, the game's own and enough more to make N, the
@@ -121,6 +131,8 @@ void BM_FieldRaceFrame(benchmark::State& state) {
       ++timed_frames;
     }
   }
+  runtime.reset();
+  fs::remove_all(file.parent_path());
   state.counters["per_frame"] =
       benchmark::Counter(timed_frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["per_runner"] = benchmark::Counter(
