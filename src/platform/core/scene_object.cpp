@@ -142,7 +142,7 @@ void SceneObject::refresh_world() const {
   stale_ = false;
 }
 
-// Apart from the look above, which runs for every object up the chain on every ask and so
+// Apart from the look above, which runs for every stale object up the chain on an ask and so
 // stays small.
 [[gnu::noinline]] void SceneObject::rebuild_world(std::uint64_t parent_version) const {
   World& values = world_.values;
