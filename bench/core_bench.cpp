@@ -23,7 +23,7 @@ class Turner : public Component {
  protected:
   void on_tick() override {
     heading_ = std::fmod(heading_ + rate * static_cast<float>(runtime().delta_time()), kTwoPi);
-    object().local_rotation = glm::angleAxis(heading_, glm::vec3(0, 1, 0));
+    object().set_local_rotation(glm::angleAxis(heading_, glm::vec3(0, 1, 0)));
   }
 
  private:
@@ -37,7 +37,8 @@ class Strider : public Component {
 
  protected:
   void on_tick() override {
-    object().local_position += velocity * static_cast<float>(runtime().delta_time());
+    object().set_local_position(object().local_position() +
+                                velocity * static_cast<float>(runtime().delta_time()));
   }
 };
 
@@ -49,13 +50,14 @@ class Hopper : public Component {
  protected:
   void on_tick() override {
     const float dt = static_cast<float>(runtime().delta_time());
-    float& height = object().local_position.y;
+    glm::vec3 position = object().local_position();
     vertical_speed_ -= kGravity * dt;
-    height += vertical_speed_ * dt;
-    if (height < 0.0f) {
-      height = 0.0f;
+    position.y += vertical_speed_ * dt;
+    if (position.y < 0.0f) {
+      position.y = 0.0f;
       vertical_speed_ = lift;
     }
+    object().set_local_position(position);
   }
 
  private:
@@ -70,7 +72,7 @@ void BM_Frame1000Objects3Components(benchmark::State& state) {
   rt.scenes().register_scene("Crowd", [](Scene& scene) {
     for (int i = 0; i < kWalkers; ++i) {
       SceneObject& o = scene.create_object("Walker" + std::to_string(i));
-      o.local_position = glm::vec3(static_cast<float>(i % 40), 0.0f, static_cast<float>(i / 40));
+      o.set_local_position(glm::vec3(static_cast<float>(i % 40), 0.0f, static_cast<float>(i / 40)));
       o.add_component<Turner>().rate = 0.5f + static_cast<float>(i % 7) * 0.25f;
       o.add_component<Strider>();
       o.add_component<Hopper>().lift = 2.0f + static_cast<float>(i % 5) * 0.5f;

@@ -54,7 +54,7 @@ struct Lap {
 
   void run(float seconds) {
     angle = std::fmod(angle + angular_speed * seconds, kTwoPi);
-    object->local_position = on_ring(radius, angle);
+    object->set_local_position(on_ring(radius, angle));
   }
 };
 
@@ -63,9 +63,9 @@ void add_checkpoints(Scene& scene, long& entries) {
     const float angle = kTwoPi * static_cast<float>(i) / kCheckpoints;
     SceneObject& gate = scene.create_object("Checkpoint" + std::to_string(i));
     gate.set_tag("CheckTrigger");
-    gate.local_position = on_ring(kTrackRadius, angle);
+    gate.set_local_position(on_ring(kTrackRadius, angle));
     // Thin along the track, wide across all the lanes.
-    gate.local_rotation = rotation_facing({-std::sin(angle), 0.0f, std::cos(angle)});
+    gate.set_local_rotation(rotation_facing({-std::sin(angle), 0.0f, std::cos(angle)}));
     gate.add_component<EntryTally>(entries);
     auto& box = gate.add_component<BoxCollider>();
     box.size = {8.0f, 3.0f, 0.5f};

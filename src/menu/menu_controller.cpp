@@ -299,8 +299,8 @@ void menuController::CloseGrill() {
 // Each frame closes the frame's scaled time step of the gap, so the gate eases in.
 void menuController::swing_back_grill(float degrees) {
   if (BackGrill)
-    BackGrill->local_rotation = ease_about_x(BackGrill->local_rotation, degrees,
-                                             static_cast<float>(runtime().delta_time()));
+    BackGrill->set_local_rotation(ease_about_x(BackGrill->local_rotation(), degrees,
+                                               static_cast<float>(runtime().delta_time())));
 }
 
 Routine menuController::ChangeMusic() {

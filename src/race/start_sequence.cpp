@@ -16,7 +16,7 @@ namespace {
 // One frame of a gate easing toward `degrees`: the factor is the frame's delta time.
 void ease_gate(SceneObject* gate, float degrees, double dt) {
   if (gate)
-    gate->local_rotation = ease_about_x(gate->local_rotation, degrees, static_cast<float>(dt));
+    gate->set_local_rotation(ease_about_x(gate->local_rotation(), degrees, static_cast<float>(dt)));
 }
 
 }  // namespace

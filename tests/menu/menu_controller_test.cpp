@@ -29,7 +29,7 @@ class MainMenuScene : public ::testing::Test {
     return *rt.scenes().current()->find("MenuController")->get_component<menuController>();
   }
   // How far the back gate has turned from shut, in degrees.
-  float gate_angle() { return glm::degrees(glm::angle(menu().BackGrill->local_rotation)); }
+  float gate_angle() { return glm::degrees(glm::angle(menu().BackGrill->local_rotation())); }
   void run(double seconds) {
     for (int i = 0; i < static_cast<int>(std::lround(seconds / kFrame)); ++i)
       rt.frame(kFrame);
@@ -49,7 +49,7 @@ TEST_F(MainMenuScene, TheBackGateRestsThenEasesOpenAndShutOverThirteenSeconds) {
   }
   EXPECT_GT(last, 170.0f) << "five seconds of easing bring it nearly all the way open";
   // It swings up and out, over the stalls' back.
-  EXPECT_LT((menu().BackGrill->local_rotation * glm::vec3(0, -1, 0)).z, 0.5f);
+  EXPECT_LT((menu().BackGrill->local_rotation() * glm::vec3(0, -1, 0)).z, 0.5f);
   for (int second = 9; second <= 13; ++second) {
     run(1.0);
     EXPECT_LT(gate_angle(), last) << "closing at " << second << " s";

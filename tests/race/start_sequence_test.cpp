@@ -20,7 +20,7 @@ class StartSequenceTest : public RaceFixture {
   std::string digits() { return at("/Canvas/Count/Digits").get_component<UiText>()->text; }
   float runner_z() { return at("/Runner").position().z; }
   float back_gate_angle() {
-    return glm::degrees(glm::angle(at("/DogBox/GrillBack").local_rotation));
+    return glm::degrees(glm::angle(at("/DogBox/GrillBack").local_rotation()));
   }
 
   double t0 = 0.0;
@@ -110,9 +110,9 @@ TEST_F(StartSequenceTest, BackGateEasesOpenThenClosedAndTheFrontGateOpensInTheCo
   run_to(13.0);
   EXPECT_LT(back_gate_angle(), opened / 2);
   EXPECT_FALSE(gm->closeGrill);
-  const glm::quat front_before = at("/DogBox/GrillFront").local_rotation;
+  const glm::quat front_before = at("/DogBox/GrillFront").local_rotation();
   run_to(33.0);
-  const glm::quat front_after = at("/DogBox/GrillFront").local_rotation;
+  const glm::quat front_after = at("/DogBox/GrillFront").local_rotation();
   EXPECT_GT(glm::degrees(glm::angle(front_after)), 90.0f);
   EXPECT_EQ(glm::degrees(glm::angle(front_before)), 0.0f);
 }

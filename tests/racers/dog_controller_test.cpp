@@ -36,7 +36,7 @@ class DogControllerTest : public ::testing::Test, public RacersFixture {
       track.set_points({{0, 0, 0}, {0, 0, race.track_length}});
       SceneObject& runner = scene.create_object("Runner");
       runner.set_tag("Player");
-      runner.local_position = {5, 0, -5};
+      runner.set_local_position({5, 0, -5});
       if (race.with_mover) {
         mover = &runner.add_component<PathMover>();
         mover->path = &track;

@@ -46,11 +46,11 @@ class MoveToPointTest : public ::testing::Test, public RacersFixture {
       loading = &scene.create_object("Loading");
       loading->set_active(false);
       SceneObject& runner = scene.create_object("Runner");
-      runner.local_position = setting.start;
+      runner.set_local_position(setting.start);
       walker = &runner.add_component<moveToPoint>();
       for (std::size_t i = 0; i < setting.way_points.size(); ++i) {
         SceneObject& point = scene.create_object("Point" + std::to_string(i));
-        point.local_position = setting.way_points[i];
+        point.set_local_position(setting.way_points[i]);
         walker->WayPoint.push_back(&point);
       }
       walker->Stop = setting.Stop;

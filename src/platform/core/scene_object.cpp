@@ -52,6 +52,7 @@ void SceneObject::set_parent(SceneObject* parent) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  mark_stale();
   scene_->note_layout_changed();
   update_hierarchy_state();
 }
@@ -120,7 +121,14 @@ glm::mat4 affine_product(const glm::mat4& a, const glm::mat4& b) {
 }
 }  // namespace
 
+void SceneObject::mark_subtree_stale() {
+  stale_ = true;
+  for (SceneObject* child : children_)
+    child->mark_stale();
+}
+
 void SceneObject::refresh_world() const {
+  if (!stale_) return;
   const SceneObject* parent = parent_;
   if (parent) parent->refresh_world();
   const std::uint64_t parent_version = parent ? parent->world_.values.version : 0;
@@ -128,33 +136,34 @@ void SceneObject::refresh_world() const {
   // nearly every look finds them all the same.
   const std::uint64_t differ =
       static_cast<std::uint64_t>(world_.parent != parent) |
-      (world_.parent_version ^ parent_version) | differing_bits(world_.position, local_position) |
-      differing_bits(world_.rotation, local_rotation) | differing_bits(world_.scale, local_scale);
+      (world_.parent_version ^ parent_version) | differing_bits(world_.position, local_position_) |
+      differing_bits(world_.rotation, local_rotation_) | differing_bits(world_.scale, local_scale_);
   if (differ != 0) rebuild_world(parent_version);
+  stale_ = false;
 }
 
-// Apart from the look above, which runs for every object up the chain on every ask and so
+// Apart from the look above, which runs for every stale object up the chain on an ask and so
 // stays small.
 [[gnu::noinline]] void SceneObject::rebuild_world(std::uint64_t parent_version) const {
   World& values = world_.values;
   // Moved, but turned and scaled as before under a parent that stands as before (a runner on a
   // straight): the turned columns and the rotation, made from the same values, stay as they are.
   const bool only_moved = world_.parent == parent_ && world_.parent_version == parent_version &&
-                          same_bits(world_.rotation, local_rotation) &&
-                          same_bits(world_.scale, local_scale);
+                          same_bits(world_.rotation, local_rotation_) &&
+                          same_bits(world_.scale, local_scale_);
   if (only_moved) {
-    const glm::vec4 position(local_position, 1.0f);
+    const glm::vec4 position(local_position_, 1.0f);
     values.matrix[3] = parent_ ? moved(parent_->world_.values.matrix, position) : position;
   } else {
-    const glm::mat4 local = local_matrix(local_position, local_rotation, local_scale);
+    const glm::mat4 local = local_matrix(local_position_, local_rotation_, local_scale_);
     values.matrix = parent_ ? affine_product(parent_->world_.values.matrix, local) : local;
-    values.rotation = parent_ ? parent_->world_.values.rotation * local_rotation : local_rotation;
+    values.rotation = parent_ ? parent_->world_.values.rotation * local_rotation_ : local_rotation_;
     world_.inverse_rotation_current = false;
   }
   world_.inverse_current = false;
-  world_.position = local_position;
-  world_.rotation = local_rotation;
-  world_.scale = local_scale;
+  world_.position = local_position_;
+  world_.rotation = local_rotation_;
+  world_.scale = local_scale_;
   world_.parent = parent_;
   world_.parent_version = parent_version;
   ++values.version;
@@ -182,34 +191,36 @@ const glm::quat& SceneObject::current_inverse_rotation() const {
 }
 
 glm::vec3 SceneObject::position() const {
-  return parent_ ? glm::vec3(parent_->world_matrix() * glm::vec4(local_position, 1.0f))
-                 : local_position;
+  return parent_ ? glm::vec3(parent_->world_matrix() * glm::vec4(local_position_, 1.0f))
+                 : local_position_;
 }
 
 void SceneObject::set_position(const glm::vec3& world) {
-  local_position =
-      parent_ ? glm::vec3(parent_->inverse_world_matrix() * glm::vec4(world, 1.0f)) : world;
+  set_local_position(parent_ ? glm::vec3(parent_->inverse_world_matrix() * glm::vec4(world, 1.0f))
+                             : world);
 }
 
 void SceneObject::set_rotation(const glm::quat& world) {
   if (!parent_) {
-    local_rotation = world;
+    set_local_rotation(world);
     return;
   }
   parent_->refresh_world();
-  local_rotation = parent_->current_inverse_rotation() * world;
+  set_local_rotation(parent_->current_inverse_rotation() * world);
 }
 
 void SceneObject::set_pose(const glm::vec3& world_position, const glm::quat& world_rotation) {
-  if (!parent_) {
-    local_position = world_position;
-    local_rotation = world_rotation;
-    return;
+  if (parent_) {
+    // The parent's world values looked at once, for both inverses.
+    parent_->refresh_world();
+    local_position_ =
+        glm::vec3(parent_->current_inverse_matrix() * glm::vec4(world_position, 1.0f));
+    local_rotation_ = parent_->current_inverse_rotation() * world_rotation;
+  } else {
+    local_position_ = world_position;
+    local_rotation_ = world_rotation;
   }
-  // The parent's world values looked at once, for both inverses.
-  parent_->refresh_world();
-  local_position = glm::vec3(parent_->current_inverse_matrix() * glm::vec4(world_position, 1.0f));
-  local_rotation = parent_->current_inverse_rotation() * world_rotation;
+  mark_stale();
 }
 
 Component& SceneObject::add_component(std::unique_ptr<Component> component,

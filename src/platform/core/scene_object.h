@@ -63,14 +63,25 @@ class SceneObject {
   bool survives_scene_changes() const;
 
   // Transform. Rotations are quaternions; +Z is forward.
-  glm::vec3 local_position{0.0f};
-  glm::quat local_rotation{1.0f, 0.0f, 0.0f, 0.0f};
-  glm::vec3 local_scale{1.0f};
+  const glm::vec3& local_position() const { return local_position_; }
+  void set_local_position(const glm::vec3& position) {
+    local_position_ = position;
+    mark_stale();
+  }
+  const glm::quat& local_rotation() const { return local_rotation_; }
+  void set_local_rotation(const glm::quat& rotation) {
+    local_rotation_ = rotation;
+    mark_stale();
+  }
+  const glm::vec3& local_scale() const { return local_scale_; }
+  void set_local_scale(const glm::vec3& scale) {
+    local_scale_ = scale;
+    mark_stale();
+  }
 
-  // World values are cached: worked out again only once this object's local values, its parent
-  // or the parent's own world values have changed since they were last asked for. Asking costs a
-  // look at the locals of the object and of each parent, so a caller that needs more than one
-  // world value asks for them all at once.
+  // World values are cached: worked out again only once this object's local values or its
+  // parent have changed since they were last asked for. A change marks the object and everything
+  // below it stale, so an ask on an object nothing moved under costs one look at a flag.
   struct World {
     glm::mat4 matrix{1.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -79,7 +90,7 @@ class SceneObject {
     std::uint64_t version = 0;
   };
   const World& world() const {
-    refresh_world();
+    if (stale_) refresh_world();
     return world_.values;
   }
   const glm::mat4& world_matrix() const { return world().matrix; }
@@ -87,7 +98,7 @@ class SceneObject {
   const glm::mat4& inverse_world_matrix() const;
   glm::vec3 position() const;
   void set_position(const glm::vec3& world);
-  glm::quat rotation() const { return parent_ ? world().rotation : local_rotation; }
+  glm::quat rotation() const { return parent_ ? world().rotation : local_rotation_; }
   void set_rotation(const glm::quat& world);
   // Both of the above, the parent's world values looked at once.
   void set_pose(const glm::vec3& world_position, const glm::quat& world_rotation);
@@ -123,7 +134,13 @@ class SceneObject {
   void collect_changes(bool parent_active, std::vector<SceneObject*>& changed);
   void became_active();
   void became_inactive();
-  // Brings the cached world values up to date with the locals and the parents.
+  // Marks this object and everything below it stale; a stale object's descendants are all
+  // stale, so the walk stops at a subtree already marked.
+  void mark_stale() {
+    if (!stale_) mark_subtree_stale();
+  }
+  void mark_subtree_stale();
+  // Brings the cached world values of a stale object up to date with the locals and the parents.
   void refresh_world() const;
   void rebuild_world(std::uint64_t parent_version) const;
   // The inverses of the world values as they stand, each made once for each world value:
@@ -145,6 +162,12 @@ class SceneObject {
     bool inverse_rotation_current = false;
   };
   mutable WorldCache world_;
+  glm::vec3 local_position_{0.0f};
+  glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 local_scale_{1.0f};
+  // Set when the locals or the parent changed, or a parent's world values may have, since the
+  // world values were last brought up to date. New objects have never had them made.
+  mutable bool stale_ = true;
 
   Scene* scene_;
   Runtime* runtime_;  // its scene's, kept here: components ask for it on every tick

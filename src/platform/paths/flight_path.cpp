@@ -19,7 +19,7 @@ void FlightPath::on_tick() {
     built_from_ = positions;
   }
   const float progress = std::clamp(clips->clip_time(clip), 0.0f, 1.0f);
-  object().local_position = curve_.at(progress * curve_.length(), sample_hint_).position;
+  object().set_local_position(curve_.at(progress * curve_.length(), sample_hint_).position);
   const glm::vec3 look = target_at(progress) - object().position();
   if (glm::dot(look, look) > 1e-12f) object().set_rotation(rotation_facing(look));
 }

@@ -64,9 +64,9 @@ const ShapePose& Collider::world_shape_of(const Shape& collider) const {
     shape_.dimensions = now;
     shape_.fields_usable = shape_problem().empty();
   }
-  shape_.position = o.local_position;
-  shape_.rotation = o.local_rotation;
-  shape_.scale = o.local_scale;
+  shape_.position = o.local_position();
+  shape_.rotation = o.local_rotation();
+  shape_.scale = o.local_scale();
   shape_.parent = o.parent();
   shape_.world_version = world ? world->version : 0;
   shape_.center = center;
@@ -83,16 +83,17 @@ inline bool Collider::shape_current(const glm::vec3& dimensions_now,
   if (!shape_.made || shape_.parent != o.parent()) return false;
   // Moves are the common change, so the transform is looked at first.
   const bool placed_alike = world ? shape_.world_version == world->version
-                                  : same_bits(shape_.position, o.local_position) &&
-                                        same_bits(shape_.rotation, o.local_rotation) &&
-                                        same_bits(shape_.scale, o.local_scale);
+                                  : same_bits(shape_.position, o.local_position()) &&
+                                        same_bits(shape_.rotation, o.local_rotation()) &&
+                                        same_bits(shape_.scale, o.local_scale());
   return placed_alike && same_bits(shape_.center, center) &&
          same_size(shape_.dimensions, dimensions_now);
 }
 
 inline glm::vec3 Collider::world_centre(const SceneObject::World* world) const {
   const SceneObject& o = object();
-  if (!world) return o.local_position + glm::mat3_cast(o.local_rotation) * (o.local_scale * center);
+  if (!world)
+    return o.local_position() + glm::mat3_cast(o.local_rotation()) * (o.local_scale() * center);
   return glm::vec3(world->matrix * glm::vec4(center, 1.0f));
 }
 
@@ -116,7 +117,7 @@ Collider::Placed SphereCollider::place_shape(ShapePose& shape,
 // the root of the largest square is the largest root, and one root is taken, not three.
 inline float SphereCollider::largest_scale(const SceneObject::World* world) const {
   if (!world) {
-    const glm::vec3 scale = glm::abs(object().local_scale);
+    const glm::vec3 scale = glm::abs(object().local_scale());
     return std::max({scale.x, scale.y, scale.z});
   }
   const glm::mat4& m = world->matrix;
@@ -135,11 +136,11 @@ const ShapePose& BoxCollider::world_shape() const {
 
 Collider::Placed BoxCollider::place_shape(ShapePose& shape, const SceneObject::World* world) const {
   const SceneObject& o = object();
-  const glm::mat3 axes = glm::mat3_cast(world ? world->rotation : o.local_rotation);
+  const glm::mat3 axes = glm::mat3_cast(world ? world->rotation : o.local_rotation());
   const glm::vec3 scale = world ? glm::vec3(glm::length(glm::vec3(world->matrix[0])),
                                             glm::length(glm::vec3(world->matrix[1])),
                                             glm::length(glm::vec3(world->matrix[2])))
-                                : glm::abs(o.local_scale);
+                                : glm::abs(o.local_scale());
   const ShapePose placed{ShapeKind::Box, world_centre(world), axes, 0.5f * size * scale, 0.0f};
   const bool differs = placed != shape;
   shape = placed;

@@ -128,9 +128,9 @@ SceneObject& Builder::create(const ObjectPlan& o, SceneObject* parent) {
   SceneObject& object = scene_.create_object(std::string(o.name), parent);
   object.set_tag(std::string(o.tag));
   object.set_active(o.active);
-  object.local_position = o.position;
-  object.local_rotation = o.rotation;
-  object.local_scale = o.scale;
+  object.set_local_position(o.position);
+  object.set_local_rotation(o.rotation);
+  object.set_local_scale(o.scale);
   objects_[static_cast<std::size_t>(o.id)] = &object;
   path_of_id_[static_cast<std::size_t>(o.id)] = &o.path;
   for (const ComponentPlan& c : o.components) {

@@ -11,9 +11,9 @@ Json dump_object(const SceneObject& object) {
   Json out = {{"name", object.name()},
               {"tag", object.tag()},
               {"active", object.active_self()},
-              {"position", FieldCodec<glm::vec3>::write(object.local_position)},
-              {"rotation", FieldCodec<glm::quat>::write(object.local_rotation)},
-              {"scale", FieldCodec<glm::vec3>::write(object.local_scale)}};
+              {"position", FieldCodec<glm::vec3>::write(object.local_position())},
+              {"rotation", FieldCodec<glm::quat>::write(object.local_rotation())},
+              {"scale", FieldCodec<glm::vec3>::write(object.local_scale())}};
   if (!object.parent()) out["survives"] = object.survives_scene_changes();
   Json& components = out["components"] = Json::array();
   for (const auto& c : object.components())

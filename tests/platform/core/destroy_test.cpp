@@ -219,7 +219,7 @@ TEST(CoreDestroy, ATriggerCallbackMayDestroyTheOtherSideAndAddAnObject) {
   gate_object.add_component<SphereCollider>().isTrigger = true;
   auto& gate = gate_object.add_component<Gatekeeper>();
   auto& ball = scene.create_object("Ball", k.pup);
-  ball.local_position = {10, 0, 0};
+  ball.set_local_position({10, 0, 0});
   ball.add_component<SphereCollider>();
   gate.act = [&](Component& other) {
     other.object().parent()->destroy();
@@ -229,7 +229,7 @@ TEST(CoreDestroy, ATriggerCallbackMayDestroyTheOtherSideAndAddAnObject) {
   };
   play_frame(k.rt);
   k.rt.state<Journal>().take();
-  ball.local_position = {0, 0, 0};
+  ball.set_local_position({0, 0, 0});
   play_frame(k.rt);
   EXPECT_THAT(k.rt.state<Journal>().take(),
               ElementsAre("frame", "Flag.f created", "Flag.f activated", "Shed.s tick",

@@ -214,20 +214,20 @@ TEST(CoreQueries, WorldTransformsFollowTheParent) {
     rt.frame(1.0 / 60);
     SceneObject& parent = *rt.scenes().find("Parent");
     SceneObject& child = *rt.scenes().find("Child");
-    parent.local_position = c.parent_position;
-    parent.local_rotation = rotation_from_euler(c.parent_euler);
-    parent.local_scale = c.parent_scale;
-    child.local_position = c.child_position;
-    child.local_rotation = rotation_from_euler(c.child_euler);
+    parent.set_local_position(c.parent_position);
+    parent.set_local_rotation(rotation_from_euler(c.parent_euler));
+    parent.set_local_scale(c.parent_scale);
+    child.set_local_position(c.child_position);
+    child.set_local_rotation(rotation_from_euler(c.child_euler));
 
     expect_near(child.position(), c.world_position);
     expect_near(child.forward(), c.world_forward);
 
     // Setting world values back gives the same local ones.
-    const glm::vec3 local = child.local_position;
+    const glm::vec3 local = child.local_position();
     child.set_position(child.position());
     child.set_rotation(child.rotation());
-    expect_near(child.local_position, local);
+    expect_near(child.local_position(), local);
     expect_near(child.forward(), c.world_forward);
     child.set_position({5, 6, 7});
     expect_near(child.position(), {5, 6, 7});
@@ -236,30 +236,30 @@ TEST(CoreQueries, WorldTransformsFollowTheParent) {
 
     // Both at once, as path movers place their runners, land where one after the other does, to
     // the bit, under a parent that is itself turned.
-    rt.scenes().find("Grand")->local_rotation = rotation_from_euler({0, 30, 0});
+    rt.scenes().find("Grand")->set_local_rotation(rotation_from_euler({0, 30, 0}));
     const glm::vec3 to{-2.5f, 0.75f, 9.0f};
     const glm::quat turn = rotation_from_euler({10, 200, 30});
     child.set_position(to);
     child.set_rotation(turn);
-    const glm::vec3 placed_position = child.local_position;
-    const glm::quat placed_rotation = child.local_rotation;
-    child.local_position = glm::vec3(0.0f);
-    child.local_rotation = glm::quat(1, 0, 0, 0);
+    const glm::vec3 placed_position = child.local_position();
+    const glm::quat placed_rotation = child.local_rotation();
+    child.set_local_position(glm::vec3(0.0f));
+    child.set_local_rotation(glm::quat(1, 0, 0, 0));
     child.set_pose(to, turn);
-    EXPECT_TRUE(same_bits(child.local_position, placed_position));
-    EXPECT_TRUE(same_bits(child.local_rotation, placed_rotation));
+    EXPECT_TRUE(same_bits(child.local_position(), placed_position));
+    EXPECT_TRUE(same_bits(child.local_rotation(), placed_rotation));
     expect_near(child.position(), to);
 
     // Placed again after a parent turned, frame after frame, the child lands at the same world
     // place and heading: what was kept of the parents' rotations follows them.
     const glm::vec3 heading = turn * glm::vec3(0, 0, 1);
     for (const float yaw : {75.0f, -40.0f}) {
-      rt.scenes().find("Grand")->local_rotation = rotation_from_euler({0, yaw, 0});
+      rt.scenes().find("Grand")->set_local_rotation(rotation_from_euler({0, yaw, 0}));
       rt.frame(1.0 / 60);
       child.set_pose(to, turn);
       expect_near(child.position(), to);
       expect_near(child.forward(), heading);
-      parent.local_rotation = rotation_from_euler({yaw, 0, 0});
+      parent.set_local_rotation(rotation_from_euler({yaw, 0, 0}));
       rt.frame(1.0 / 60);
       child.set_rotation(turn);
       expect_near(child.forward(), heading);

@@ -46,7 +46,7 @@ TEST_F(FlightPathTest, FliesAtAnEvenPaceLookingAtTheTargetsWhileItsClipPlays) {
 
 TEST_F(FlightPathTest, StaysWhereItIsWithoutItsClip) {
   fly(false);
-  camera->local_position = {3, 4, 5};
+  camera->set_local_position({3, 4, 5});
   run(2.0);
   EXPECT_EQ(camera->position(), glm::vec3(3, 4, 5));
 }

@@ -18,12 +18,12 @@ class FollowCameraTest : public ::testing::Test, public TrackFixture {
     load([&](Scene& scene) {
       player = &scene.create_object("Player");
       player->set_tag("Player");
-      player->local_rotation = rotation_from_euler({0, 90, 0});
+      player->set_local_rotation(rotation_from_euler({0, 90, 0}));
       camera = &scene.create_object("Camera").add_component<FollowCamera>();
       camera->distance = 5.0f;
       camera->height = 2.0f;
       camera->smoothing = smoothing;
-      camera->object().local_position = {0, 10, 30};
+      camera->object().set_local_position({0, 10, 30});
     });
   }
 
@@ -42,8 +42,8 @@ TEST_F(FollowCameraTest, RigidlyTrailsThePlayerAndLooksAtIt) {
   EXPECT_NEAR(glm::distance(camera->object().position(), glm::vec3(-5, 2, 0)), 0.0f, 1e-4f);
   EXPECT_NEAR(look_error(), 0.0f, 1e-5f);
 
-  player->local_position = {10, 0, 0};
-  player->local_rotation = glm::quat(1, 0, 0, 0);
+  player->set_local_position({10, 0, 0});
+  player->set_local_rotation(glm::quat(1, 0, 0, 0));
   frame();
   EXPECT_NEAR(glm::distance(camera->object().position(), glm::vec3(10, 2, -5)), 0.0f, 1e-4f);
   EXPECT_NEAR(look_error(), 0.0f, 1e-5f);
@@ -96,7 +96,7 @@ TEST_F(FollowCameraTest, StaysPutWithNoActivePlayer) {
 
   player->set_tag("Untagged");
   player->set_active(true);
-  player->local_position = {50, 0, 0};
+  player->set_local_position({50, 0, 0});
   frame();
   EXPECT_EQ(camera->object().position(), position);
 }
@@ -106,7 +106,7 @@ TEST_F(FollowCameraTest, StaysPutWithNoActivePlayer) {
 TEST_F(FollowCameraTest, TrailsWhoeverIsThePlayerNow) {
   load_chase(0.0f);
   SceneObject& second = rt.scenes().current()->create_object("Second");
-  second.local_position = {20, 0, 0};
+  second.set_local_position({20, 0, 0});
   frame();
   EXPECT_NEAR(glm::distance(camera->object().position(), glm::vec3(-5, 2, 0)), 0.0f, 1e-4f);
 
@@ -122,7 +122,7 @@ TEST_F(FollowCameraTest, TrailsWhoeverIsThePlayerNow) {
 
   SceneObject& survivor = rt.scenes().survivors().create_object("Survivor");
   survivor.set_tag("Player");
-  survivor.local_position = {0, 0, 40};
+  survivor.set_local_position({0, 0, 40});
   frame();
   EXPECT_NEAR(glm::distance(camera->object().position(), glm::vec3(0, 2, 35)), 0.0f, 1e-4f);
 }

@@ -39,11 +39,11 @@ TEST_F(PathMoverTest, CoversSpeedTimesTimeOfArcLengthOnACurvedClosedTrack) {
   PathMover* runner = nullptr;
   load([&](Scene& scene) {
     SceneObject& track = scene.create_object("Track");
-    track.local_position = centre;
+    track.set_local_position(centre);
     Path& lane = scene.create_object("Lane1", &track).add_component<Path>();
     lane.closed = true;
     for (const glm::vec3& p : circle(24, kRadius, 0.4))
-      scene.create_object("Waypoint", &lane.object()).local_position = p;
+      scene.create_object("Waypoint", &lane.object()).set_local_position(p);
     runner = &add_runner(scene, "Runner", lane, kSpeed);
     runner->loopMode = LoopMode::Loop;
   });
@@ -110,7 +110,7 @@ TEST_F(PathMoverTest, PausesResumesAndChangesSpeedByPhase) {
 
 TEST_F(PathMoverTest, StartAtSpeedZeroPlacesTheRunnerAndWaitsForChangeSpeed) {
   PathMover& runner = load_runner(kStraight, false, 0.0f, [](PathMover& m) {
-    m.object().local_position = {50, 3, 50};
+    m.object().set_local_position({50, 3, 50});
   });
   runner.start();
   run(1.0);
@@ -219,7 +219,7 @@ TEST_F(PathMoverTest, StartsAutomaticallyAtFirstFrameInitialisation) {
     automatic = &add_runner(scene, "Automatic", track, 6.0f);
     automatic->startOnAwake = true;
     manual = &add_runner(scene, "Manual", track, 6.0f);
-    manual->object().local_position = {50, 0, 50};
+    manual->object().set_local_position({50, 0, 50});
   });
 
   // Started before its first tick, it has already taken that frame's step.
@@ -237,7 +237,7 @@ TEST_F(PathMoverTest, FacesAlongThePathOnlyWhenAsked) {
     facing = &add_runner(scene, "Facing", track, 5.0f);
     fixed = &add_runner(scene, "Fixed", track, 5.0f);
     fixed->faceAlongPath = false;
-    fixed->object().local_rotation = turned;
+    fixed->object().set_local_rotation(turned);
   });
   facing->start();
   fixed->start();

@@ -17,9 +17,9 @@ TEST_F(PathTest, PointsAreInThePathObjectsSpaceAndSpeedInWorldUnits) {
   PathMover* runner = nullptr;
   load([&](Scene& scene) {
     Path& track = add_path(scene, "Track", {{0, 0, 0}, {10, 0, 0}}, false);
-    track.object().local_position = {5, 0, 0};
-    track.object().local_rotation = rotation_from_euler({0, 90, 0});
-    track.object().local_scale = glm::vec3(2.0f);
+    track.object().set_local_position({5, 0, 0});
+    track.object().set_local_rotation(rotation_from_euler({0, 90, 0}));
+    track.object().set_local_scale(glm::vec3(2.0f));
     runner = &add_runner(scene, "Runner", track, 4.0f);
   });
   runner->start();
@@ -34,18 +34,18 @@ TEST_F(PathTest, WaypointsAreChildrenInChildOrderAndMovingThemReshapesThePath) {
   SceneObject* last_waypoint = nullptr;
   load([&](Scene& scene) {
     SceneObject& track = scene.create_object("Track");
-    track.local_position = {0, 1, 0};
+    track.set_local_position({0, 1, 0});
     Path& lane = scene.create_object("Lane1", &track).add_component<Path>();
-    scene.create_object("A", &lane.object()).local_position = {0, 0, 0};
+    scene.create_object("A", &lane.object()).set_local_position({0, 0, 0});
     last_waypoint = &scene.create_object("B", &lane.object());
-    last_waypoint->local_position = {10, 0, 0};
+    last_waypoint->set_local_position({10, 0, 0});
     runner = &add_runner(scene, "Runner", lane, 1.0f);
   });
   runner->start();
   run(1.0);
   EXPECT_NEAR(glm::distance(runner->object().position(), glm::vec3(1, 1, 0)), 0.0f, 1e-3f);
 
-  last_waypoint->local_position = {0, 0, 10};
+  last_waypoint->set_local_position({0, 0, 10});
   run(1.0);
   EXPECT_NEAR(glm::distance(runner->object().position(), glm::vec3(0, 1, 2)), 0.0f, 1e-3f);
   EXPECT_NEAR(runner->movement()->path_length, 10.0f, 1e-3f);
@@ -69,7 +69,7 @@ TEST_F(PathTest, EditedPointsAndAMovedParentReshapeThePathForItsMovers) {
   run(1.0);
   EXPECT_NEAR(glm::distance(runner->object().position(), glm::vec3(0, 0, 2)), 0.0f, 1e-3f);
 
-  lane->object().parent()->local_position = {0, 5, 0};
+  lane->object().parent()->set_local_position({0, 5, 0});
   run(1.0);
   EXPECT_NEAR(glm::distance(runner->object().position(), glm::vec3(0, 5, 3)), 0.0f, 1e-3f);
 

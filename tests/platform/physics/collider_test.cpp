@@ -96,7 +96,7 @@ TEST_P(ColliderShapes, EnterWhenTheyMeet) {
   PhysicsFixture physics;
   physics.play([&](Scene& scene) {
     SceneObject& turntable = scene.create_object("Turntable");
-    turntable.local_rotation = rotation_from_euler(shapes.turntable_euler);
+    turntable.set_local_rotation(rotation_from_euler(shapes.turntable_euler));
     Body a = shapes.a;
     a.name = "A";
     Body b = shapes.b;
@@ -117,8 +117,8 @@ TEST(ColliderShapes, ChildrenCarryTheirCollidersWithTheirParent) {
   PhysicsFixture physics;
   physics.play([](Scene& scene) {
     SceneObject& track = scene.create_object("Track");
-    track.local_position = {10, 0, 0};
-    track.local_rotation = rotation_from_euler({0, 90, 0});
+    track.set_local_position({10, 0, 0});
+    track.set_local_rotation(rotation_from_euler({0, 90, 0}));
     add_body(scene, {.name = "Gate", .shape = ShapeKind::Box, .trigger = true, .center = {0, 0, 2}},
              &track);
     add_body(scene, {.name = "Cat", .position = {12, 0, 0}, .radius = 0.1f});
@@ -128,7 +128,7 @@ TEST(ColliderShapes, ChildrenCarryTheirCollidersWithTheirParent) {
   EXPECT_EQ(physics.heard("/Cat"), 1);
   EXPECT_EQ(physics.heard("/Dog"), 0);
 
-  physics.object("/Track").local_position = {0, 0, 0};
+  physics.object("/Track").set_local_position({0, 0, 0});
   physics.frame();
   EXPECT_EQ(physics.heard("/Fox"), 1);
 }
@@ -147,7 +147,7 @@ TEST(ColliderShapes, ChangesAboveTheObjectAndToItsFieldsTakeEffectInTheNextStep)
   });
   EXPECT_EQ(physics.heard("/Grounds/Track/Gate"), 0);
 
-  physics.object("/Grounds").local_position = {5, 0, 0};
+  physics.object("/Grounds").set_local_position({5, 0, 0});
   physics.frame();
   EXPECT_EQ(physics.heard("/Cat"), 1);
 
@@ -169,7 +169,7 @@ TEST(ColliderShapes, ASphereGrowsWithItsLargestWorldScale) {
   PhysicsFixture physics;
   physics.play([](Scene& scene) {
     SceneObject& stand = scene.create_object("Stand");
-    stand.local_rotation = rotation_from_euler({20, 35, -10});
+    stand.set_local_rotation(rotation_from_euler({20, 35, -10}));
     add_body(scene, {.name = "Ball", .radius = 0.75f, .euler = {0, 90, 0}}, &stand);
   });
   SceneObject& stand = physics.object("/Stand");
@@ -179,7 +179,7 @@ TEST(ColliderShapes, ASphereGrowsWithItsLargestWorldScale) {
                                          {1, 0.5f, 3}, {-4, 2, 2},   {2, 2, 2.0000002f}};
   for (const glm::vec3& scale : scales) {
     SCOPED_TRACE(testing::Message() << scale.x << " " << scale.y << " " << scale.z);
-    stand.local_scale = scale;
+    stand.set_local_scale(scale);
     const glm::mat4& m = ball.world_matrix();
     const float longest = std::max(
         {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
@@ -201,7 +201,7 @@ const Regrouping kRegroupings[] = {
     {"MovedUnderItsParent",
      true,
      [](SceneObject& gate, SceneObject&) {
-       gate.local_position = {0, 0, -5};
+       gate.set_local_position({0, 0, -5});
      },
      {10, 0, -5}},
     {"TakenOutOfItsParent",
@@ -221,7 +221,7 @@ TEST_P(ColliderRegrouping, IsWhereItsObjectNowIs) {
   PhysicsFixture physics;
   physics.play([&](Scene& scene) {
     SceneObject& track = scene.create_object("Track");
-    track.local_position = {10, 0, 0};
+    track.set_local_position({10, 0, 0});
     add_body(scene,
              {.name = "Gate", .shape = ShapeKind::Box, .position = {0, 0, 5}, .trigger = true},
              regrouping.under_track ? &track : nullptr);
@@ -287,29 +287,47 @@ const UnusableCase kUnusableCases[] = {
      "BoxCollider on \"/Cat\" is left out of physics: size must be 3 finite numbers of 0 or more, "
      "got [1, -2, 1]"},
     {"PositionNotANumber",
-     [](SceneObject& cat) { cat.local_position.x = std::numeric_limits<float>::quiet_NaN(); },
-     [](SceneObject& cat) { cat.local_position.x = 0.0f; },
+     [](SceneObject& cat) {
+       glm::vec3 position = cat.local_position();
+       position.x = std::numeric_limits<float>::quiet_NaN();
+       cat.set_local_position(position);
+     },
+     [](SceneObject& cat) {
+       glm::vec3 position = cat.local_position();
+       position.x = 0.0f;
+       cat.set_local_position(position);
+     },
      "SphereCollider on \"/Cat\" is left out of physics: its place in the world is not finite"},
     {"BoxTurnedByNotANumber",
      [](SceneObject& cat) {
        cat.add_component<BoxCollider>();
        cat.get_component<SphereCollider>()->set_enabled(false);
-       cat.local_rotation.w = std::numeric_limits<float>::quiet_NaN();
+       glm::quat rotation = cat.local_rotation();
+       rotation.w = std::numeric_limits<float>::quiet_NaN();
+       cat.set_local_rotation(rotation);
      },
-     [](SceneObject& cat) { cat.local_rotation = glm::quat(1, 0, 0, 0); },
+     [](SceneObject& cat) { cat.set_local_rotation(glm::quat(1, 0, 0, 0)); },
      "BoxCollider on \"/Cat\" is left out of physics: its place in the world is not finite"},
     {"ScaledWithoutEnd",
-     [](SceneObject& cat) { cat.local_scale.y = std::numeric_limits<float>::infinity(); },
-     [](SceneObject& cat) { cat.local_scale.y = 1.0f; },
+     [](SceneObject& cat) {
+       glm::vec3 scale = cat.local_scale();
+       scale.y = std::numeric_limits<float>::infinity();
+       cat.set_local_scale(scale);
+     },
+     [](SceneObject& cat) {
+       glm::vec3 scale = cat.local_scale();
+       scale.y = 1.0f;
+       cat.set_local_scale(scale);
+     },
      "SphereCollider on \"/Cat\" is left out of physics: its place in the world is not finite"},
     {"GrownPastTheLargestNumber",
      [](SceneObject& cat) {
        cat.get_component<SphereCollider>()->radius = 3e38f;
-       cat.local_scale = glm::vec3(10.0f);
+       cat.set_local_scale(glm::vec3(10.0f));
      },
      [](SceneObject& cat) {
        cat.get_component<SphereCollider>()->radius = 0.5f;
-       cat.local_scale = glm::vec3(1.0f);
+       cat.set_local_scale(glm::vec3(1.0f));
      },
      "SphereCollider on \"/Cat\" is left out of physics: its place in the world is not finite"},
 };

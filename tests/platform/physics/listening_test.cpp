@@ -35,7 +35,7 @@ std::vector<std::string> counted_and_heard(const DebugLog& log) {
 // A runner that counts the gates it runs through, starting 3 m before the gate at `z` across.
 void add_gate_counting_runner(Scene& scene, const char* name, float z) {
   SceneObject& runner = scene.create_object(name);
-  runner.local_position = {-3, 0, z};
+  runner.set_local_position({-3, 0, z});
   runner.add_component<SphereCollider>().isTrigger = true;
   runner.add_component<GateCounter>();
   runner.add_component<Runner>().velocity = {6, 0, 0};
@@ -54,7 +54,7 @@ void add_gate(Scene& scene) {
 void add_bystanders(Scene& scene, int count, float spacing, float z) {
   for (int i = 0; i < count; ++i) {
     SceneObject& bystander = scene.create_object("Bystander" + std::to_string(i));
-    bystander.local_position = {-4.0f + spacing * static_cast<float>(i), 0, z};
+    bystander.set_local_position({-4.0f + spacing * static_cast<float>(i), 0, z});
     bystander.add_component<SphereCollider>().isTrigger = true;
   }
 }
@@ -142,7 +142,7 @@ const CrowdChange kCrowdChanges[] = {
     {"BystanderJoins",
      [](Scene& scene) {
        SceneObject& late = scene.create_object("Late");
-       late.local_position = {-1.0f, 0, 1.0f};
+       late.set_local_position({-1.0f, 0, 1.0f});
        late.add_component<SphereCollider>().isTrigger = true;
      }},
     {"BystanderSpoiled",
@@ -186,7 +186,7 @@ TEST_P(TriggerListeningChanges, CountFromTheNextStep) {
   PhysicsFixture physics;
   physics.play([&](Scene& scene) {
     SceneObject& runner = scene.create_object("Ann");
-    runner.local_position = {-3, 0, 0};
+    runner.set_local_position({-3, 0, 0});
     runner.add_component<SphereCollider>().isTrigger = true;
     if (change.counter_at_start) runner.add_component<GateCounter>();
     runner.add_component<Runner>().velocity = {6, 0, 0};

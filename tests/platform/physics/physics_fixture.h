@@ -53,9 +53,9 @@ struct Body {
 
 inline SceneObject& add_body(Scene& scene, const Body& body, SceneObject* parent = nullptr) {
   SceneObject& object = scene.create_object(body.name, parent);
-  object.local_position = body.position;
-  object.local_rotation = rotation_from_euler(body.euler);
-  object.local_scale = body.scale;
+  object.set_local_position(body.position);
+  object.set_local_rotation(rotation_from_euler(body.euler));
+  object.set_local_scale(body.scale);
   object.add_component<TriggerProbe>();
   Collider* collider = nullptr;
   if (body.shape == ShapeKind::Sphere) {

@@ -113,7 +113,9 @@ TEST_F(OffscreenRenderTest, AShapeThatMovesOrChangesColourShowsAsItNowIs) {
     return count > 200 ? static_cast<int>(sum / count) : -1;
   };
   ASSERT_NEAR(reddest_column(), kSize.x / 2, 20) << "the crate should start in the middle";
-  crate.local_position.x = -2.0f;  // the camera looks along +z: to the left of the picture
+  glm::vec3 position = crate.local_position();
+  position.x = -2.0f;  // the camera looks along +z: to the left of the picture
+  crate.set_local_position(position);
   picture = draw();
   EXPECT_LT(reddest_column(), kSize.x / 2 - 60) << "the crate should have moved left";
   for (int frame = 0; frame < 60; ++frame)
@@ -138,7 +140,7 @@ TEST_F(OffscreenRenderTest, TheLabelIsDrawnInsideItsRectangle) {
 }
 
 TEST_F(OffscreenRenderTest, TheWorldFollowsTheActiveCameraUnderTheUi) {
-  rt.scenes().current()->object_at("/Camera")->local_rotation = rotation_from_euler({-60, 0, 0});
+  rt.scenes().current()->object_at("/Camera")->set_local_rotation(rotation_from_euler({-60, 0, 0}));
   picture = draw();
   // Looking up: sky fills the middle where the crate was, and the label stays where it was.
   const glm::ivec3 middle = pixel(kSize.x / 2, kSize.y / 2);
@@ -151,7 +153,7 @@ TEST_F(OffscreenRenderTest, TheWorldFollowsTheActiveCameraUnderTheUi) {
 // the red crate stood in the middle) may be left there.
 TEST_F(OffscreenRenderTest, TheSkyShowsBelowTheHorizonPastTheGroundsEdge) {
   // Three metres short of the ground's far edge, looking past it, the crate behind.
-  rt.scenes().current()->object_at("/Camera")->local_position = {0, 2, 17};
+  rt.scenes().current()->object_at("/Camera")->set_local_position({0, 2, 17});
   picture = draw();
   int red_pixels = 0;
   for (int y = 0; y < kSize.y; ++y) {

@@ -67,20 +67,20 @@ TEST_F(RaceSceneRenderTest, TheGrillesSwingWithTheirGates) {
   // The follow camera looks along the lanes through the front gate's place.
   const glm::quat shut(1.0f, 0.0f, 0.0f, 0.0f);
   const glm::quat open = glm::angleAxis(glm::radians(-180.0f), glm::vec3(1, 0, 0));
-  at("/DogBox/GrillBack").local_rotation = shut;
-  at("/DogBox/GrillFront").local_rotation = shut;
+  at("/DogBox/GrillBack").set_local_rotation(shut);
+  at("/DogBox/GrillFront").set_local_rotation(shut);
   const Picture front_shut = draw();
-  at("/DogBox/GrillFront").local_rotation = open;
+  at("/DogBox/GrillFront").set_local_rotation(open);
   const Picture front_open = draw();
   EXPECT_GT(differing(front_shut, front_open), kSize.x * kSize.y / 50)
       << "the front grille should swing up out of the way with its gate";
-  at("/DogBox/GrillFront").local_rotation = shut;
+  at("/DogBox/GrillFront").set_local_rotation(shut);
   EXPECT_LE(differing(front_shut, draw()), 20) << "shut again, the grille should be back";
 
   // The back grille swings with its own gate only.
-  at("/DogBox/GrillBack").local_rotation = open;
+  at("/DogBox/GrillBack").set_local_rotation(open);
   const Picture back_open = draw();
-  at("/DogBox/GrillBack").local_rotation = shut;
+  at("/DogBox/GrillBack").set_local_rotation(shut);
   EXPECT_GT(differing(back_open, draw()), 0) << "the back grille should swing with its gate";
   EXPECT_LE(differing(front_shut, draw()), 20);
 }

@@ -117,7 +117,9 @@ TEST_F(ShapeSetRenderTest, RowsFollowTheirObjectAndTheirOwnChanges) {
   load(kRows);
   const Picture start = frame();
   ASSERT_GT(red_column(start), 0) << "the red box should be in the picture";
-  set().local_position.x += 1.5f;  // the camera looks along +z: to the right of the picture
+  glm::vec3 position = set().local_position();
+  position.x += 1.5f;  // the camera looks along +z: to the right of the picture
+  set().set_local_position(position);
   const int moved = red_column(frame());
   EXPECT_GT(moved, red_column(start) + 50) << "the rows should move with their object";
   for (int i = 0; i < 60; ++i)

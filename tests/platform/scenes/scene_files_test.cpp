@@ -52,9 +52,9 @@ void build_gallery(Scene& s) {
   rt.resources().add(std::make_unique<Chime>("Click", 0.2f));
   SceneObject& manager = s.create_object("Manager");
   manager.set_tag("GameController");
-  manager.local_position = {1, 2, 3};
-  manager.local_rotation = rotation_from_euler({0, 90, 0});
-  manager.local_scale = {2, 2, 2};
+  manager.set_local_position({1, 2, 3});
+  manager.set_local_rotation(rotation_from_euler({0, 90, 0}));
+  manager.set_local_scale({2, 2, 2});
   manager.set_survives_scene_changes(true);
   SceneObject& canvas = s.create_object("Canvas");
   SceneObject& panel = s.create_object("PausePanel", &canvas);

@@ -43,7 +43,7 @@ void expect_race_built(Runtime& runtime) {
   EXPECT_EQ(clock->count, 3);
   EXPECT_EQ(clock->target, lead);
   EXPECT_EQ(lead->get_component<Probe>()->partner, clock);
-  EXPECT_EQ(lead->local_position, glm::vec3(1, 0, 2));
+  EXPECT_EQ(lead->local_position(), glm::vec3(1, 0, 2));
 }
 
 TEST(SharedSceneFolder, RuntimesOnManyThreadsLoadTheirOwnScenesFromOneReading) {

@@ -71,8 +71,8 @@ TEST_F(ViewTest, CameraLooksAlongItsForward) {
   Camera* camera = nullptr;
   load("Race", [&](Scene& scene) {
     camera = &add_camera(scene, "Main", 0);
-    camera->object().local_position = {0.0f, 2.0f, 0.0f};
-    camera->object().local_rotation = rotation_from_euler({0.0f, 90.0f, 0.0f});
+    camera->object().set_local_position({0.0f, 2.0f, 0.0f});
+    camera->object().set_local_rotation(rotation_from_euler({0.0f, 90.0f, 0.0f}));
   });
   const glm::mat4 to_clip = camera->projection_matrix(16.0f / 9.0f) * camera->view_matrix();
   auto on_screen = [&](glm::vec3 world) {
