@@ -75,14 +75,17 @@ void PathMover::start() {
   movement_->looping = loopMode == LoopMode::Loop;
   movement_->path_length = spline->length();
   place(*spline);
+  follow_work();
 }
 
 void PathMover::pause() {
   if (movement_) movement_->paused = true;
+  follow_work();
 }
 
 void PathMover::resume() {
   if (movement_) movement_->paused = false;
+  follow_work();
 }
 
 void PathMover::change_speed(float new_speed) {
@@ -93,6 +96,7 @@ void PathMover::change_speed(float new_speed) {
 
 void PathMover::kill() {
   movement_.reset();
+  follow_work();
 }
 
 void PathMover::on_start() {
@@ -106,6 +110,17 @@ void PathMover::on_start() {
 void PathMover::on_tick() {
   if (extensions_ticking_ > 0) tick_extensions();
   advance(runtime().delta_time());
+  if (!has_frame_work()) stop_ticking();
+}
+
+// A paused, finished or unstarted mover whose extensions rest would do nothing in a frame: it
+// leaves the tick list until a start, a resume or a new extension gives it work again.
+void PathMover::follow_work() {
+  if (has_frame_work()) {
+    resume_ticking();
+  } else {
+    stop_ticking();
+  }
 }
 
 void PathMover::tick_extensions() {
@@ -126,6 +141,7 @@ void PathMover::make_missing_extensions() {
   while (extensions_.size() < added.size()) {
     extensions_.push_back(added.make(extensions_.size()));
     ++extensions_ticking_;
+    resume_ticking();
   }
 }
 
