@@ -109,14 +109,17 @@ void PathMover::on_start() {
 
 void PathMover::on_tick() {
   if (extensions_ticking_ > 0) tick_extensions();
-  advance(runtime().delta_time());
-  if (!has_frame_work()) stop_ticking();
+  if (is_playing()) {
+    advance(runtime().delta_time());
+  } else if (extensions_ticking_ == 0) {
+    stop_ticking();
+  }
 }
 
 // A paused, finished or unstarted mover whose extensions rest would do nothing in a frame: it
 // leaves the tick list until a start, a resume or a new extension gives it work again.
 void PathMover::follow_work() {
-  if (has_frame_work()) {
+  if (extensions_ticking_ > 0 || is_playing()) {
     resume_ticking();
   } else {
     stop_ticking();
@@ -169,7 +172,7 @@ bool PathMover::accepts_speed(float value, float instead) {
 
 // In line in the frame tick, as is placing: every moving runner goes through them each frame.
 inline void PathMover::advance(double seconds) {
-  if (!is_playing() || !path) return;
+  if (!path) return;
   const double step = movement_->speed * seconds;
   if (step <= 0.0) return;
   const PathSpline& spline = path->spline();

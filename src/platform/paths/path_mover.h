@@ -138,12 +138,12 @@ class PathMover : public Component {
   PathMoverExtension& extension(std::type_index type);
   void make_missing_extensions();
   void tick_extensions();
-  bool has_frame_work() const { return extensions_ticking_ > 0 || is_playing(); }
   void follow_work();
   // The spline to follow, or nullptr with a log line saying why not.
   const PathSpline* spline_to_start();
   // False, with a log line naming the speed it keeps going at instead, for a negative speed.
   bool accepts_speed(float value, float instead);
+  // One frame's step of a playing movement.
   void advance(double seconds);
   void place(const PathSpline& spline);
   std::string describe() const;
