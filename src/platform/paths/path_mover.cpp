@@ -99,6 +99,13 @@ void PathMover::kill() {
   follow_work();
 }
 
+void PathMover::wake(PathMoverExtension& extension) {
+  if (!extension.resting_) return;
+  extension.resting_ = false;
+  ++extensions_ticking_;
+  resume_ticking();
+}
+
 void PathMover::on_start() {
   make_missing_extensions();
   bool may_start = true;

@@ -59,8 +59,8 @@ class PathMoverExtension {
   // starting by itself, whatever its startOnAwake says.
   virtual bool on_start(PathMover& /*mover*/) { return true; }
   // From the mover's frame tick, before it advances: true while it has per-frame work left.
-  // Once it answers false it is not called again, and a mover whose extensions all rest
-  // spends nothing on them.
+  // Once it answers false it is not called again until the mover wakes it, and a mover whose
+  // extensions all rest spends nothing on them.
   virtual bool on_tick(PathMover& /*mover*/) { return false; }
 
  private:
@@ -115,6 +115,8 @@ class PathMover : public Component {
   void change_speed(float new_speed);
   // Drops the movement where it stands.
   void kill();
+  // One of this mover's extensions that rests is called again from the mover's next tick.
+  void wake(PathMoverExtension& extension);
 
   bool has_movement() const { return movement_.has_value(); }
   bool is_active() const { return movement_ && !movement_->complete; }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
+#include "platform/core/probe.h"
 #include "platform/core/rotation.h"
 #include "platform/core/same_bits.h"
 #include "platform/paths/track_fixture.h"
@@ -321,21 +322,12 @@ TEST_F(PathMoverTest, RefusesWhatItCannotFollowWithALogLine) {
   }
 }
 
-// Does what it is given on its next tick, once.
-class Coach : public Component {
- public:
-  std::function<void()> on_next_tick;
-
- protected:
-  void on_tick() override {
-    if (on_next_tick) std::exchange(on_next_tick, {})();
-  }
-};
+using core_test::Probe;
 
 struct RejoinCase {
   std::string name;
   // Given the runner and the coaches ticking before and after it in scene order.
-  std::function<void(PathMover&, Coach&, Coach&)> act;
+  std::function<void(PathMover&, Probe&, Probe&)> act;
   double moved_that_frame;  // in frames' worth of distance, beyond where the pause left it
   double moved_next_frame;
   bool playing;
@@ -345,31 +337,31 @@ struct RejoinCase {
 // the very frame a walk over every component would have moved it.
 TEST_F(PathMoverTest, APausedMoverMovesOnInTheFrameItIsGivenWorkAgain) {
   constexpr float kSpeed = 6.0f;
-  auto resume = [](PathMover& m, Coach&, Coach&) { m.resume(); };
+  auto resume = [](PathMover& m, Probe&, Probe&) { m.resume(); };
   const std::vector<RejoinCase> cases = {
       {"resumed between frames", resume, 1, 2, true},
       {"resumed by a tick before its place",
-       [](PathMover& m, Coach& before, Coach&) { before.on_next_tick = [&m] { m.resume(); }; }, 1,
+       [](PathMover& m, Probe& before, Probe&) { before.on_next_tick = [&m] { m.resume(); }; }, 1,
        2, true},
       {"resumed by a tick after its place",
-       [](PathMover& m, Coach&, Coach& after) { after.on_next_tick = [&m] { m.resume(); }; }, 0, 1,
+       [](PathMover& m, Probe&, Probe& after) { after.on_next_tick = [&m] { m.resume(); }; }, 0, 1,
        true},
-      {"left paused", [](PathMover&, Coach&, Coach&) {}, 0, 0, false},
+      {"left paused", [](PathMover&, Probe&, Probe&) {}, 0, 0, false},
       {"deactivated while paused and reactivated",
-       [](PathMover& m, Coach&, Coach&) {
+       [](PathMover& m, Probe&, Probe&) {
          m.object().set_active(false);
          m.object().set_active(true);
        },
        0, 0, false},
       {"deactivated while paused, resumed, then reactivated",
-       [](PathMover& m, Coach&, Coach& after) {
+       [](PathMover& m, Probe&, Probe& after) {
          m.object().set_active(false);
          m.resume();
          after.on_next_tick = [&m] { m.object().set_active(true); };
        },
        0, 1, true},
       {"paused again at once",
-       [](PathMover& m, Coach&, Coach&) {
+       [](PathMover& m, Probe&, Probe&) {
          m.resume();
          m.pause();
        },
@@ -379,12 +371,12 @@ TEST_F(PathMoverTest, APausedMoverMovesOnInTheFrameItIsGivenWorkAgain) {
     SCOPED_TRACE(c.name);
     TrackFixture track;
     PathMover* runner = nullptr;
-    Coach* before = nullptr;
-    Coach* after = nullptr;
+    Probe* before = nullptr;
+    Probe* after = nullptr;
     track.load([&](Scene& scene) {
-      before = &scene.create_object("Before").add_component<Coach>();
+      before = &scene.create_object("Before").add_component<Probe>("coach");
       runner = &add_runner(scene, "Runner", add_path(scene, "Track", kStraight, false), kSpeed);
-      after = &scene.create_object("After").add_component<Coach>();
+      after = &scene.create_object("After").add_component<Probe>("coach");
     });
     runner->start();
     track.run(0.5);
