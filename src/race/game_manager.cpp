@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "ads/ad_manager.h"
 #include "menu/race_mode.h"
@@ -75,6 +76,40 @@ T* level_entry(std::vector<T>& table, int level) {
 }
 
 }  // namespace
+
+StartFlag::~StartFlag() {
+  for (StartListener* listener : listeners_)
+    listener->heard_ = nullptr;
+}
+
+StartFlag& StartFlag::operator=(bool started) {
+  const bool starts = started && !started_;
+  started_ = started;
+  if (starts) {
+    // A told listener may listen again: it hears the next start.
+    for (StartListener* listener : std::exchange(listeners_, {})) {
+      listener->heard_ = nullptr;
+      listener->on_race_started();
+    }
+  }
+  return *this;
+}
+
+void StartFlag::listen(StartListener& listener) {
+  if (listener.heard_ == this) return;
+  if (listener.heard_) listener.heard_->forget(listener);
+  listener.heard_ = this;
+  listeners_.push_back(&listener);
+}
+
+void StartFlag::forget(StartListener& listener) {
+  std::erase(listeners_, &listener);
+  listener.heard_ = nullptr;
+}
+
+StartListener::~StartListener() {
+  if (heard_) heard_->forget(*this);
+}
 
 gameManager* find_game_manager(Runtime& runtime) {
   Scene* scene = runtime.scenes().current();

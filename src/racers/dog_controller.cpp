@@ -77,13 +77,19 @@ Routine DogController::SlowDown() {
     t = duration > 0.0f ? t + runtime().delta_time() / duration : 1.0;
     currentSpeed = speed + (topSpeed * 0.5f - speed) * static_cast<float>(std::min(t, 1.0));
     move->change_speed(currentSpeed);
-    if (currentSpeed > 0.0f && animations) {
-      animations->play("Run");
-      animations->set_speed("Run", 1.0f);
-    }
+    if (currentSpeed > 0.0f && animations) keep_running_clip();
     follow_speed_with_sound();
     co_await next_frame();
   } while (t < 1.0);
+}
+
+void DogController::keep_running_clip() {
+  // Granted last time and nothing changed since: asking again would change nothing.
+  if (animations == run_granted_by_ && animations->changes() == run_granted_at_) return;
+  const bool played = animations->play("Run");
+  const bool sped = animations->set_speed("Run", 1.0f);
+  run_granted_by_ = played && sped ? animations : nullptr;
+  run_granted_at_ = animations->changes();
 }
 
 void DogController::follow_speed_with_sound() {

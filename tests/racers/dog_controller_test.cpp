@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -318,6 +319,40 @@ TEST_F(DogControllerTest, PitchAndVolumeFollowTheSpeed) {
     EXPECT_NEAR(sound->pitch(), c.pitch_after, 1e-5f);
     EXPECT_NEAR(sound->volume(), c.volume_after, 1e-5f);
     EXPECT_FALSE(sound->is_playing());
+  }
+}
+
+// Through the slow-down the runner plays "Run" alone at speed 1, whatever changed its clips
+// between two of its frames.
+TEST_F(DogControllerTest, SlowDownPutsBackTheRunClipWhateverChangedItsClips) {
+  const std::vector<std::pair<std::string, std::function<void(ClipPlayer&)>>> changes = {
+      {"another clip played", [](ClipPlayer& c) { c.play("Walk"); }},
+      {"a cross-fade begun", [](ClipPlayer& c) { c.cross_fade("Walk", 1.0f); }},
+      {"stopped", [](ClipPlayer& c) { c.stop(); }},
+      {"its speed set", [](ClipPlayer& c) { c.set_speed("Run", 3.0f); }},
+      {"the clips edited", [](ClipPlayer& c) { c.edit_clips()[0].speed = 2.0f; }},
+      {"switched off and on",
+       [](ClipPlayer& c) {
+         c.set_enabled(false);
+         c.set_enabled(true);
+       }},
+  };
+  load_race();
+  manager->gameStart = true;
+  control->slowTime = 10.0f;  // the slow-down lasts the whole test
+  tap();
+  frames(2);
+  auto run_speed = [&] { return clips->clips()[0].speed; };
+  ASSERT_EQ(clips->clips()[0].name, "Run");
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(clips->playing_clip(), "Run");
+    change(*clips);
+    frame();
+    EXPECT_EQ(clips->playing_clip(), "Run");
+    EXPECT_EQ(clips->clip_weight("Run"), 1.0f);
+    EXPECT_FALSE(clips->is_playing("Walk"));
+    EXPECT_EQ(run_speed(), 1.0f);
   }
 }
 

@@ -71,6 +71,7 @@ bool ClipPlayer::play_queued(std::string_view name) {
   if (!clip) return false;
   if (is_playing()) {
     queue_.emplace_back(clip->name);
+    ++changes_;
   } else {
     play_alone(*clip);
   }
@@ -81,6 +82,7 @@ bool ClipPlayer::cross_fade(std::string_view name, float fade_length) {
   const AnimationClip* clip = playable(name, "cross-fade to");
   if (!clip) return false;
   queue_.clear();
+  ++changes_;
   if (!(fade_length > 0.0f)) {
     play_alone(*clip);
     return true;
@@ -98,6 +100,7 @@ bool ClipPlayer::cross_fade(std::string_view name, float fade_length) {
 }
 
 void ClipPlayer::stop() {
+  ++changes_;
   tracks_.clear();
   queue_.clear();
   main_.clear();
@@ -105,14 +108,18 @@ void ClipPlayer::stop() {
 
 bool ClipPlayer::set_speed(std::string_view name, float speed) {
   AnimationClip* clip = find_clip(name);
-  if (clip) clip->speed = speed > 0.0f ? speed : 0.0f;
-  return clip != nullptr;
+  if (!clip) return false;
+  clip->speed = speed > 0.0f ? speed : 0.0f;
+  ++changes_;
+  return true;
 }
 
 bool ClipPlayer::set_wrap(std::string_view name, WrapMode wrap) {
   AnimationClip* clip = find_clip(name);
-  if (clip) clip->wrap = wrap;
-  return clip != nullptr;
+  if (!clip) return false;
+  clip->wrap = wrap;
+  ++changes_;
+  return true;
 }
 
 float ClipPlayer::clip_time(std::string_view name) const {
@@ -163,6 +170,7 @@ void ClipPlayer::on_tick() {
 }
 
 void ClipPlayer::drop_ended_tracks() {
+  ++changes_;
   std::erase_if(tracks_, [](const Track& track) { return track.ended; });
   if (!find_track(main_)) main_.clear();
   start_queued();
@@ -229,6 +237,7 @@ void ClipPlayer::play_alone(const AnimationClip& clip) {
   kept.clip = &clip;
   kept.clips_version = clips_version_;
   if (main_ != clip.name) main_ = clip.name;
+  ++changes_;
   resume_ticking();
 }
 

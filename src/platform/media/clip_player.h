@@ -51,8 +51,12 @@ class ClipPlayer : public Component {
   // The clips, to change in place: the playing clips are looked up again from now on.
   std::vector<AnimationClip>& edit_clips() {
     ++clips_version_;
+    ++changes_;
     return clips_;
   }
+  // Grows with every change to what plays, to the queue or to the clips (a caller's or a clip's
+  // end). While it stays the same, asking again for what was granted last changes nothing.
+  std::uint64_t changes() const { return changes_; }
 
   // Plays the clip at full weight and stops the others and the queue; a clip already playing
   // goes on from where it is. False, with a log line, for an unknown name or while disabled.
@@ -118,6 +122,7 @@ class ClipPlayer : public Component {
 
   std::vector<AnimationClip> clips_;
   std::uint64_t clips_version_ = 1;
+  std::uint64_t changes_ = 1;
   std::vector<Track> tracks_;
   std::deque<std::string> queue_;
   std::string main_;

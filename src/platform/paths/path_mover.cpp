@@ -75,14 +75,17 @@ void PathMover::start() {
   movement_->looping = loopMode == LoopMode::Loop;
   movement_->path_length = spline->length();
   place(*spline);
+  follow_work();
 }
 
 void PathMover::pause() {
   if (movement_) movement_->paused = true;
+  follow_work();
 }
 
 void PathMover::resume() {
   if (movement_) movement_->paused = false;
+  follow_work();
 }
 
 void PathMover::change_speed(float new_speed) {
@@ -93,6 +96,14 @@ void PathMover::change_speed(float new_speed) {
 
 void PathMover::kill() {
   movement_.reset();
+  follow_work();
+}
+
+void PathMover::wake(PathMoverExtension& extension) {
+  if (!extension.resting_) return;
+  extension.resting_ = false;
+  ++extensions_ticking_;
+  resume_ticking();
 }
 
 void PathMover::on_start() {
@@ -105,7 +116,21 @@ void PathMover::on_start() {
 
 void PathMover::on_tick() {
   if (extensions_ticking_ > 0) tick_extensions();
-  advance(runtime().delta_time());
+  if (is_playing()) {
+    advance(runtime().delta_time());
+  } else if (extensions_ticking_ == 0) {
+    stop_ticking();
+  }
+}
+
+// A paused, finished or unstarted mover whose extensions rest would do nothing in a frame: it
+// leaves the tick list until a start, a resume or a new extension gives it work again.
+void PathMover::follow_work() {
+  if (extensions_ticking_ > 0 || is_playing()) {
+    resume_ticking();
+  } else {
+    stop_ticking();
+  }
 }
 
 void PathMover::tick_extensions() {
@@ -126,6 +151,7 @@ void PathMover::make_missing_extensions() {
   while (extensions_.size() < added.size()) {
     extensions_.push_back(added.make(extensions_.size()));
     ++extensions_ticking_;
+    resume_ticking();
   }
 }
 
@@ -153,7 +179,7 @@ bool PathMover::accepts_speed(float value, float instead) {
 
 // In line in the frame tick, as is placing: every moving runner goes through them each frame.
 inline void PathMover::advance(double seconds) {
-  if (!is_playing() || !path) return;
+  if (!path) return;
   const double step = movement_->speed * seconds;
   if (step <= 0.0) return;
   const PathSpline& spline = path->spline();

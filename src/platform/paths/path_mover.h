@@ -59,8 +59,8 @@ class PathMoverExtension {
   // starting by itself, whatever its startOnAwake says.
   virtual bool on_start(PathMover& /*mover*/) { return true; }
   // From the mover's frame tick, before it advances: true while it has per-frame work left.
-  // Once it answers false it is not called again, and a mover whose extensions all rest
-  // spends nothing on them.
+  // Once it answers false it is not called again until the mover wakes it, and a mover whose
+  // extensions all rest spends nothing on them.
   virtual bool on_tick(PathMover& /*mover*/) { return false; }
 
  private:
@@ -115,6 +115,8 @@ class PathMover : public Component {
   void change_speed(float new_speed);
   // Drops the movement where it stands.
   void kill();
+  // One of this mover's extensions that rests is called again from the mover's next tick.
+  void wake(PathMoverExtension& extension);
 
   bool has_movement() const { return movement_.has_value(); }
   bool is_active() const { return movement_ && !movement_->complete; }
@@ -138,10 +140,12 @@ class PathMover : public Component {
   PathMoverExtension& extension(std::type_index type);
   void make_missing_extensions();
   void tick_extensions();
+  void follow_work();
   // The spline to follow, or nullptr with a log line saying why not.
   const PathSpline* spline_to_start();
   // False, with a log line naming the speed it keeps going at instead, for a negative speed.
   bool accepts_speed(float value, float instead);
+  // One frame's step of a playing movement.
   void advance(double seconds);
   void place(const PathSpline& spline);
   std::string describe() const;

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
+#include "platform/core/probe.h"
 #include "platform/core/rotation.h"
 #include "platform/core/same_bits.h"
 #include "platform/paths/track_fixture.h"
@@ -317,6 +319,110 @@ TEST_F(PathMoverTest, RefusesWhatItCannotFollowWithALogLine) {
 
     EXPECT_TRUE(track.rt.log().contains(c.log_line));
     EXPECT_EQ(runner->has_movement(), c.has_movement);
+  }
+}
+
+using core_test::Probe;
+
+struct RejoinCase {
+  std::string name;
+  // Given the runner and the coaches ticking before and after it in scene order.
+  std::function<void(PathMover&, Probe&, Probe&)> act;
+  double moved_that_frame;  // in frames' worth of distance, beyond where the pause left it
+  double moved_next_frame;
+  bool playing;
+};
+
+// A paused mover does nothing in a frame; given work again, it moves on from where it stood, in
+// the very frame a walk over every component would have moved it.
+TEST_F(PathMoverTest, APausedMoverMovesOnInTheFrameItIsGivenWorkAgain) {
+  constexpr float kSpeed = 6.0f;
+  auto resume = [](PathMover& m, Probe&, Probe&) { m.resume(); };
+  const std::vector<RejoinCase> cases = {
+      {"resumed between frames", resume, 1, 2, true},
+      {"resumed by a tick before its place",
+       [](PathMover& m, Probe& before, Probe&) { before.on_next_tick = [&m] { m.resume(); }; }, 1,
+       2, true},
+      {"resumed by a tick after its place",
+       [](PathMover& m, Probe&, Probe& after) { after.on_next_tick = [&m] { m.resume(); }; }, 0, 1,
+       true},
+      {"left paused", [](PathMover&, Probe&, Probe&) {}, 0, 0, false},
+      {"deactivated while paused and reactivated",
+       [](PathMover& m, Probe&, Probe&) {
+         m.object().set_active(false);
+         m.object().set_active(true);
+       },
+       0, 0, false},
+      {"deactivated while paused, resumed, then reactivated",
+       [](PathMover& m, Probe&, Probe& after) {
+         m.object().set_active(false);
+         m.resume();
+         after.on_next_tick = [&m] { m.object().set_active(true); };
+       },
+       0, 1, true},
+      {"paused again at once",
+       [](PathMover& m, Probe&, Probe&) {
+         m.resume();
+         m.pause();
+       },
+       0, 0, false},
+  };
+  for (const RejoinCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrackFixture track;
+    PathMover* runner = nullptr;
+    Probe* before = nullptr;
+    Probe* after = nullptr;
+    track.load([&](Scene& scene) {
+      before = &scene.create_object("Before").add_component<Probe>("coach");
+      runner = &add_runner(scene, "Runner", add_path(scene, "Track", kStraight, false), kSpeed);
+      after = &scene.create_object("After").add_component<Probe>("coach");
+    });
+    runner->start();
+    track.run(0.5);
+    runner->pause();
+    track.run(0.5);
+    const double paused_at = distance(*runner);
+    const double step = kSpeed * TrackFixture::kFrame;
+
+    c.act(*runner, *before, *after);
+    track.frame();
+    EXPECT_NEAR(distance(*runner), paused_at + c.moved_that_frame * step, 1e-9);
+    track.frame();
+    EXPECT_NEAR(distance(*runner), paused_at + c.moved_next_frame * step, 1e-9);
+    EXPECT_NEAR(runner->object().position().x, distance(*runner), 1e-4);
+    EXPECT_EQ(runner->is_playing(), c.playing);
+  }
+}
+
+// A mover that has finished, been killed or never started rests until started again.
+TEST_F(PathMoverTest, AFinishedOrKilledMoverStartsAgainFromTheStart) {
+  const std::vector<std::pair<std::string, std::function<void(PathMover&, TrackFixture&)>>> ends = {
+      {"finished", [](PathMover&, TrackFixture& t) { t.run(11.0); }},
+      {"killed",
+       [](PathMover& m, TrackFixture& t) {
+         t.run(2.0);
+         m.kill();
+         t.run(1.0);
+       }},
+      {"never started", [](PathMover&, TrackFixture&) {}},
+  };
+  for (const auto& [name, end] : ends) {
+    SCOPED_TRACE(name);
+    TrackFixture track;
+    PathMover* runner = nullptr;
+    track.load([&](Scene& scene) {
+      runner = &add_runner(scene, "Runner", add_path(scene, "Track", kStraight, false), 10.0f);
+    });
+    if (name != "never started") runner->start();
+    end(*runner, track);
+    EXPECT_FALSE(runner->is_playing());
+
+    runner->start();
+    track.run(1.0);
+    EXPECT_TRUE(runner->is_playing());
+    EXPECT_NEAR(distance(*runner), 10.0, 1e-3);
+    EXPECT_NEAR(runner->object().position().x, 10.0f, 1e-3f);
   }
 }
 
