@@ -7,7 +7,6 @@
 
 #include "platform/core/runtime.h"
 #include "platform/core/same_bits.h"
-#include "platform/core/scene.h"
 #include "platform/paths/facing.h"
 
 namespace trackpaws {
@@ -21,7 +20,7 @@ void FollowCamera::on_start() {
 }
 
 void FollowCamera::on_tick() {
-  const SceneObject* target = player();
+  const SceneObject* target = runtime().scenes().find_with_tag("Player");
   if (!target) return;
   const glm::vec3 aim = target->position();
   const glm::vec3 wanted = aim - target->forward() * distance + glm::vec3(0.0f, height, 0.0f);
@@ -33,20 +32,6 @@ void FollowCamera::on_tick() {
   } else {
     object().set_position(at);
   }
-}
-
-const SceneObject* FollowCamera::player() {
-  const SceneManager& scenes = runtime().scenes();
-  const Scene& scene = object().scene();
-  if (&scene != scenes.current()) return scenes.find_with_tag("Player");
-  const std::uint64_t layout = scene.layout_version();
-  const std::uint64_t survivors = scenes.survivors().layout_version();
-  if (layout != searched_in_layout_ || survivors != searched_in_survivors_) {
-    player_ = scenes.find_with_tag("Player");
-    searched_in_layout_ = layout;
-    searched_in_survivors_ = survivors;
-  }
-  return player_;
 }
 
 float FollowCamera::share_of_gap() {

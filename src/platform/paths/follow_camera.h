@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 #include "platform/core/component.h"
 
 namespace trackpaws {
@@ -20,17 +18,10 @@ class FollowCamera : public Component {
   void on_tick() override;
 
  private:
-  // The active object tagged "Player", searched for again only once the scene's or the
-  // survivors' layout changed, and kept only while this camera's scene is the current one (a
-  // scene outlives its components, and objects only ever move out of it to the survivors).
-  const SceneObject* player();
   // The share of the gap one frame closes, 1 - e^(-dt / smoothing): worked out again only when
   // the frame time or the smoothing changed, which a race's fixed frames never do.
   float share_of_gap();
 
-  const SceneObject* player_ = nullptr;
-  std::uint64_t searched_in_layout_ = 0;  // the scene's, when the player was searched for
-  std::uint64_t searched_in_survivors_ = 0;
   double share_dt_ = -1.0;
   float share_smoothing_ = 0.0f;
   float share_ = 0.0f;
