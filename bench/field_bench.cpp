@@ -95,6 +95,17 @@ int own_runners(const Options& options) {
   return own;
 }
 
+// The running frames, to the decision; how many. A function of its own, never inlined, so that a
+// profiler can be told to look at these frames alone (callgrind --toggle-collect='*race_frames*').
+[[gnu::noinline]] int race_frames(Runtime& runtime, TapBot& bot, const gameManager& manager) {
+  int frames = 0;
+  for (; frames < kMostRaceFrames && !manager.race_decided(); ++frames) {
+    bot.before_frame();
+    runtime.frame(kFrame);
+  }
+  return frames;
+}
+
 // A five-lap quick race (level 6) of N runners, the game's own and enough more to make N, the
 // player's runner tapped by the bot as in the autoplay. Each iteration plays a fresh race; only
 // its running frames are timed, from the start to the player's finish, so every timed frame moves
@@ -125,11 +136,7 @@ void BM_FieldRaceFrame(benchmark::State& state) {
       state.SkipWithError("the field's race did not start");
       break;
     }
-    for (int frame = 0; frame < kMostRaceFrames && !manager->race_decided(); ++frame) {
-      bot.before_frame();
-      runtime->frame(kFrame);
-      ++timed_frames;
-    }
+    timed_frames += race_frames(*runtime, bot, *manager);
   }
   runtime.reset();
   fs::remove_all(file.parent_path());
