@@ -1,6 +1,7 @@
 #include "platform/core/scene_object.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/matrix.hpp>
@@ -94,6 +95,18 @@ bool SceneObject::survives_scene_changes() const {
 }
 
 namespace {
+template <class Values>
+bool finite(const Values& values) {
+  for (int i = 0; i < Values::length(); ++i) {
+    if (!std::isfinite(values[i])) return false;
+  }
+  return true;
+}
+
+bool finite(const glm::mat4& m) {
+  return finite(m[0]) && finite(m[1]) && finite(m[2]) && finite(m[3]);
+}
+
 // Translation * rotation * scale, written out: the three columns of the rotation scaled, and the
 // position.
 glm::mat4 local_matrix(const glm::vec3& position, const glm::quat& rotation,
@@ -151,22 +164,46 @@ void SceneObject::refresh_world() const {
   const bool only_moved = world_.parent == parent_ && world_.parent_version == parent_version &&
                           same_bits(world_.rotation, local_rotation_) &&
                           same_bits(world_.scale, local_scale_);
+  // Finite locals under a plain parent are the world values as they stand; anything else goes
+  // through the product with the parent, which spreads a NaN or an infinity as it always has.
+  const bool plain_parent = parent_ && parent_->world_.plain;
+  const glm::vec4 position(local_position_, 1.0f);
   if (only_moved) {
-    const glm::vec4 position(local_position_, 1.0f);
-    values.matrix[3] = parent_ ? moved(parent_->world_.values.matrix, position) : position;
+    const bool as_it_is = !parent_ || (plain_parent && finite(position));
+    values.matrix[3] = as_it_is ? position : moved(parent_->world_.values.matrix, position);
   } else {
     const glm::mat4 local = local_matrix(local_position_, local_rotation_, local_scale_);
-    values.matrix = parent_ ? affine_product(parent_->world_.values.matrix, local) : local;
-    values.rotation = parent_ ? parent_->world_.values.rotation * local_rotation_ : local_rotation_;
+    const bool as_they_are = !parent_ || (plain_parent && finite(local) && finite(local_rotation_));
+    values.matrix = as_they_are ? local : affine_product(parent_->world_.values.matrix, local);
+    values.rotation =
+        as_they_are ? local_rotation_ : parent_->world_.values.rotation * local_rotation_;
     world_.inverse_rotation_current = false;
   }
   world_.inverse_current = false;
+  world_.plain = (!parent_ || parent_->world_.plain) && plain_locals();
   world_.position = local_position_;
   world_.rotation = local_rotation_;
   world_.scale = local_scale_;
   world_.parent = parent_;
   world_.parent_version = parent_version;
   ++values.version;
+}
+
+bool SceneObject::plain_locals() const {
+  return local_position_ == glm::vec3(0.0f) &&
+         local_rotation_ == glm::quat(1.0f, 0.0f, 0.0f, 0.0f) && local_scale_ == glm::vec3(1.0f);
+}
+
+glm::vec3 SceneObject::position_under_parent(const glm::vec3& world) const {
+  parent_->refresh_world();
+  if (parent_->world_.plain && finite(world)) return world;
+  return glm::vec3(parent_->current_inverse_matrix() * glm::vec4(world, 1.0f));
+}
+
+glm::quat SceneObject::rotation_under_parent(const glm::quat& world) const {
+  parent_->refresh_world();
+  if (parent_->world_.plain && finite(world)) return world;
+  return parent_->current_inverse_rotation() * world;
 }
 
 const glm::mat4& SceneObject::inverse_world_matrix() const {
@@ -191,35 +228,23 @@ const glm::quat& SceneObject::current_inverse_rotation() const {
 }
 
 glm::vec3 SceneObject::position() const {
-  return parent_ ? glm::vec3(parent_->world_matrix() * glm::vec4(local_position_, 1.0f))
-                 : local_position_;
+  if (!parent_) return local_position_;
+  const glm::mat4& above = parent_->world_matrix();
+  if (parent_->world_.plain && finite(local_position_)) return local_position_;
+  return glm::vec3(above * glm::vec4(local_position_, 1.0f));
 }
 
 void SceneObject::set_position(const glm::vec3& world) {
-  set_local_position(parent_ ? glm::vec3(parent_->inverse_world_matrix() * glm::vec4(world, 1.0f))
-                             : world);
+  set_local_position(parent_ ? position_under_parent(world) : world);
 }
 
 void SceneObject::set_rotation(const glm::quat& world) {
-  if (!parent_) {
-    set_local_rotation(world);
-    return;
-  }
-  parent_->refresh_world();
-  set_local_rotation(parent_->current_inverse_rotation() * world);
+  set_local_rotation(parent_ ? rotation_under_parent(world) : world);
 }
 
 void SceneObject::set_pose(const glm::vec3& world_position, const glm::quat& world_rotation) {
-  if (parent_) {
-    // The parent's world values looked at once, for both inverses.
-    parent_->refresh_world();
-    local_position_ =
-        glm::vec3(parent_->current_inverse_matrix() * glm::vec4(world_position, 1.0f));
-    local_rotation_ = parent_->current_inverse_rotation() * world_rotation;
-  } else {
-    local_position_ = world_position;
-    local_rotation_ = world_rotation;
-  }
+  local_position_ = parent_ ? position_under_parent(world_position) : world_position;
+  local_rotation_ = parent_ ? rotation_under_parent(world_rotation) : world_rotation;
   mark_stale();
 }
 

@@ -82,6 +82,9 @@ class SceneObject {
   // World values are cached: worked out again only once this object's local values or its
   // parent have changed since they were last asked for. A change marks the object and everything
   // below it stale, so an ask on an object nothing moved under costs one look at a flag.
+  // Under a plain parent (at the origin, unturned and unscaled, as the objects that only group
+  // others are, and with plain parents of its own) an object's finite locals are its world values
+  // as they stand: the products with such a parent give the same numbers, a zero's sign aside.
   struct World {
     glm::mat4 matrix{1.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -143,6 +146,10 @@ class SceneObject {
   // Brings the cached world values of a stale object up to date with the locals and the parents.
   void refresh_world() const;
   void rebuild_world(std::uint64_t parent_version) const;
+  bool plain_locals() const;
+  // A world position or rotation carried into the parent's space, which is brought up to date.
+  glm::vec3 position_under_parent(const glm::vec3& world) const;
+  glm::quat rotation_under_parent(const glm::quat& world) const;
   // The inverses of the world values as they stand, each made once for each world value:
   // children placed in the world ask for them every frame. The caller has refreshed them.
   const glm::mat4& current_inverse_matrix() const;
@@ -160,6 +167,7 @@ class SceneObject {
     bool inverse_current = false;
     glm::quat inverse_rotation{1.0f, 0.0f, 0.0f, 0.0f};
     bool inverse_rotation_current = false;
+    bool plain = false;  // the world values are those of no transform at all
   };
   mutable WorldCache world_;
   glm::vec3 local_position_{0.0f};
