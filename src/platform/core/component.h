@@ -103,6 +103,9 @@ class Component {
   bool can_start_routines() const;
 
   SceneObject* object_ = nullptr;
+  // Its object's, kept here beside the flags a tick reads: most ticks ask for the runtime, and
+  // the object's line need not be read for it.
+  Runtime* runtime_ = nullptr;
   const ComponentType* type_ = nullptr;
   bool enabled_ = true;
   bool created_ = false;
@@ -133,7 +136,7 @@ std::unique_ptr<T> make_component(Args&&... args) {
 namespace trackpaws {
 
 inline Runtime& Component::runtime() const {
-  return object_->runtime();
+  return *runtime_;
 }
 
 template <class T>

@@ -1,7 +1,8 @@
 #include "platform/core/scene_object.h"
 
 #include <algorithm>
-#include <cmath>
+#include <bit>
+#include <cstdint>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/matrix.hpp>
@@ -95,16 +96,28 @@ bool SceneObject::survives_scene_changes() const {
 }
 
 namespace {
-template <class Values>
-bool finite(const Values& values) {
-  for (int i = 0; i < Values::length(); ++i) {
-    if (!std::isfinite(values[i])) return false;
+// Whether none of the values is a NaN or an infinity, whose exponent bits are all ones; one
+// branch for all of them.
+bool finite(const float* values, int count) {
+  std::uint32_t not_finite = 0;
+  for (int i = 0; i < count; ++i) {
+    const auto bits = std::bit_cast<std::uint32_t>(values[i]);
+    not_finite |= static_cast<std::uint32_t>((bits & 0x7f800000u) == 0x7f800000u);
   }
-  return true;
+  return not_finite == 0;
 }
 
+bool finite(const glm::vec3& v) {
+  return finite(&v.x, 3);
+}
+
+bool finite(const glm::quat& q) {
+  return finite(&q.x, 4);
+}
+
+// The local matrix is finite only if the rotation is: each column is made from all of it.
 bool finite(const glm::mat4& m) {
-  return finite(m[0]) && finite(m[1]) && finite(m[2]) && finite(m[3]);
+  return finite(&m[0][0], 16);
 }
 
 // Translation * rotation * scale, written out: the three columns of the rotation scaled, and the
@@ -173,7 +186,7 @@ void SceneObject::refresh_world() const {
     values.matrix[3] = as_it_is ? position : moved(parent_->world_.values.matrix, position);
   } else {
     const glm::mat4 local = local_matrix(local_position_, local_rotation_, local_scale_);
-    const bool as_they_are = !parent_ || (plain_parent && finite(local) && finite(local_rotation_));
+    const bool as_they_are = !parent_ || (plain_parent && finite(local));
     values.matrix = as_they_are ? local : affine_product(parent_->world_.values.matrix, local);
     values.rotation =
         as_they_are ? local_rotation_ : parent_->world_.values.rotation * local_rotation_;
@@ -194,13 +207,13 @@ bool SceneObject::plain_locals() const {
          local_rotation_ == glm::quat(1.0f, 0.0f, 0.0f, 0.0f) && local_scale_ == glm::vec3(1.0f);
 }
 
-glm::vec3 SceneObject::position_under_parent(const glm::vec3& world) const {
+inline glm::vec3 SceneObject::position_under_parent(const glm::vec3& world) const {
   parent_->refresh_world();
   if (parent_->world_.plain && finite(world)) return world;
   return glm::vec3(parent_->current_inverse_matrix() * glm::vec4(world, 1.0f));
 }
 
-glm::quat SceneObject::rotation_under_parent(const glm::quat& world) const {
+inline glm::quat SceneObject::rotation_under_parent(const glm::quat& world) const {
   parent_->refresh_world();
   if (parent_->world_.plain && finite(world)) return world;
   return parent_->current_inverse_rotation() * world;
@@ -252,6 +265,7 @@ Component& SceneObject::add_component(std::unique_ptr<Component> component,
                                       const ComponentType* type) {
   Component& added = *components_.emplace_back(std::move(component));
   added.object_ = this;
+  added.runtime_ = runtime_;
   added.leaving_ = destroy_requested_;
   added.type_ = type ? type : runtime().registry().find(std::type_index(typeid(added)));
   scene_->register_component(added);

@@ -23,7 +23,8 @@ std::unique_ptr<T> make_component(Args&&... args);
 
 // A node of a scene: name, tag, active flag, parent and children, transform, components.
 // It is active in the scene only while it and all its parents are active.
-class SceneObject {
+// Aligned to a cache line, so that the fields a frame reads fill whole lines (see below).
+class alignas(64) SceneObject {
  public:
   SceneObject(Scene& scene, std::string name);
   SceneObject(const SceneObject&) = delete;
@@ -155,7 +156,8 @@ class SceneObject {
   const glm::mat4& current_inverse_matrix() const;
   const glm::quat& current_inverse_rotation() const;
 
-  // The world values and the locals and parent they were worked out from.
+  // The world values and the locals and parent they were worked out from; the inverses, asked
+  // for only of parents, last.
   struct WorldCache {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -163,31 +165,34 @@ class SceneObject {
     const SceneObject* parent = nullptr;  // the object itself until they are first made
     std::uint64_t parent_version = 0;
     World values;
-    glm::mat4 inverse{1.0f};
-    bool inverse_current = false;
-    glm::quat inverse_rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    bool inverse_rotation_current = false;
     bool plain = false;  // the world values are those of no transform at all
+    bool inverse_current = false;
+    bool inverse_rotation_current = false;
+    glm::quat inverse_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::mat4 inverse{1.0f};
   };
-  mutable WorldCache world_;
-  glm::vec3 local_position_{0.0f};
-  glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
-  glm::vec3 local_scale_{1.0f};
+
+  // What a frame reads of an object that moves, or that it asks about, comes first and
+  // together, the first four lines: a frame touches no more of a runner than these.
   // Set when the locals or the parent changed, or a parent's world values may have, since the
   // world values were last brought up to date. New objects have never had them made.
   mutable bool stale_ = true;
-
+  SceneObject* parent_ = nullptr;
   Scene* scene_;
-  Runtime* runtime_;  // its scene's, kept here: components ask for it on every tick
+  glm::vec3 local_position_{0.0f};
+  glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 local_scale_{1.0f};
+  std::vector<std::unique_ptr<Component>> components_;
+  std::vector<SceneObject*> children_;
+  mutable WorldCache world_;
+
+  Runtime* runtime_;  // its scene's
   std::string name_;
   std::string tag_ = "Untagged";
   bool active_self_ = true;
   bool active_in_hierarchy_ = true;
   bool survives_ = false;
   bool destroy_requested_ = false;
-  SceneObject* parent_ = nullptr;
-  std::vector<SceneObject*> children_;
-  std::vector<std::unique_ptr<Component>> components_;
 };
 
 template <class Visit>
