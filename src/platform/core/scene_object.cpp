@@ -207,13 +207,15 @@ bool SceneObject::plain_locals() const {
          local_rotation_ == glm::quat(1.0f, 0.0f, 0.0f, 0.0f) && local_scale_ == glm::vec3(1.0f);
 }
 
-inline glm::vec3 SceneObject::position_under_parent(const glm::vec3& world) const {
+[[gnu::always_inline]] inline glm::vec3 SceneObject::position_under_parent(
+    const glm::vec3& world) const {
   parent_->refresh_world();
   if (parent_->world_.plain && finite(world)) return world;
   return glm::vec3(parent_->current_inverse_matrix() * glm::vec4(world, 1.0f));
 }
 
-inline glm::quat SceneObject::rotation_under_parent(const glm::quat& world) const {
+[[gnu::always_inline]] inline glm::quat SceneObject::rotation_under_parent(
+    const glm::quat& world) const {
   parent_->refresh_world();
   if (parent_->world_.plain && finite(world)) return world;
   return parent_->current_inverse_rotation() * world;
