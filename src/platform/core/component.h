@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,7 +20,9 @@ class SceneObject;
 // activated every time), first-frame initialisation before the component's first tick, the
 // frame tick while it is active and enabled, trigger entered from the physics step, and
 // deactivated whenever it stops being active and enabled.
-class Component {
+// Aligned to a cache line: a frame's walk reads each ticking component's flags, and its tick the
+// type's own first fields, from the one line.
+class alignas(64) Component {
  public:
   Component() = default;
   Component(const Component&) = delete;
@@ -77,14 +80,16 @@ class Component {
   // Engine side: whether on_trigger_entered acts on overlaps with every object, or only with
   // those tagged `heard_tag()`. Types that keep the plain on_trigger_entered hear nothing.
   bool hears_every_trigger() const { return hearing_ == Hearing::Everything; }
-  const std::string* heard_tag() const { return hearing_ == Hearing::Tag ? &heard_tag_ : nullptr; }
+  const std::string* heard_tag() const {
+    return hearing_ == Hearing::Tag ? heard_tag_.get() : nullptr;
+  }
 
  protected:
   // For a type whose on_trigger_entered ignores every object without this tag: the physics
   // step then leaves out the pairs in which neither side would act. Called from the constructor.
   void hear_triggers_only_from(std::string tag) {
     hearing_ = Hearing::Tag;
-    heard_tag_ = std::move(tag);
+    heard_tag_ = std::make_unique<const std::string>(std::move(tag));
   }
 
  private:
@@ -92,7 +97,7 @@ class Component {
   friend class Scene;
   template <class T, class... Args>
   friend std::unique_ptr<T> make_component(Args&&... args);
-  enum class Hearing { Nothing, Tag, Everything };
+  enum class Hearing : std::uint8_t { Nothing, Tag, Everything };
 
   void run_created();
   void run_activated();
@@ -110,13 +115,15 @@ class Component {
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
-  bool active_ = false;          // between activated and deactivated
-  bool ticks_ = true;            // while it has per-frame work
-  bool listed_ = false;          // on its scene's tick list
-  bool leaving_ = false;         // its object is to be destroyed when the frame ends
-  std::size_t scene_place_ = 0;  // in its scene's components, as of the last gathering
+  bool active_ = false;   // between activated and deactivated
+  bool ticks_ = true;     // while it has per-frame work
+  bool listed_ = false;   // on its scene's tick list
+  bool leaving_ = false;  // its object is to be destroyed when the frame ends
   Hearing hearing_ = Hearing::Everything;
-  std::string heard_tag_;
+  std::size_t scene_place_ = 0;  // in its scene's components, as of the last gathering
+  // Held apart, so that the engine's part of a component stays within its first line and a
+  // type's own fields begin there too.
+  std::unique_ptr<const std::string> heard_tag_;
 };
 
 // Makes a component, noting whether its type hears trigger overlaps at all.
