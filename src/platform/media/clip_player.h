@@ -16,7 +16,7 @@
 
 namespace trackpaws {
 
-enum class WrapMode { Once, Loop };
+enum class WrapMode : std::uint8_t { Once, Loop };
 
 template <>
 struct EnumNames<WrapMode> {
