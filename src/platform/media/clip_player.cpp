@@ -156,7 +156,7 @@ void ClipPlayer::on_activated() {
 
 // Called from the frame tick alone, where it is worth having in line.
 inline bool ClipPlayer::advance(Track& track, float dt) const {
-  if (track.clips_edited) {
+  if (track.clips_edited) [[unlikely]] {
     track.clip = copy_of(find_clip(track.name));
     track.clips_edited = false;
   }
