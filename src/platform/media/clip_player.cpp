@@ -282,10 +282,9 @@ ClipPlayer::Track& ClipPlayer::Tracks::add(std::string_view name) {
     auto more = std::make_unique<Track[]>(capacity_ * 2);
     std::move(begin(), end(), more.get());
     more_ = std::move(more);
-    data_ = more_.get();
     capacity_ *= 2;
   }
-  Track& added = data_[size_++];
+  Track& added = begin()[size_++];
   std::string named = std::move(added.name);  // the slot's memory for names goes on
   named.assign(name);
   added = Track{};

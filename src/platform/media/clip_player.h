@@ -75,14 +75,14 @@ class ClipPlayer : public Component {
     Tracks(const Tracks&) = delete;
     Tracks& operator=(const Tracks&) = delete;
 
-    Track* begin() { return data_; }
-    Track* end() { return data_ + size_; }
-    const Track* begin() const { return data_; }
-    const Track* end() const { return data_ + size_; }
+    Track* begin() { return capacity_ > kHeld ? more_.get() : held_; }
+    Track* end() { return begin() + size_; }
+    const Track* begin() const { return capacity_ > kHeld ? more_.get() : held_; }
+    const Track* end() const { return begin() + size_; }
     bool empty() const { return size_ == 0; }
     std::size_t size() const { return size_; }
-    Track& front() { return data_[0]; }
-    const Track& front() const { return data_[0]; }
+    Track& front() { return *begin(); }
+    const Track& front() const { return *begin(); }
 
     // A new track of that name at the end, its other values as a Track starts with them.
     Track& add(std::string_view name);
@@ -94,14 +94,16 @@ class ClipPlayer : public Component {
     }
 
    private:
-    Track* data_ = held_;
+    static constexpr std::uint32_t kHeld = 2;
     std::uint32_t size_ = 0;
-    std::uint32_t capacity_ = 2;
-    Track held_[2];
+    std::uint32_t capacity_ = kHeld;
+    Track held_[kHeld];
     std::unique_ptr<Track[]> more_;  // once more than two play at once
   };
 
-  // Read by every tick, so next to what the engine reads of the component.
+  // Read by every tick (and the count by runners' controllers every frame), so next to what
+  // the engine reads of the component.
+  std::uint64_t changes_ = 1;
   Tracks tracks_;
 
  public:
@@ -167,7 +169,6 @@ class ClipPlayer : public Component {
   void report_duplicate_names() const;
 
   std::vector<AnimationClip> clips_;
-  std::uint64_t changes_ = 1;
   std::deque<std::string> queue_;
   std::string main_;
 };
