@@ -57,6 +57,13 @@ void FieldCodec<AnimationClip>::read(AnimationClip& clip, JsonValue j,
   clip = std::move(read);
 }
 
+std::vector<AnimationClip>& ClipPlayer::edit_clips() {
+  for (Track& track : tracks_)
+    track.clips_edited = true;
+  ++changes_;
+  return clips_;
+}
+
 bool ClipPlayer::play(std::string_view name) {
   if (is_active_and_enabled() && plays_alone_at_rest(name)) return true;  // nothing to change
   const AnimationClip* clip = playable(name, "play");
@@ -87,8 +94,11 @@ bool ClipPlayer::cross_fade(std::string_view name, float fade_length) {
     play_alone(*clip);
     return true;
   }
-  if (!find_track(clip->name))
-    tracks_.push_back({clip->name, 0.0f, 0.0f, 0.0f, 0.0f, clip, clips_version_});
+  if (!find_track(clip->name)) {
+    Track& added = tracks_.add(clip->name);
+    added.weight = 0.0f;
+    added.clip = copy_of(clip);
+  }
   resume_ticking();
   // Rates that bring every weight to its target at the same moment.
   for (Track& track : tracks_) {
@@ -110,6 +120,7 @@ bool ClipPlayer::set_speed(std::string_view name, float speed) {
   AnimationClip* clip = find_clip(name);
   if (!clip) return false;
   clip->speed = speed > 0.0f ? speed : 0.0f;
+  if (Track* track = find_track(name)) track->clip.speed = clip->speed;
   ++changes_;
   return true;
 }
@@ -118,14 +129,16 @@ bool ClipPlayer::set_wrap(std::string_view name, WrapMode wrap) {
   AnimationClip* clip = find_clip(name);
   if (!clip) return false;
   clip->wrap = wrap;
+  if (Track* track = find_track(name)) track->clip.wrap = wrap;
   ++changes_;
   return true;
 }
 
 float ClipPlayer::clip_time(std::string_view name) const {
   const Track* track = find_track(name);
-  const AnimationClip* clip = track ? clip_of(*track) : nullptr;
-  return clip && clip->length > 0.0f ? track->time / clip->length : 0.0f;
+  if (!track) return 0.0f;
+  const ClipCopy clip = clip_of(*track);
+  return clip.listed && clip.length > 0.0f ? track->time / clip.length : 0.0f;
 }
 
 float ClipPlayer::clip_weight(std::string_view name) const {
@@ -143,16 +156,16 @@ void ClipPlayer::on_activated() {
 
 // Called from the frame tick alone, where it is worth having in line.
 inline bool ClipPlayer::advance(Track& track, float dt) const {
-  if (track.clips_version != clips_version_) {
-    track.clip = find_clip(track.name);
-    track.clips_version = clips_version_;
+  if (track.clips_edited) [[unlikely]] {
+    track.clip = copy_of(find_clip(track.name));
+    track.clips_edited = false;
   }
-  const AnimationClip* clip = track.clip;
-  if (!clip) return false;
-  track.time += dt * clip->speed;
-  if (track.time >= clip->length) {
-    if (clip->wrap == WrapMode::Once) return false;
-    track.time = clip->length > 0.0f ? std::fmod(track.time, clip->length) : 0.0f;
+  const ClipCopy& clip = track.clip;
+  if (!clip.listed) return false;
+  track.time += dt * clip.speed;
+  if (track.time >= clip.length) {
+    if (clip.wrap == WrapMode::Once) return false;
+    track.time = clip.length > 0.0f ? std::fmod(track.time, clip.length) : 0.0f;
   }
   track.weight = move_toward(track.weight, track.target_weight, track.fade_rate * dt);
   return track.target_weight > 0.0f || track.weight > 0.0f;
@@ -171,7 +184,7 @@ void ClipPlayer::on_tick() {
 
 void ClipPlayer::drop_ended_tracks() {
   ++changes_;
-  std::erase_if(tracks_, [](const Track& track) { return track.ended; });
+  tracks_.erase_if([](const Track& track) { return track.ended; });
   if (!find_track(main_)) main_.clear();
   start_queued();
 }
@@ -190,6 +203,10 @@ AnimationClip* ClipPlayer::find_clip(std::string_view name) {
   return const_cast<AnimationClip*>(std::as_const(*this).find_clip(name));
 }
 
+ClipPlayer::ClipCopy ClipPlayer::copy_of(const AnimationClip* clip) {
+  return clip ? ClipCopy{clip->length, clip->speed, clip->wrap, true} : ClipCopy{};
+}
+
 const ClipPlayer::Track* ClipPlayer::find_track(std::string_view name) const {
   auto found =
       std::find_if(tracks_.begin(), tracks_.end(), [&](const Track& t) { return t.name == name; });
@@ -200,8 +217,8 @@ ClipPlayer::Track* ClipPlayer::find_track(std::string_view name) {
   return const_cast<Track*>(std::as_const(*this).find_track(name));
 }
 
-const AnimationClip* ClipPlayer::clip_of(const Track& track) const {
-  return track.clips_version == clips_version_ ? track.clip : find_clip(track.name);
+ClipPlayer::ClipCopy ClipPlayer::clip_of(const Track& track) const {
+  return track.clips_edited ? copy_of(find_clip(track.name)) : track.clip;
 }
 
 const AnimationClip* ClipPlayer::playable(std::string_view name, std::string_view action) {
@@ -219,23 +236,24 @@ const AnimationClip* ClipPlayer::playable(std::string_view name, std::string_vie
 bool ClipPlayer::plays_alone_at_rest(std::string_view name) const {
   if (tracks_.size() != 1 || !queue_.empty() || main_ != name) return false;
   const Track& track = tracks_.front();
-  return track.name == name && track.clip && track.clips_version == clips_version_ &&
-         track.weight == 1.0f && track.target_weight == 1.0f && track.fade_rate == 0.0f;
+  return track.name == name && !track.clips_edited && track.clip.listed && track.weight == 1.0f &&
+         track.target_weight == 1.0f && track.fade_rate == 0.0f;
 }
 
 void ClipPlayer::play_alone(const AnimationClip& clip) {
   // Runners ask for the clip they already play every frame: it stays where it is.
   if (Track* playing = find_track(clip.name)) {
     if (playing != &tracks_.front()) std::swap(*playing, tracks_.front());
-    tracks_.resize(1);
+    tracks_.shrink_to(1);
   } else {
-    tracks_.assign(1, Track{clip.name});
+    tracks_.clear();
+    tracks_.add(clip.name);
   }
   Track& kept = tracks_.front();
   kept.weight = kept.target_weight = 1.0f;
   kept.fade_rate = 0.0f;
-  kept.clip = &clip;
-  kept.clips_version = clips_version_;
+  kept.clip = copy_of(&clip);
+  kept.clips_edited = false;
   if (main_ != clip.name) main_ = clip.name;
   ++changes_;
   resume_ticking();
@@ -257,6 +275,21 @@ void ClipPlayer::report_duplicate_names() const {
     runtime().log().write("ClipPlayer on \"" + object().name() + "\" lists the clip \"" +
                           clip->name + "\" twice; the first one plays");
   }
+}
+
+ClipPlayer::Track& ClipPlayer::Tracks::add(std::string_view name) {
+  if (size_ == capacity_) {
+    auto more = std::make_unique<Track[]>(capacity_ * 2);
+    std::move(begin(), end(), more.get());
+    more_ = std::move(more);
+    capacity_ *= 2;
+  }
+  Track& added = begin()[size_++];
+  std::string named = std::move(added.name);  // the slot's memory for names goes on
+  named.assign(name);
+  added = Track{};
+  added.name = std::move(named);
+  return added;
 }
 
 }  // namespace trackpaws

@@ -219,6 +219,66 @@ TEST(ClipPlayer, APlayingClipFollowsEditsOfTheClipList) {
   }
 }
 
+// Four clips fading at once, the most a dog has: each keeps its own time and weight through
+// every change of the clips, and a fifth one joining them leaves theirs as they were.
+TEST(ClipPlayer, ClipsFadingTogetherEachFollowEditsOfTheClipList) {
+  const Json four_loops = Json::parse(R"([
+    {"name": "Idle", "length": 1.0}, {"name": "Run", "length": 0.8},
+    {"name": "Trot", "length": 0.7}, {"name": "Sniff", "length": 2.0}
+  ])");
+  struct Edit {
+    std::string name;
+    std::function<void(MediaStage&, ClipPlayer&)> edit;
+    float run_time_at_once;  // normalised, 0 when it is no longer listed
+    float run_time;          // normalised, 0 when it no longer plays
+    float trot_time;         // the same
+    float sniff_weight;
+  };
+  // When edited, Idle has played 1/60 + 0.3 s, Run 0.3 s, Trot 0.2 s and Sniff 0.1 s; then 0.4 s.
+  const std::vector<Edit> edits = {
+      {"nothing", [](MediaStage&, ClipPlayer&) {}, 0.3f / 0.8f, 0.7f / 0.8f, 0.6f / 0.7f, 0.05f},
+      {"Trot twice as fast", [](MediaStage&, ClipPlayer& dog) { dog.set_speed("Trot", 2.0f); },
+       0.3f / 0.8f, 0.7f / 0.8f, (1.0f - 0.7f) / 0.7f, 0.05f},
+      {"the list read again, Run twice as long",
+       [&](MediaStage& stage, ClipPlayer& dog) {
+         Json longer = four_loops;
+         longer[1]["length"] = 1.6;
+         stage.set_field(dog, "clips", longer);
+       },
+       0.3f / 1.6f, 0.7f / 1.6f, 0.6f / 0.7f, 0.05f},
+      {"Run taken out of the list",
+       [](MediaStage&, ClipPlayer& dog) {
+         dog.set_clips({{"Idle", 1.0f}, {"Trot", 0.7f}, {"Sniff", 2.0f}});
+       },
+       0.0f, 0.0f, 0.6f / 0.7f, 0.05f},
+      {"a fifth clip listed and cross-faded to",
+       [](MediaStage&, ClipPlayer& dog) {
+         dog.edit_clips().push_back({"Rest", 1.0f});
+         dog.cross_fade("Rest", 10.0f);
+       },
+       0.3f / 0.8f, 0.7f / 0.8f, 0.6f / 0.7f, 0.01f - 0.4f * 0.001f},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.name);
+    MediaStage stage;
+    ClipPlayer& dog =
+        stage.load<ClipPlayer>("Dog", {{"clips", four_loops}, {"defaultClip", "Idle"}});
+    for (const char* clip : {"Run", "Trot", "Sniff"}) {
+      dog.cross_fade(clip, 10.0f);
+      stage.run(6);
+    }
+    e.edit(stage, dog);
+    EXPECT_NEAR(dog.clip_time("Run"), e.run_time_at_once, kNear);
+    stage.run(24);
+    EXPECT_NEAR(dog.clip_time("Idle"), 1.0f / 60 + 0.7f, kNear);
+    EXPECT_EQ(dog.is_playing("Run"), e.run_time > 0.0f);
+    EXPECT_NEAR(dog.clip_time("Run"), e.run_time, kNear);
+    EXPECT_NEAR(dog.clip_time("Trot"), e.trot_time, kNear);
+    EXPECT_NEAR(dog.clip_time("Sniff"), 0.5f / 2.0f, kNear);
+    EXPECT_NEAR(dog.clip_weight("Sniff"), e.sniff_weight, kNear);
+  }
+}
+
 // A runner asks for its run every frame: asking again keeps it where it is, unless something
 // changed since the last ask.
 TEST(ClipPlayer, AskingEveryFrameForTheClipPlayingNoticesWhatChangedBetweenAsks) {
