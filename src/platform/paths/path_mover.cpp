@@ -117,7 +117,8 @@ void PathMover::on_start() {
 void PathMover::on_tick() {
   if (extensions_ticking_ > 0) tick_extensions();
   if (is_playing()) {
-    advance(runtime().delta_time());
+    const Runtime& rt = runtime();
+    advance(rt.delta_time(), rt.frame_count());
   } else if (extensions_ticking_ == 0) {
     stop_ticking();
   }
@@ -178,11 +179,11 @@ bool PathMover::accepts_speed(float value, float instead) {
 }
 
 // In line in the frame tick, as is placing: every moving runner goes through them each frame.
-inline void PathMover::advance(double seconds) {
+inline void PathMover::advance(double seconds, std::uint64_t frame_count) {
   if (!path) return;
   const double step = movement_->speed * seconds;
   if (step <= 0.0) return;
-  const PathSpline& spline = path->spline();
+  const PathSpline& spline = path->spline(frame_count);
   if (spline.empty()) return;
   PathMovement& m = *movement_;
   m.path_length = spline.length();
