@@ -65,6 +65,13 @@ std::size_t PathMoverExtensions::index_of(std::type_index type) const {
                          " is not added to the runtime's PathMoverExtensions");
 }
 
+// In line: the player's runner changes speed every frame.
+inline bool PathMover::accepts_speed(float value, float instead) {
+  if (std::isfinite(value) && value >= 0.0f) return true;
+  refuse_speed(value, instead);
+  return false;
+}
+
 void PathMover::start() {
   const PathSpline* spline = spline_to_start();
   if (!spline) return;
@@ -170,12 +177,10 @@ const PathSpline* PathMover::spline_to_start() {
   return &spline;
 }
 
-bool PathMover::accepts_speed(float value, float instead) {
-  if (std::isfinite(value) && value >= 0.0f) return true;
+void PathMover::refuse_speed(float value, float instead) {
   runtime().log().write(describe() + ": speed " + number(value) +
                         " refused (speeds are 0 or more world units per second); it goes at " +
                         number(instead));
-  return false;
 }
 
 // In line in the frame tick, as is placing: every moving runner goes through them each frame.

@@ -146,6 +146,7 @@ class PathMover : public Component {
   const PathSpline* spline_to_start();
   // False, with a log line naming the speed it keeps going at instead, for a negative speed.
   bool accepts_speed(float value, float instead);
+  void refuse_speed(float value, float instead);
   // One frame's step of a playing movement.
   void advance(double seconds, std::uint64_t frame_count);
   void place(const PathSpline& spline);

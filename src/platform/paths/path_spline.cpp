@@ -103,19 +103,28 @@ void PathSpline::build_distances() {
   }
 }
 
-std::size_t PathSpline::sample_at(float d, std::size_t hint) const {
+// In line, up to the gallop: a mover asks every frame, and finds its sample among the next few.
+inline std::size_t PathSpline::sample_at(float d, std::size_t hint) const {
   // The last sample at or before d, found as the first sample after d less one; the end itself
   // belongs to the last interval, so the final sample is never the one found.
-  const auto first = distances_.begin() + 1;
+  if (hint >= distances_.size() - 1 || !(distances_[hint] <= d)) return sample_searched(d);
+  // A mover goes on a few samples a frame: look at the next few one by one, then gallop ahead.
   const auto stop = distances_.end() - 1;
-  if (hint >= distances_.size() - 1 || !(distances_[hint] <= d))
-    return static_cast<std::size_t>(std::upper_bound(first, stop, d) - distances_.begin()) - 1;
-  // A mover goes on a few samples a frame: look at the next few one by one, then gallop ahead
-  // and search the stretch the gallop overshot.
   auto low = distances_.begin() + static_cast<std::ptrdiff_t>(hint) + 1;
   for (int looked = 0; looked < kSamplesLookedAtInTurn && low < stop; ++looked, ++low) {
     if (d < *low) return static_cast<std::size_t>(low - distances_.begin()) - 1;
   }
+  return sample_galloped(d, low);
+}
+
+std::size_t PathSpline::sample_searched(float d) const {
+  const auto found = std::upper_bound(distances_.begin() + 1, distances_.end() - 1, d);
+  return static_cast<std::size_t>(found - distances_.begin()) - 1;
+}
+
+std::size_t PathSpline::sample_galloped(float d, std::vector<float>::const_iterator low) const {
+  // Gallop ahead from `low` and search the stretch the gallop overshot.
+  const auto stop = distances_.end() - 1;
   auto probe = low;
   for (std::ptrdiff_t step = 1; probe < stop && *probe <= d; step *= 2) {
     low = probe + 1;

@@ -57,6 +57,10 @@ class PathSpline {
   // The arc-length sample at or before `d`, looked for ahead of `hint` first when `d` is at or
   // past it.
   std::size_t sample_at(float d, std::size_t hint) const;
+  // The same, by a search of the whole table; and by a search from `low` on, every sample
+  // before which is at or before d.
+  std::size_t sample_searched(float d) const;
+  std::size_t sample_galloped(float d, std::vector<float>::const_iterator low) const;
 
   bool closed_ = false;
   glm::vec3 first_point_{0.0f};
