@@ -29,12 +29,6 @@ std::vector<glm::vec3> distinct_points(const std::vector<glm::vec3>& points, boo
   return kept;
 }
 
-using Lanes = float __attribute__((vector_size(16)));
-
-glm::vec3 first_three(const Lanes& v) {
-  return {v[0], v[1], v[2]};
-}
-
 // Centripetal parameterisation: knots are spaced by the square root of the chord length.
 float knot_interval(const glm::vec3& a, const glm::vec3& b) {
   return std::sqrt(glm::distance(a, b));
@@ -80,6 +74,10 @@ PathSpline::Span PathSpline::make_span(const glm::vec3& p0, const glm::vec3& p1,
   const glm::vec3 chord = glm::normalize(p2 - p1);
   return {Lanes{p1.x, p1.y, p1.z, chord.x}, Lanes{m1.x, m1.y, m1.z, chord.y},
           Lanes{c.x, c.y, c.z, chord.z}, Lanes{d.x, d.y, d.z, 0.0f}};
+}
+
+glm::vec3 PathSpline::first_three(const Lanes& v) {
+  return {v[0], v[1], v[2]};
 }
 
 // In line: a mover asks for a point every frame.

@@ -51,6 +51,7 @@ class PathSpline {
 
   static Span make_span(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2,
                         const glm::vec3& p3);
+  static glm::vec3 first_three(const Lanes& v);
   static Lanes position_on(const Span& span, float u);
   void build_spans(const std::vector<glm::vec3>& points);
   void build_distances();
