@@ -16,18 +16,17 @@ glm::quat rotation_facing(const glm::vec3& direction);
 class Facing {
  public:
   const glm::quat& operator()(const glm::vec3& direction) {
-    if (!known_ || !same_bits(direction, direction_)) {
+    if (!same_bits(direction, direction_)) {
       direction_ = direction;
       rotation_ = rotation_facing(direction);
-      known_ = true;
     }
     return rotation_;
   }
 
  private:
-  glm::vec3 direction_{0.0f};
+  // Straight ahead faces with no turn, to the bit, so a new one already knows that answer.
+  glm::vec3 direction_{0.0f, 0.0f, 1.0f};
   glm::quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
-  bool known_ = false;
 };
 
 }  // namespace trackpaws

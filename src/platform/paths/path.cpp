@@ -5,25 +5,28 @@
 namespace trackpaws {
 
 const PathSpline& Path::spline() {
-  const std::uint64_t frame = runtime().frame_count();
-  if (built_ && checked_frame_ == frame) return spline_;
-  checked_frame_ = frame;
-  if (built_ && built_closed_ == closed && own_points_unmoved()) return spline_;
+  return spline(runtime().frame_count());
+}
+
+void Path::check_sources(std::uint64_t frame_count) {
+  // Once checked in a frame, a path has been built: the check below builds what it finds wanting.
+  checked_frame_ = frame_count;
+  if (built_ && built_closed_ == closed && own_points_unmoved()) return;
   note_sources(sources_);
-  if (built_ && built_closed_ == closed && sources_ == built_sources_) return spline_;
+  if (built_ && built_closed_ == closed && sources_ == built_sources_) return;
   std::swap(built_sources_, sources_);
   gather_world_points(gathered_);
-  if (built_ && built_closed_ == closed && gathered_ == built_from_) return spline_;
+  if (built_ && built_closed_ == closed && gathered_ == built_from_) return;
   spline_ = PathSpline(gathered_, closed);
   built_from_.swap(gathered_);
   built_closed_ = closed;
   built_ = true;
-  return spline_;
 }
 
 bool Path::own_points_unmoved() const {
-  // A points version is never 0, which a spline built from waypoints keeps.
-  return !points_.empty() && built_sources_.points_version == points_version_ &&
+  // A points version is never 0, which a spline built from waypoints keeps, and points are never
+  // emptied without a new version: so the versions alone tell a spline of these very points.
+  return built_sources_.points_version == points_version_ &&
          built_sources_.world_version == object().world_version();
 }
 

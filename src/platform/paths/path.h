@@ -32,6 +32,11 @@ class Path : public Component {
   // numbers, and the spline is rebuilt only when the points it passes through moved, so every
   // mover of a frame shares one table.
   const PathSpline& spline();
+  // The same, for a caller that knows the runtime's frame count: a mover asks every frame.
+  const PathSpline& spline(std::uint64_t frame_count) {
+    if (checked_frame_ != frame_count) check_sources(frame_count);
+    return spline_;
+  }
 
  private:
   // What the world points were last carried from: the points and this object's world values,
@@ -44,21 +49,27 @@ class Path : public Component {
     bool operator==(const Sources&) const = default;
   };
 
+  // The first look of a frame: rebuilds the spline when what it is made from moved.
+  void check_sources(std::uint64_t frame_count);
   // The usual look of a frame, for a path of its own points: the sources as two numbers.
   bool own_points_unmoved() const;
   void note_sources(Sources& out) const;
   void gather_world_points(std::vector<glm::vec3>& out) const;
 
-  std::vector<glm::vec3> points_;
+  // What a frame's first look reads comes first, beside the spline's tables, so that a mover
+  // asking for the spline touches as few lines of the path as it can.
+  std::uint64_t checked_frame_ = kNoFrame;
   std::uint64_t points_version_ = 1;
+  bool built_ = false;
+  bool built_closed_ = false;
   PathSpline spline_;
+  Sources built_sources_;
+  std::vector<glm::vec3> points_;
   std::vector<glm::vec3> built_from_;
   std::vector<glm::vec3> gathered_;
-  Sources built_sources_;
   Sources sources_;
-  bool built_closed_ = false;
-  bool built_ = false;
-  std::uint64_t checked_frame_ = 0;
+
+  static constexpr std::uint64_t kNoFrame = ~std::uint64_t{0};
 };
 
 }  // namespace trackpaws

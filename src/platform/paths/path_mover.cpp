@@ -65,6 +65,13 @@ std::size_t PathMoverExtensions::index_of(std::type_index type) const {
                          " is not added to the runtime's PathMoverExtensions");
 }
 
+// In line: the player's runner changes speed every frame.
+inline bool PathMover::accepts_speed(float value, float instead) {
+  if (std::isfinite(value) && value >= 0.0f) return true;
+  refuse_speed(value, instead);
+  return false;
+}
+
 void PathMover::start() {
   const PathSpline* spline = spline_to_start();
   if (!spline) return;
@@ -117,7 +124,8 @@ void PathMover::on_start() {
 void PathMover::on_tick() {
   if (extensions_ticking_ > 0) tick_extensions();
   if (is_playing()) {
-    advance(runtime().delta_time());
+    const Runtime& rt = runtime();
+    advance(rt.delta_time(), rt.frame_count());
   } else if (extensions_ticking_ == 0) {
     stop_ticking();
   }
@@ -169,20 +177,18 @@ const PathSpline* PathMover::spline_to_start() {
   return &spline;
 }
 
-bool PathMover::accepts_speed(float value, float instead) {
-  if (std::isfinite(value) && value >= 0.0f) return true;
+void PathMover::refuse_speed(float value, float instead) {
   runtime().log().write(describe() + ": speed " + number(value) +
                         " refused (speeds are 0 or more world units per second); it goes at " +
                         number(instead));
-  return false;
 }
 
 // In line in the frame tick, as is placing: every moving runner goes through them each frame.
-inline void PathMover::advance(double seconds) {
+inline void PathMover::advance(double seconds, std::uint64_t frame_count) {
   if (!path) return;
   const double step = movement_->speed * seconds;
   if (step <= 0.0) return;
-  const PathSpline& spline = path->spline();
+  const PathSpline& spline = path->spline(frame_count);
   if (spline.empty()) return;
   PathMovement& m = *movement_;
   m.path_length = spline.length();

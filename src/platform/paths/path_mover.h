@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -145,17 +146,19 @@ class PathMover : public Component {
   const PathSpline* spline_to_start();
   // False, with a log line naming the speed it keeps going at instead, for a negative speed.
   bool accepts_speed(float value, float instead);
+  void refuse_speed(float value, float instead);
   // One frame's step of a playing movement.
-  void advance(double seconds);
+  void advance(double seconds, std::uint64_t frame_count);
   void place(const PathSpline& spline);
   std::string describe() const;
 
+  // What a frame reads sits together after the scene's fields, the extensions last.
   std::optional<PathMovement> movement_;
   std::size_t sample_hint_ = 0;  // where on its spline the mover was last placed
   double laps_hint_ = 0.0;       // and the whole laps it had run then
   Facing facing_;
-  std::vector<std::unique_ptr<PathMoverExtension>> extensions_;
   std::size_t extensions_ticking_ = 0;
+  std::vector<std::unique_ptr<PathMoverExtension>> extensions_;
 };
 
 }  // namespace trackpaws

@@ -29,13 +29,6 @@ std::vector<glm::vec3> distinct_points(const std::vector<glm::vec3>& points, boo
   return kept;
 }
 
-// v / s, the three quotients in one go: each lane divides exactly as a division on its own.
-glm::vec3 divided(const glm::vec3& v, float s) {
-  using Lanes = float __attribute__((vector_size(16)));
-  const Lanes quotient = Lanes{v.x, v.y, v.z, 1.0f} / Lanes{s, s, s, s};
-  return {quotient[0], quotient[1], quotient[2]};
-}
-
 // Centripetal parameterisation: knots are spaced by the square root of the chord length.
 float knot_interval(const glm::vec3& a, const glm::vec3& b) {
   return std::sqrt(glm::distance(a, b));
@@ -76,12 +69,19 @@ PathSpline::Span PathSpline::make_span(const glm::vec3& p0, const glm::vec3& p1,
   // Tangents of the non-uniform Catmull-Rom span, scaled to u in [0, 1] (Hermite form).
   const glm::vec3 m1 = t12 * ((p1 - p0) / t01 - (p2 - p0) / (t01 + t12) + (p2 - p1) / t12);
   const glm::vec3 m2 = t12 * ((p2 - p1) / t12 - (p3 - p1) / (t12 + t23) + (p3 - p2) / t23);
-  return {p1, m1, 3.0f * (p2 - p1) - 2.0f * m1 - m2, 2.0f * (p1 - p2) + m1 + m2,
-          glm::normalize(p2 - p1)};
+  const glm::vec3 c = 3.0f * (p2 - p1) - 2.0f * m1 - m2;
+  const glm::vec3 d = 2.0f * (p1 - p2) + m1 + m2;
+  const glm::vec3 chord = glm::normalize(p2 - p1);
+  return {Lanes{p1.x, p1.y, p1.z, chord.x}, Lanes{m1.x, m1.y, m1.z, chord.y},
+          Lanes{c.x, c.y, c.z, chord.z}, Lanes{d.x, d.y, d.z, 0.0f}};
+}
+
+glm::vec3 PathSpline::first_three(const Lanes& v) {
+  return {v[0], v[1], v[2]};
 }
 
 // In line: a mover asks for a point every frame.
-inline glm::vec3 PathSpline::position_on(const Span& span, float u) {
+inline PathSpline::Lanes PathSpline::position_on(const Span& span, float u) {
   return span.a + u * (span.b + u * (span.c + u * span.d));
 }
 
@@ -90,9 +90,10 @@ void PathSpline::build_distances() {
   distances_.push_back(0.0f);
   float travelled = 0.0f;
   for (const Span& span : spans_) {
-    glm::vec3 previous = span.a;
+    glm::vec3 previous = first_three(span.a);
     for (int k = 1; k <= kSamplesPerSpan; ++k) {
-      const glm::vec3 next = position_on(span, static_cast<float>(k) / kSamplesPerSpan);
+      const glm::vec3 next =
+          first_three(position_on(span, static_cast<float>(k) / kSamplesPerSpan));
       travelled += glm::distance(previous, next);
       distances_.push_back(travelled);
       previous = next;
@@ -100,19 +101,28 @@ void PathSpline::build_distances() {
   }
 }
 
-std::size_t PathSpline::sample_at(float d, std::size_t hint) const {
+// In line, up to the gallop: a mover asks every frame, and finds its sample among the next few.
+inline std::size_t PathSpline::sample_at(float d, std::size_t hint) const {
   // The last sample at or before d, found as the first sample after d less one; the end itself
   // belongs to the last interval, so the final sample is never the one found.
-  const auto first = distances_.begin() + 1;
+  if (hint >= distances_.size() - 1 || !(distances_[hint] <= d)) return sample_searched(d);
+  // A mover goes on a few samples a frame: look at the next few one by one, then gallop ahead.
   const auto stop = distances_.end() - 1;
-  if (hint >= distances_.size() - 1 || !(distances_[hint] <= d))
-    return static_cast<std::size_t>(std::upper_bound(first, stop, d) - distances_.begin()) - 1;
-  // A mover goes on a few samples a frame: look at the next few one by one, then gallop ahead
-  // and search the stretch the gallop overshot.
   auto low = distances_.begin() + static_cast<std::ptrdiff_t>(hint) + 1;
   for (int looked = 0; looked < kSamplesLookedAtInTurn && low < stop; ++looked, ++low) {
     if (d < *low) return static_cast<std::size_t>(low - distances_.begin()) - 1;
   }
+  return sample_galloped(d, low);
+}
+
+std::size_t PathSpline::sample_searched(float d) const {
+  const auto found = std::upper_bound(distances_.begin() + 1, distances_.end() - 1, d);
+  return static_cast<std::size_t>(found - distances_.begin()) - 1;
+}
+
+std::size_t PathSpline::sample_galloped(float d, std::vector<float>::const_iterator low) const {
+  // Gallop ahead from `low` and search the stretch the gallop overshot.
+  const auto stop = distances_.end() - 1;
   auto probe = low;
   for (std::ptrdiff_t step = 1; probe < stop && *probe <= d; step *= 2) {
     low = probe + 1;
@@ -130,10 +140,11 @@ PathPoint PathSpline::at(float distance, std::size_t& hint) const {
   const Span& span = spans_[sample / kSamplesPerSpan];
   const float u = (static_cast<float>(sample % kSamplesPerSpan) + within) / kSamplesPerSpan;
 
-  const glm::vec3 velocity = span.b + u * (2.0f * span.c + 3.0f * u * span.d);
-  const float speed_sq = glm::dot(velocity, velocity);
-  return {position_on(span, u),
-          speed_sq > 1e-12f ? divided(velocity, std::sqrt(speed_sq)) : span.chord_direction};
+  const Lanes velocity = span.b + u * (2.0f * span.c + 3.0f * u * span.d);
+  const Lanes squares = velocity * velocity;
+  const float speed_sq = squares[0] + squares[1] + squares[2];
+  if (!(speed_sq > 1e-12f)) return {first_three(position_on(span, u)), span.chord_direction()};
+  return {first_three(position_on(span, u)), first_three(velocity / std::sqrt(speed_sq))};
 }
 
 }  // namespace trackpaws

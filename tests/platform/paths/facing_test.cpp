@@ -83,6 +83,28 @@ TEST(FacingTest, GivesTheBitsOfTheLongWayForEveryKindOfDirection) {
   }
 }
 
+// A mover's facing keeps its last answer: asked in any order, even first of all straight ahead,
+// it gives what working the direction out afresh gives.
+TEST(FacingTest, KeptAnswersAreThoseOfTheDirectionAskedFor) {
+  const std::vector<glm::vec3> all = directions();
+  Facing facing;
+  for (const glm::vec3& d : {glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f, 0.0f, 1.0f)}) {
+    const glm::quat fresh = rotation_facing(d);
+    EXPECT_EQ(std::memcmp(&facing(d), &fresh, sizeof fresh), 0) << text(d);
+  }
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    // Each direction twice in a row, then one far along the table.
+    for (const glm::vec3& d : {all[i], all[i], all[(i * 7919) % all.size()]}) {
+      const glm::quat fresh = rotation_facing(d);
+      if (has_nan(fresh)) {
+        EXPECT_TRUE(has_nan(facing(d))) << text(d);
+      } else {
+        EXPECT_EQ(std::memcmp(&facing(d), &fresh, sizeof fresh), 0) << text(d);
+      }
+    }
+  }
+}
+
 TEST(FacingTest, PointsForwardAlongTheDirectionAndKeepsUpUp) {
   for (const glm::vec3& d : directions()) {
     // Directions are unit-sized or near it: far from that the products of the halves go out of
