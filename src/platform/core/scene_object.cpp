@@ -157,7 +157,7 @@ void SceneObject::refresh_world() const {
   if (!stale_) return;
   const SceneObject* parent = parent_;
   if (parent) parent->refresh_world();
-  const std::uint64_t parent_version = parent ? parent->world_.values.version : 0;
+  const std::uint64_t parent_version = parent ? parent->world_values_.version : 0;
   // Everything the values were made from, compared at once with one branch: in a steady frame
   // nearly every look finds them all the same.
   const std::uint64_t differ =
@@ -171,7 +171,7 @@ void SceneObject::refresh_world() const {
 // Apart from the look above, which runs for every stale object up the chain on an ask and so
 // stays small.
 [[gnu::noinline]] void SceneObject::rebuild_world(std::uint64_t parent_version) const {
-  World& values = world_.values;
+  World& values = world_values_;
   // Moved, but turned and scaled as before under a parent that stands as before (a runner on a
   // straight): the turned columns and the rotation, made from the same values, stay as they are.
   const bool only_moved = world_.parent == parent_ && world_.parent_version == parent_version &&
@@ -179,21 +179,21 @@ void SceneObject::refresh_world() const {
                           same_bits(world_.scale, local_scale_);
   // Finite locals under a plain parent are the world values as they stand; anything else goes
   // through the product with the parent, which spreads a NaN or an infinity as it always has.
-  const bool plain_parent = parent_ && parent_->world_.plain;
+  const bool plain_parent = parent_ && parent_->plain_;
   const glm::vec4 position(local_position_, 1.0f);
   if (only_moved) {
     const bool as_it_is = !parent_ || (plain_parent && finite(position));
-    values.matrix[3] = as_it_is ? position : moved(parent_->world_.values.matrix, position);
+    values.matrix[3] = as_it_is ? position : moved(parent_->world_values_.matrix, position);
   } else {
     const glm::mat4 local = local_matrix(local_position_, local_rotation_, local_scale_);
     const bool as_they_are = !parent_ || (plain_parent && finite(local));
-    values.matrix = as_they_are ? local : affine_product(parent_->world_.values.matrix, local);
+    values.matrix = as_they_are ? local : affine_product(parent_->world_values_.matrix, local);
     values.rotation =
-        as_they_are ? local_rotation_ : parent_->world_.values.rotation * local_rotation_;
+        as_they_are ? local_rotation_ : parent_->world_values_.rotation * local_rotation_;
     world_.inverse_rotation_current = false;
   }
   world_.inverse_current = false;
-  world_.plain = (!parent_ || parent_->world_.plain) && plain_locals();
+  plain_ = (!parent_ || parent_->plain_) && plain_locals();
   world_.position = local_position_;
   world_.rotation = local_rotation_;
   world_.scale = local_scale_;
@@ -210,14 +210,14 @@ bool SceneObject::plain_locals() const {
 [[gnu::always_inline]] inline glm::vec3 SceneObject::position_under_parent(
     const glm::vec3& world) const {
   parent_->refresh_world();
-  if (parent_->world_.plain && finite(world)) return world;
+  if (parent_->plain_ && finite(world)) return world;
   return glm::vec3(parent_->current_inverse_matrix() * glm::vec4(world, 1.0f));
 }
 
 [[gnu::always_inline]] inline glm::quat SceneObject::rotation_under_parent(
     const glm::quat& world) const {
   parent_->refresh_world();
-  if (parent_->world_.plain && finite(world)) return world;
+  if (parent_->plain_ && finite(world)) return world;
   return parent_->current_inverse_rotation() * world;
 }
 
@@ -228,7 +228,7 @@ const glm::mat4& SceneObject::inverse_world_matrix() const {
 
 const glm::mat4& SceneObject::current_inverse_matrix() const {
   if (!world_.inverse_current) {
-    world_.inverse = glm::inverse(world_.values.matrix);
+    world_.inverse = glm::inverse(world_values_.matrix);
     world_.inverse_current = true;
   }
   return world_.inverse;
@@ -236,7 +236,7 @@ const glm::mat4& SceneObject::current_inverse_matrix() const {
 
 const glm::quat& SceneObject::current_inverse_rotation() const {
   if (!world_.inverse_rotation_current) {
-    world_.inverse_rotation = glm::inverse(world_.values.rotation);
+    world_.inverse_rotation = glm::inverse(world_values_.rotation);
     world_.inverse_rotation_current = true;
   }
   return world_.inverse_rotation;
@@ -245,7 +245,7 @@ const glm::quat& SceneObject::current_inverse_rotation() const {
 glm::vec3 SceneObject::position() const {
   if (!parent_) return local_position_;
   const glm::mat4& above = parent_->world_matrix();
-  if (parent_->world_.plain && finite(local_position_)) return local_position_;
+  if (parent_->plain_ && finite(local_position_)) return local_position_;
   return glm::vec3(above * glm::vec4(local_position_, 1.0f));
 }
 

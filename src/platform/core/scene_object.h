@@ -95,7 +95,7 @@ class alignas(64) SceneObject {
   };
   const World& world() const {
     if (stale_) refresh_world();
-    return world_.values;
+    return world_values_;
   }
   const glm::mat4& world_matrix() const { return world().matrix; }
   std::uint64_t world_version() const { return world().version; }
@@ -156,27 +156,27 @@ class alignas(64) SceneObject {
   const glm::mat4& current_inverse_matrix() const;
   const glm::quat& current_inverse_rotation() const;
 
-  // The world values and the locals and parent they were worked out from; the inverses, asked
-  // for only of parents, last.
+  // What the world values were worked out from; the inverses, asked for only of parents, last.
   struct WorldCache {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
     const SceneObject* parent = nullptr;  // the object itself until they are first made
     std::uint64_t parent_version = 0;
-    World values;
-    bool plain = false;  // the world values are those of no transform at all
     bool inverse_current = false;
     bool inverse_rotation_current = false;
     glm::quat inverse_rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::mat4 inverse{1.0f};
   };
 
-  // What a frame reads of an object that moves, or that it asks about, comes first and
-  // together, the first four lines: a frame touches no more of a runner than these.
+  // What a frame reads of an object comes first, in four lines: a runner that moves reads them
+  // all; a cache keyed on an object's world version, or a child asking after its parent, reads
+  // the second line alone (the version, the flags and the parent).
+  mutable World world_values_;
   // Set when the locals or the parent changed, or a parent's world values may have, since the
   // world values were last brought up to date. New objects have never had them made.
   mutable bool stale_ = true;
+  mutable bool plain_ = false;  // the world values are those of no transform at all
   SceneObject* parent_ = nullptr;
   Scene* scene_;
   glm::vec3 local_position_{0.0f};
