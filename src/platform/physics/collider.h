@@ -60,27 +60,28 @@ class Collider : public Component {
   };
 
  private:
-  PhysicsWorld* world_ = nullptr;  // while it takes part
-  std::uint64_t id_ = 0;
-  // The last shape worked out, and what it was made from: the object's own transform, or its
-  // world values' version when it has a parent, and the shape's fields.
+  // The last shape worked out and what it was made from, the values every step compares first:
+  // the object's world values' version when it has a parent, the parent, the shape's fields.
   struct ShapeCache {
-    ShapePose shape;
     std::uint64_t version = 0;
+    std::uint64_t world_version = 0;  // of the object, when it has a parent
+    const SceneObject* parent = nullptr;
+    glm::vec3 center{0.0f};
+    glm::vec3 dimensions{0.0f};
     bool usable = false;
     bool fields_usable = false;  // as shape_problem() found them
     bool made = false;
+    ShapePose shape;
+    // Only an object without a parent is compared by its own transform.
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
-    const SceneObject* parent = nullptr;
-    std::uint64_t world_version = 0;  // of the object, when it has a parent
-    glm::vec3 center{0.0f};
-    glm::vec3 dimensions{0.0f};
   };
   // Whether the last shape was made from the object's transform as it stands and these sizes.
   bool shape_current(const glm::vec3& dimensions_now, const SceneObject::World* world) const;
   mutable ShapeCache shape_;
+  PhysicsWorld* world_ = nullptr;  // while it takes part
+  std::uint64_t id_ = 0;
 };
 
 class SphereCollider final : public Collider {

@@ -188,6 +188,35 @@ TEST(ColliderShapes, ASphereGrowsWithItsLargestWorldScale) {
   }
 }
 
+// A sphere's centre under a turned, scaled and moved parent is, to the bit, where its object's
+// world matrix carries the collider's center, for centres of every sign and size.
+TEST(ColliderShapes, ASpheresCentreIsWhereTheWorldMatrixPutsIt) {
+  PhysicsFixture physics;
+  physics.play([](Scene& scene) {
+    SceneObject& stand = scene.create_object("Stand");
+    stand.set_local_position({-3.7f, 0.3f, 11.1f});
+    stand.set_local_rotation(rotation_from_euler({20, 35, -10}));
+    stand.set_local_scale({1.5f, 0.7f, 2.3f});
+    add_body(scene, {.name = "Ball", .position = {0.1f, -2, 5}, .euler = {5, 90, 0}}, &stand);
+  });
+  SceneObject& ball = physics.object("/Stand/Ball");
+  auto& sphere = *ball.get_component<SphereCollider>();
+  const std::vector<glm::vec3> centres = {
+      {0, 0, 0}, {0, 0.5f, 0}, {-1.25f, 3e-7f, 7}, {1e6f, -2e-5f, 0.1f}, {-0.0f, -0.0f, -0.0f}};
+  for (const glm::vec3& centre : centres) {
+    SCOPED_TRACE(testing::Message() << centre.x << " " << centre.y << " " << centre.z);
+    sphere.center = centre;
+    ball.set_local_position(ball.local_position() + glm::vec3(0.25f, 0, 0));
+    physics.frame();
+    const glm::vec3 expected(ball.world_matrix() * glm::vec4(centre, 1.0f));
+    const glm::vec3 placed = sphere.world_shape().centre;
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(placed[axis]),
+                std::bit_cast<std::uint32_t>(expected[axis]));
+    }
+  }
+}
+
 // A gate five units along a track that stands ten units off: moved under its parent, taken out
 // of it or put under it, it is where its object now is from the next step on.
 struct Regrouping {
