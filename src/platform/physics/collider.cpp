@@ -151,7 +151,7 @@ inline Collider::Placed BoxCollider::place_shape(ShapePose& shape,
                                             glm::length(glm::vec3(world->matrix[1])),
                                             glm::length(glm::vec3(world->matrix[2])))
                                 : glm::abs(o.local_scale());
-  const ShapePose placed{ShapeKind::Box, world_centre(world), 0.0f, 0.5f * size * scale, axes};
+  const ShapePose placed{axes, 0.5f * size * scale, ShapeKind::Box, world_centre(world), 0.0f};
   const bool differs = placed != shape;
   shape = placed;
   return {differs, is_finite(placed)};

@@ -10,11 +10,11 @@ enum class ShapeKind { Sphere, Box };
 
 // A collider's shape where it is in the world at one physics step.
 struct ShapePose {
+  glm::mat3 axes{1.0f};          // a box's own axes in world space, as columns; a sphere's stay
+  glm::vec3 half_extents{0.0f};  // a box's half size along its axes
   ShapeKind kind = ShapeKind::Sphere;
   glm::vec3 centre{0.0f};
-  float radius = 0.0f;           // a sphere's: with the centre, all a sphere's step reads
-  glm::vec3 half_extents{0.0f};  // a box's half size along its axes
-  glm::mat3 axes{1.0f};          // a box's own axes in world space, as columns; a sphere's stay
+  float radius = 0.0f;  // a sphere's: with its kind and centre, all a step reads of a sphere
 
   bool operator==(const ShapePose&) const = default;
 };
