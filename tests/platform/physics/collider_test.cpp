@@ -217,6 +217,40 @@ TEST(ColliderShapes, ASpheresCentreIsWhereTheWorldMatrixPutsIt) {
   }
 }
 
+// Objects without a parent, moved a step each frame and then turned a quarter round: a sphere
+// held three units out in front swings onto the cat, a long thin box swings across it. Moves
+// alone, frame after frame, must not leave a turn unseen.
+TEST(ColliderShapes, AnObjectWithoutAParentTurnsItsShapeWithIt) {
+  struct Turning {
+    Body shape;
+    glm::vec3 cat;
+  };
+  const Turning turnings[] = {
+      {offset(sphere({0, 0, 0}, 0.5f), {0, 0, 3}), {3.2f, 0, 0.1f}},
+      {{.name = "", .shape = ShapeKind::Box, .size = {4, 1, 0.2f}}, {0.1f, 0, 1.5f}},
+  };
+  for (const Turning& turning : turnings) {
+    PhysicsFixture physics;
+    physics.play([&](Scene& scene) {
+      Body gate = turning.shape;
+      gate.name = "Gate";
+      gate.trigger = true;
+      add_body(scene, gate);
+      add_body(scene, {.name = "Cat", .position = turning.cat, .radius = 0.1f});
+    });
+    SceneObject& gate = physics.object("/Gate");
+    for (int step = 1; step <= 3; ++step) {
+      gate.set_local_position({0.05f * static_cast<float>(step), 0, 0});
+      physics.frame();
+    }
+    EXPECT_EQ(physics.heard("/Cat"), 0);
+
+    gate.set_local_rotation(rotation_from_euler({0, 90, 0}));
+    physics.frame();
+    EXPECT_EQ(physics.heard("/Cat"), 1);
+  }
+}
+
 // A gate five units along a track that stands ten units off: moved under its parent, taken out
 // of it or put under it, it is where its object now is from the next step on.
 struct Regrouping {
