@@ -314,12 +314,13 @@ void PhysicsWorld::group_listeners() {
   }
 }
 
-// The group of a heard tag, by the address of its interned text: there are only a few.
-PhysicsWorld::Listening& PhysicsWorld::group_of(const std::string& tag) {
-  for (std::size_t at = 1; at < listening_.size(); ++at) {
-    if (listening_[at].tag == &tag) return listening_[at];
+// There are only a few groups, and each is kept once made.
+void PhysicsWorld::find_group(const std::string& tag) {
+  last_group_tag_ = &tag;
+  for (last_group_ = 1; last_group_ < listening_.size(); ++last_group_) {
+    if (listening_[last_group_].tag == &tag) return;
   }
-  return listening_.emplace_back(Listening{false, &tag, {}, {}});
+  listening_.push_back(Listening{false, &tag, {}, {}});
 }
 
 // Every pair of a listener of the group and a body it hears whose boxes meet. Both lists go up in

@@ -123,7 +123,13 @@ class PhysicsWorld {
   bool keep_sweep_order(int axis);
   void restart_sweep_order(int axis);
   void group_listeners();
-  Listening& group_of(const std::string& tag);
+  // The group of a heard tag, by the address of its interned text. Its listeners mostly hear one
+  // tag, so the group found last is looked at first.
+  Listening& group_of(const std::string& tag) {
+    if (&tag != last_group_tag_) find_group(tag);
+    return listening_[last_group_];
+  }
+  void find_group(const std::string& tag);
   void pair_up(std::size_t group);
   bool met_first_in(std::size_t group, const Candidate& lower, const Candidate& higher,
                     bool from_listeners) const;
@@ -149,6 +155,8 @@ class PhysicsWorld {
   std::vector<std::uint32_t> newcomers_;    // candidates without one
   std::vector<std::uint32_t> bearers_;      // candidates bearing a heard tag, listed by gather()
   std::vector<Listening> listening_;  // everything first, then each tag as first met; all kept
+  const std::string* last_group_tag_ = nullptr;  // the tag group_of() found last, and where
+  std::size_t last_group_ = 0;
   std::vector<Pair> next_resting_;
   std::vector<Pair> entered_;
 };
