@@ -65,12 +65,8 @@ const ShapePose& Collider::world_shape_of(const Shape& collider) const {
     shape_.fields_usable = shape_problem().empty();
   }
   if (!world) {
-    // A runner on a straight moves without turning.
-    if (!same_bits(shape_.rotation, o.local_rotation())) {
-      shape_.rotation = o.local_rotation();
-      shape_.turn = glm::mat3_cast(shape_.rotation);
-    }
     shape_.position = o.local_position();
+    shape_.rotation = o.local_rotation();
     shape_.scale = o.local_scale();
   }
   shape_.parent = o.parent();
@@ -100,7 +96,10 @@ inline bool Collider::shape_current(const glm::vec3& dimensions_now,
 // glm's product sums it; the fourth, which nothing reads, is not worked out.
 [[gnu::always_inline]] inline glm::vec3 Collider::world_centre(
     const SceneObject::World* world) const {
-  if (!world) return shape_.position + shape_.turn * (shape_.scale * center);
+  if (!world) {
+    const SceneObject& o = object();
+    return o.local_position() + glm::mat3_cast(o.local_rotation()) * (o.local_scale() * center);
+  }
   const glm::mat4& m = world->matrix;
   return (glm::vec3(m[0]) * center.x + glm::vec3(m[1]) * center.y) +
          (glm::vec3(m[2]) * center.z + glm::vec3(m[3]) * 1.0f);
@@ -147,7 +146,7 @@ const ShapePose& BoxCollider::world_shape() const {
 inline Collider::Placed BoxCollider::place_shape(ShapePose& shape,
                                                  const SceneObject::World* world) const {
   const SceneObject& o = object();
-  const glm::mat3 axes = world_axes(world);
+  const glm::mat3 axes = glm::mat3_cast(world ? world->rotation : o.local_rotation());
   const glm::vec3 scale = world ? glm::vec3(glm::length(glm::vec3(world->matrix[0])),
                                             glm::length(glm::vec3(world->matrix[1])),
                                             glm::length(glm::vec3(world->matrix[2])))

@@ -44,11 +44,6 @@ class Collider : public Component {
   // Where the collider's centre sits in the world, from the object's world values, or from its own
   // transform when it has no parent (`world` null).
   glm::vec3 world_centre(const SceneObject::World* world) const;
-  // The object's axes in the world, as columns: its world rotation's, or its own rotation's
-  // (kept while it does not turn) when it has no parent.
-  glm::mat3 world_axes(const SceneObject::World* world) const {
-    return world ? glm::mat3_cast(world->rotation) : shape_.turn;
-  }
   // What world_shape() gives for a shape of the final type `Shape`, whose `dimensions()` are its
   // size fields as they stand and whose `place_shape(shape, world)` writes the shape where the
   // collider now sits over the one made last (a default sphere before the first) and says
@@ -68,7 +63,6 @@ class Collider : public Component {
   struct ShapeCache {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::mat3 turn = glm::mat3_cast(rotation);  // made again only when the rotation changes
     glm::vec3 scale{1.0f};
     ShapePose shape;
     std::uint64_t version = 0;
