@@ -52,7 +52,8 @@ void Collider::on_deactivated() {
 }
 
 template <class Shape>
-const ShapePose& Collider::world_shape_of(const Shape& collider) const {
+[[gnu::always_inline]] inline const ShapePose& Collider::world_shape_of(
+    const Shape& collider) const {
   const SceneObject& o = object();
   const glm::vec3 now = collider.dimensions();
   // A child's world values are its object's to keep: one look brings its parents up to date too,
