@@ -52,10 +52,13 @@ void PhysicsWorld::step() {
     std::erase_if(bodies_, [](const Body& b) { return b.collider == nullptr; });
     left_ = 0;
   }
-  const Gathered gathered = gather();
   // The same bodies as the last step, none moved or changed: every pair stays as it was, and
-  // nothing begins to overlap. A race holds still so after time is up or while paused.
-  if (!some_left && candidates_.size() == bodies_.size() && !gathered.some_changed) return;
+  // nothing begins to overlap. A race holds still so after time is up, while paused, and in the
+  // intro once the runners are in the box.
+  const bool same_bodies = !some_left && candidates_.size() == bodies_.size();
+  if (same_bodies && all_at_rest()) return;
+  const Gathered gathered = gather();
+  if (same_bodies && candidates_.size() == bodies_.size() && !gathered.some_changed) return;
   next_resting_.clear();
   entered_.clear();
   find_contacts(gathered);
@@ -68,6 +71,22 @@ void PhysicsWorld::step() {
     tell(pair.first, pair.second);
     tell(pair.second, pair.first);
   }
+}
+
+// Whether every body is as the last step saw it: its shape usable and of the same version, its
+// trigger the same. Each centre is noted again, as gathering would: a zero may have turned its
+// sign. The first body found changed ends the look, and gathering asks its collider again.
+bool PhysicsWorld::all_at_rest() {
+  for (Body& body : bodies_) {
+    const Collider& collider = *body.collider;
+    const ShapePose* shape = collider.usable_world_shape();
+    if (!shape || !body.stepped || body.shape_version != collider.shape_version() ||
+        body.trigger != collider.isTrigger) {
+      return false;
+    }
+    body.centre = shape->centre;
+  }
+  return true;
 }
 
 PhysicsWorld::Gathered PhysicsWorld::gather() {

@@ -107,6 +107,7 @@ class PhysicsWorld {
     glm::vec3 low{std::numeric_limits<float>::infinity()};    // of the box around them all
     glm::vec3 high{-std::numeric_limits<float>::infinity()};  // of the box around them all
   };
+  bool all_at_rest();
   Gathered gather();
   void report_unusable(Body& body);
   Hearing hearing_of(const SceneObject& object);
