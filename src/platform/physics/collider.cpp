@@ -52,7 +52,8 @@ void Collider::on_deactivated() {
 }
 
 template <class Shape>
-const ShapePose& Collider::world_shape_of(const Shape& collider) const {
+[[gnu::always_inline]] inline const ShapePose& Collider::world_shape_of(
+    const Shape& collider) const {
   const SceneObject& o = object();
   const glm::vec3 now = collider.dimensions();
   // A child's world values are its object's to keep: one look brings its parents up to date too,
@@ -64,9 +65,11 @@ const ShapePose& Collider::world_shape_of(const Shape& collider) const {
     shape_.dimensions = now;
     shape_.fields_usable = shape_problem().empty();
   }
-  shape_.position = o.local_position();
-  shape_.rotation = o.local_rotation();
-  shape_.scale = o.local_scale();
+  if (!world) {
+    shape_.position = o.local_position();
+    shape_.rotation = o.local_rotation();
+    shape_.scale = o.local_scale();
+  }
   shape_.parent = o.parent();
   shape_.world_version = world ? world->version : 0;
   shape_.center = center;
@@ -90,19 +93,25 @@ inline bool Collider::shape_current(const glm::vec3& dimensions_now,
          same_size(shape_.dimensions, dimensions_now);
 }
 
-inline glm::vec3 Collider::world_centre(const SceneObject::World* world) const {
-  const SceneObject& o = object();
-  if (!world)
+// Under a parent, the x, y and z of the world matrix times (center, 1), each summed in the order
+// glm's product sums it; the fourth, which nothing reads, is not worked out.
+[[gnu::always_inline]] inline glm::vec3 Collider::world_centre(
+    const SceneObject::World* world) const {
+  if (!world) {
+    const SceneObject& o = object();
     return o.local_position() + glm::mat3_cast(o.local_rotation()) * (o.local_scale() * center);
-  return glm::vec3(world->matrix * glm::vec4(center, 1.0f));
+  }
+  const glm::mat4& m = world->matrix;
+  return (glm::vec3(m[0]) * center.x + glm::vec3(m[1]) * center.y) +
+         (glm::vec3(m[2]) * center.z + glm::vec3(m[3]) * 1.0f);
 }
 
 const ShapePose& SphereCollider::world_shape() const {
   return world_shape_of(*this);
 }
 
-Collider::Placed SphereCollider::place_shape(ShapePose& shape,
-                                             const SceneObject::World* world) const {
+[[gnu::always_inline]] inline Collider::Placed SphereCollider::place_shape(
+    ShapePose& shape, const SceneObject::World* world) const {
   const glm::vec3 centre = world_centre(world);
   const float world_radius = radius * largest_scale(world);
   const bool differs = shape.centre != centre || shape.radius != world_radius;
@@ -115,7 +124,8 @@ Collider::Placed SphereCollider::place_shape(ShapePose& shape,
 // The largest of the object's world scales along its axes. Under a parent, the longest of the
 // world matrix's turned columns: a square root grows with its argument and rounds exactly, so
 // the root of the largest square is the largest root, and one root is taken, not three.
-inline float SphereCollider::largest_scale(const SceneObject::World* world) const {
+[[gnu::always_inline]] inline float SphereCollider::largest_scale(
+    const SceneObject::World* world) const {
   if (!world) {
     const glm::vec3 scale = glm::abs(object().local_scale());
     return std::max({scale.x, scale.y, scale.z});
@@ -134,14 +144,15 @@ const ShapePose& BoxCollider::world_shape() const {
   return world_shape_of(*this);
 }
 
-Collider::Placed BoxCollider::place_shape(ShapePose& shape, const SceneObject::World* world) const {
+inline Collider::Placed BoxCollider::place_shape(ShapePose& shape,
+                                                 const SceneObject::World* world) const {
   const SceneObject& o = object();
   const glm::mat3 axes = glm::mat3_cast(world ? world->rotation : o.local_rotation());
   const glm::vec3 scale = world ? glm::vec3(glm::length(glm::vec3(world->matrix[0])),
                                             glm::length(glm::vec3(world->matrix[1])),
                                             glm::length(glm::vec3(world->matrix[2])))
                                 : glm::abs(o.local_scale());
-  const ShapePose placed{ShapeKind::Box, world_centre(world), axes, 0.5f * size * scale, 0.0f};
+  const ShapePose placed{axes, 0.5f * size * scale, ShapeKind::Box, world_centre(world), 0.0f};
   const bool differs = placed != shape;
   shape = placed;
   return {differs, is_finite(placed)};

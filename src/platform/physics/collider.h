@@ -20,9 +20,6 @@ class PhysicsWorld;
 // through on_trigger_entered. Only colliders that are enabled on active objects take part.
 class Collider : public Component {
  public:
-  glm::vec3 center{0.0f};  // from the object's origin, along its own axes and scale
-  bool isTrigger = false;
-
   ~Collider() override;
 
   // The shape where the object is now, worked out again only when the object, its parents or
@@ -60,27 +57,33 @@ class Collider : public Component {
   };
 
  private:
-  PhysicsWorld* world_ = nullptr;  // while it takes part
-  std::uint64_t id_ = 0;
-  // The last shape worked out, and what it was made from: the object's own transform, or its
-  // world values' version when it has a parent, and the shape's fields.
+  // The last shape worked out and what it was made from: the object's own transform when it has
+  // no parent, else its world values' version; the parent; the shape's fields. What a child's
+  // step reads comes last, beside the fields below and the shape's own sizes after them.
   struct ShapeCache {
-    ShapePose shape;
-    std::uint64_t version = 0;
-    bool usable = false;
-    bool fields_usable = false;  // as shape_problem() found them
-    bool made = false;
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
-    const SceneObject* parent = nullptr;
+    ShapePose shape;
+    std::uint64_t version = 0;
     std::uint64_t world_version = 0;  // of the object, when it has a parent
+    const SceneObject* parent = nullptr;
     glm::vec3 center{0.0f};
     glm::vec3 dimensions{0.0f};
+    bool usable = false;
+    bool fields_usable = false;  // as shape_problem() found them
+    bool made = false;
   };
   // Whether the last shape was made from the object's transform as it stands and these sizes.
   bool shape_current(const glm::vec3& dimensions_now, const SceneObject::World* world) const;
+  PhysicsWorld* world_ = nullptr;  // while it takes part
+  std::uint64_t id_ = 0;
   mutable ShapeCache shape_;
+
+ public:
+  // The scene's fields, after the cache: a step reads them with its last values.
+  glm::vec3 center{0.0f};  // from the object's origin, along its own axes and scale
+  bool isTrigger = false;
 };
 
 class SphereCollider final : public Collider {

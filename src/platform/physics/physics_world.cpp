@@ -34,7 +34,10 @@ std::uint64_t PhysicsWorld::add(Collider& collider) {
 void PhysicsWorld::remove(std::uint64_t id) {
   auto it = std::lower_bound(bodies_.begin(), bodies_.end(), id,
                              [](const Body& b, std::uint64_t wanted) { return b.id < wanted; });
-  if (it != bodies_.end() && it->id == id) it->collider = nullptr;
+  if (it != bodies_.end() && it->id == id && it->collider) {
+    it->collider = nullptr;
+    ++left_;
+  }
 }
 
 Collider* PhysicsWorld::collider(std::uint64_t id) const {
@@ -44,12 +47,18 @@ Collider* PhysicsWorld::collider(std::uint64_t id) const {
 }
 
 void PhysicsWorld::step() {
-  const bool some_left =
-      std::erase_if(bodies_, [](const Body& b) { return b.collider == nullptr; }) > 0;
-  const Gathered gathered = gather();
+  const bool some_left = left_ > 0;
+  if (some_left) {
+    std::erase_if(bodies_, [](const Body& b) { return b.collider == nullptr; });
+    left_ = 0;
+  }
   // The same bodies as the last step, none moved or changed: every pair stays as it was, and
-  // nothing begins to overlap. A race holds still so after time is up or while paused.
-  if (!some_left && candidates_.size() == bodies_.size() && !gathered.some_changed) return;
+  // nothing begins to overlap. A race holds still so after time is up, while paused, and in the
+  // intro once the runners are in the box.
+  const bool same_bodies = !some_left && candidates_.size() == bodies_.size();
+  if (same_bodies && all_at_rest()) return;
+  const Gathered gathered = gather();
+  if (same_bodies && candidates_.size() == bodies_.size() && !gathered.some_changed) return;
   next_resting_.clear();
   entered_.clear();
   find_contacts(gathered);
@@ -64,16 +73,40 @@ void PhysicsWorld::step() {
   }
 }
 
+// Whether every body is as the last step saw it: its shape usable and of the same version, its
+// trigger the same. Each centre is noted again, as gathering would: a zero may have turned its
+// sign. The first body found changed ends the look, and gathering asks its collider again.
+bool PhysicsWorld::all_at_rest() {
+  for (Body& body : bodies_) {
+    const Collider& collider = *body.collider;
+    const ShapePose* shape = collider.usable_world_shape();
+    if (!shape || !body.stepped || body.shape_version != collider.shape_version() ||
+        body.trigger != collider.isTrigger) {
+      return false;
+    }
+    body.centre = shape->centre;
+  }
+  return true;
+}
+
 PhysicsWorld::Gathered PhysicsWorld::gather() {
-  // Kept from step to step and filled in place: a candidate is large, and making one afresh, or
-  // copying one made up elsewhere, costs more than writing its fields.
+  // Kept from step to step and filled in place: making a candidate afresh, or copying one made up
+  // elsewhere, costs more than writing its fields.
   candidates_.resize(bodies_.size());
+  bearers_.clear();
   const std::size_t tags_before = heard_tags_.size();
+  // Only a sweep asks for the box around them all.
+  const bool sweeping = bodies_.size() > kFewBodies;
   Gathered gathered;
-  std::size_t taken = 0;
-  for (std::size_t i = 0; i < bodies_.size(); ++i) {
-    Body& body = bodies_[i];
-    const ShapePose* usable = body.collider->usable_world_shape();
+  // By pointer: neither list changes size meanwhile, and their sizes are not asked again.
+  Body* const bodies = bodies_.data();
+  const auto count = static_cast<std::uint32_t>(bodies_.size());
+  Candidate* const candidates = candidates_.data();
+  std::uint32_t taken = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    Body& body = bodies[i];
+    const Collider& collider = *body.collider;
+    const ShapePose* usable = collider.usable_world_shape();
     if (!usable) {
       report_unusable(body);
       body.stepped = false;
@@ -81,24 +114,16 @@ PhysicsWorld::Gathered PhysicsWorld::gather() {
       continue;
     }
     const ShapePose& shape = *usable;
-    const SceneObject& object = body.collider->object();
-    // Components join an object but never leave it on their own, so a count tells a change.
-    if (body.heard_components != object.components().size()) {
-      body.hearing = hearing_of(object);
-      body.heard_components = object.components().size();
-    }
-    Candidate& c = candidates_[taken++];
+    Candidate& c = candidates[taken];
     c.body = i;
-    c.id = body.id;
-    c.object = &object;
     c.shape = &shape;
     c.motion = body.stepped ? shape.centre - body.centre : glm::vec3(0.0f);
     const glm::vec3 reach = bounds_half_size(shape);
     const glm::vec3 start = shape.centre - c.motion;
     c.low = glm::min(start, shape.centre) - reach;
     c.high = glm::max(start, shape.centre) + reach;
-    c.trigger = body.collider->isTrigger;
-    const std::uint64_t shape_version = body.collider->shape_version();
+    c.trigger = collider.isTrigger;
+    const std::uint64_t shape_version = collider.shape_version();
     c.changed = !body.stepped || body.shape_version != shape_version || body.trigger != c.trigger;
     // Seen now, for the next step to compare with; the centre even when only a zero turned its
     // sign.
@@ -107,21 +132,30 @@ PhysicsWorld::Gathered PhysicsWorld::gather() {
     body.trigger = c.trigger;
     body.stepped = true;
     gathered.some_changed = gathered.some_changed || c.changed;
-    gathered.low = glm::min(gathered.low, c.low);
-    gathered.high = glm::max(gathered.high, c.high);
+    if (sweeping) {
+      gathered.low = glm::min(gathered.low, c.low);
+      gathered.high = glm::max(gathered.high, c.high);
+    }
+    c.heard_tag_borne = heard_tag_borne(body, collider.object());
     c.hearing = body.hearing;
-    c.heard_tag_borne = heard_tag_borne(body, object);
+    if (c.heard_tag_borne) bearers_.push_back(taken);
+    ++taken;
   }
   candidates_.resize(taken);
   // A tag first heard this step is looked for on the bodies gathered before it was.
   if (heard_tags_.size() != tags_before) {
-    for (Candidate& c : candidates_)
-      c.heard_tag_borne = heard_tag_borne(bodies_[c.body], *c.object);
+    bearers_.clear();
+    for (std::uint32_t j = 0; j < taken; ++j) {
+      Candidate& c = candidates_[j];
+      Body& body = bodies_[c.body];
+      c.heard_tag_borne = heard_tag_borne(body, body.collider->object());
+      if (c.heard_tag_borne) bearers_.push_back(j);
+    }
   }
   return gathered;
 }
 
-const std::string* PhysicsWorld::heard_tag_borne(Body& body, const SceneObject& object) const {
+const std::string* PhysicsWorld::heard_tag_borne(Body& body, const SceneObject& object) {
   const Scene& scene = object.scene();
   if (body.borne_in != &scene || body.borne_layout != scene.layout_version() ||
       body.borne_among != heard_tags_.size()) {
@@ -130,12 +164,17 @@ const std::string* PhysicsWorld::heard_tag_borne(Body& body, const SceneObject& 
   return body.heard_tag_borne;
 }
 
-// Apart from the look above, which runs for every body on every step and so stays small.
-[[gnu::noinline]] void PhysicsWorld::look_for_heard_tag(Body& body,
-                                                        const SceneObject& object) const {
+// Apart from the look above, which runs for every body on every step and so stays small. What the
+// object hears is noted here too: a component joining it changes its scene's layout.
+[[gnu::noinline]] void PhysicsWorld::look_for_heard_tag(Body& body, const SceneObject& object) {
+  // Components join an object but never leave it on their own, so a count tells a change.
+  if (body.heard_components != object.components().size()) {
+    body.hearing = hearing_of(object);
+    body.heard_components = static_cast<std::uint32_t>(object.components().size());
+  }
   body.borne_in = &object.scene();
   body.borne_layout = object.scene().layout_version();
-  body.borne_among = heard_tags_.size();
+  body.borne_among = static_cast<std::uint32_t>(heard_tags_.size());
   const auto found = std::find_if(heard_tags_.begin(), heard_tags_.end(),
                                   [&](const auto& heard) { return *heard == object.tag(); });
   body.heard_tag_borne = found == heard_tags_.end() ? nullptr : found->get();
@@ -193,19 +232,17 @@ void PhysicsWorld::find_contacts(const Gathered& gathered) {
 void PhysicsWorld::meet_directly() {
   // The sweep order goes stale meanwhile: the next sweep sorts from scratch.
   sweep_axis_ = -1;
-  bearers_.clear();
-  for (std::uint32_t j = 0; j < candidates_.size(); ++j) {
-    if (candidates_[j].heard_tag_borne) bearers_.push_back(j);
-  }
-  for (std::size_t i = 0; i < candidates_.size(); ++i) {
-    const Candidate& a = candidates_[i];
+  const Candidate* const all = candidates_.data();
+  const std::size_t count = candidates_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const Candidate& a = all[i];
     const auto meet = [&](std::size_t j) {
-      const Candidate& b = candidates_[j];
+      const Candidate& b = all[j];
       if (j == i || !hears(a, b) || (j < i && hears(b, a))) return;
       if (boxes_meet(a.low, a.high, b.low, b.high)) test(a, b);
     };
     if (a.hearing.all) {
-      for (std::size_t j = 0; j < candidates_.size(); ++j)
+      for (std::size_t j = 0; j < count; ++j)
         meet(j);
     } else if (a.hearing.tag) {
       for (const std::uint32_t j : bearers_)
@@ -296,12 +333,13 @@ void PhysicsWorld::group_listeners() {
   }
 }
 
-// The group of a heard tag, by the address of its interned text: there are only a few.
-PhysicsWorld::Listening& PhysicsWorld::group_of(const std::string& tag) {
-  for (std::size_t at = 1; at < listening_.size(); ++at) {
-    if (listening_[at].tag == &tag) return listening_[at];
+// There are only a few groups, and each is kept once made.
+void PhysicsWorld::find_group(const std::string& tag) {
+  last_group_tag_ = &tag;
+  for (last_group_ = 1; last_group_ < listening_.size(); ++last_group_) {
+    if (listening_[last_group_].tag == &tag) return;
   }
-  return listening_.emplace_back(Listening{false, &tag, {}, {}});
+  listening_.push_back(Listening{false, &tag, {}, {}});
 }
 
 // Every pair of a listener of the group and a body it hears whose boxes meet. Both lists go up in
@@ -352,9 +390,11 @@ void PhysicsWorld::test(const Candidate& a, const Candidate& b) {
   // Pairs that have not changed keep what the last step found.
   if (!a.changed && !b.changed) return;
   if (!a.trigger && !b.trigger) return;
-  if (a.object == b.object) return;
+  const Body& body_a = bodies_[a.body];
+  const Body& body_b = bodies_[b.body];
+  if (&body_a.collider->object() == &body_b.collider->object()) return;
   const Contact contact = sweep(*a.shape, a.motion, *b.shape, b.motion);
-  const Pair pair{std::min(a.id, b.id), std::max(a.id, b.id)};
+  const Pair pair{std::min(body_a.id, body_b.id), std::max(body_a.id, body_b.id)};
   if (contact.resting) next_resting_.push_back(pair);
   if (contact.touched && !std::binary_search(resting_.begin(), resting_.end(), pair)) {
     entered_.push_back(pair);
@@ -377,10 +417,10 @@ int PhysicsWorld::widest_axis(const Gathered& gathered) {
 }
 
 const PhysicsWorld::Candidate* PhysicsWorld::candidate(std::uint64_t id) const {
-  auto it =
-      std::lower_bound(candidates_.begin(), candidates_.end(), id,
-                       [](const Candidate& c, std::uint64_t wanted) { return c.id < wanted; });
-  return it != candidates_.end() && it->id == id ? &*it : nullptr;
+  auto it = std::lower_bound(
+      candidates_.begin(), candidates_.end(), id,
+      [this](const Candidate& c, std::uint64_t wanted) { return bodies_[c.body].id < wanted; });
+  return it != candidates_.end() && bodies_[it->body].id == id ? &*it : nullptr;
 }
 
 // Every component of the receiver's object hears, while both colliders still take part.

@@ -140,13 +140,6 @@ Contact box_box(const ShapePose& a, glm::vec3 relative, const ShapePose& b) {
 
 }  // namespace
 
-// Times zero, a finite number gives zero and any other gives NaN: one sum of the products tells
-// them all apart, without a branch per number.
-bool is_finite_sphere(const glm::vec3& centre, float radius) {
-  const glm::vec3 zeros = centre * 0.0f;
-  return zeros.x + zeros.y + zeros.z + radius * 0.0f == 0.0f;
-}
-
 bool is_finite(const ShapePose& shape) {
   if (shape.kind == ShapeKind::Sphere) return is_finite_sphere(shape.centre, shape.radius);
   const glm::vec3 zeros = shape.axes[0] * 0.0f + shape.axes[1] * 0.0f + shape.axes[2] * 0.0f +

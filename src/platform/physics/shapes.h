@@ -10,11 +10,11 @@ enum class ShapeKind { Sphere, Box };
 
 // A collider's shape where it is in the world at one physics step.
 struct ShapePose {
-  ShapeKind kind = ShapeKind::Sphere;
-  glm::vec3 centre{0.0f};
   glm::mat3 axes{1.0f};          // a box's own axes in world space, as columns; a sphere's stay
   glm::vec3 half_extents{0.0f};  // a box's half size along its axes
-  float radius = 0.0f;           // a sphere's
+  ShapeKind kind = ShapeKind::Sphere;
+  glm::vec3 centre{0.0f};
+  float radius = 0.0f;  // a sphere's: with its kind and centre, all a step reads of a sphere
 
   bool operator==(const ShapePose&) const = default;
 };
@@ -22,8 +22,13 @@ struct ShapePose {
 // Whether every number the shape is made of is finite; a sphere's axes and half extents are no
 // part of it.
 bool is_finite(const ShapePose& shape);
-// The same for a sphere of this centre and radius.
-bool is_finite_sphere(const glm::vec3& centre, float radius);
+// The same for a sphere of this centre and radius. Times zero, a finite number gives zero and any
+// other gives NaN: one sum of the products tells them all apart, without a branch per number.
+// In line: every sphere placed asks it.
+inline bool is_finite_sphere(const glm::vec3& centre, float radius) {
+  const glm::vec3 zeros = centre * 0.0f;
+  return zeros.x + zeros.y + zeros.z + radius * 0.0f == 0.0f;
+}
 
 // Half the size of the world-aligned box around a shape. In line: every step asks it of every
 // body.

@@ -188,6 +188,69 @@ TEST(ColliderShapes, ASphereGrowsWithItsLargestWorldScale) {
   }
 }
 
+// A sphere's centre under a turned, scaled and moved parent is, to the bit, where its object's
+// world matrix carries the collider's center, for centres of every sign and size.
+TEST(ColliderShapes, ASpheresCentreIsWhereTheWorldMatrixPutsIt) {
+  PhysicsFixture physics;
+  physics.play([](Scene& scene) {
+    SceneObject& stand = scene.create_object("Stand");
+    stand.set_local_position({-3.7f, 0.3f, 11.1f});
+    stand.set_local_rotation(rotation_from_euler({20, 35, -10}));
+    stand.set_local_scale({1.5f, 0.7f, 2.3f});
+    add_body(scene, {.name = "Ball", .position = {0.1f, -2, 5}, .euler = {5, 90, 0}}, &stand);
+  });
+  SceneObject& ball = physics.object("/Stand/Ball");
+  auto& sphere = *ball.get_component<SphereCollider>();
+  const std::vector<glm::vec3> centres = {
+      {0, 0, 0}, {0, 0.5f, 0}, {-1.25f, 3e-7f, 7}, {1e6f, -2e-5f, 0.1f}, {-0.0f, -0.0f, -0.0f}};
+  for (const glm::vec3& centre : centres) {
+    SCOPED_TRACE(testing::Message() << centre.x << " " << centre.y << " " << centre.z);
+    sphere.center = centre;
+    ball.set_local_position(ball.local_position() + glm::vec3(0.25f, 0, 0));
+    physics.frame();
+    const glm::vec3 expected(ball.world_matrix() * glm::vec4(centre, 1.0f));
+    const glm::vec3 placed = sphere.world_shape().centre;
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(placed[axis]),
+                std::bit_cast<std::uint32_t>(expected[axis]));
+    }
+  }
+}
+
+// Objects without a parent, moved a step each frame and then turned a quarter round: a sphere
+// held three units out in front swings onto the cat, a long thin box swings across it. Moves
+// alone, frame after frame, must not leave a turn unseen.
+TEST(ColliderShapes, AnObjectWithoutAParentTurnsItsShapeWithIt) {
+  struct Turning {
+    Body shape;
+    glm::vec3 cat;
+  };
+  const Turning turnings[] = {
+      {offset(sphere({0, 0, 0}, 0.5f), {0, 0, 3}), {3.2f, 0, 0.1f}},
+      {{.name = "", .shape = ShapeKind::Box, .size = {4, 1, 0.2f}}, {0.1f, 0, 1.5f}},
+  };
+  for (const Turning& turning : turnings) {
+    PhysicsFixture physics;
+    physics.play([&](Scene& scene) {
+      Body gate = turning.shape;
+      gate.name = "Gate";
+      gate.trigger = true;
+      add_body(scene, gate);
+      add_body(scene, {.name = "Cat", .position = turning.cat, .radius = 0.1f});
+    });
+    SceneObject& gate = physics.object("/Gate");
+    for (int step = 1; step <= 3; ++step) {
+      gate.set_local_position({0.05f * static_cast<float>(step), 0, 0});
+      physics.frame();
+    }
+    EXPECT_EQ(physics.heard("/Cat"), 0);
+
+    gate.set_local_rotation(rotation_from_euler({0, 90, 0}));
+    physics.frame();
+    EXPECT_EQ(physics.heard("/Cat"), 1);
+  }
+}
+
 // A gate five units along a track that stands ten units off: moved under its parent, taken out
 // of it or put under it, it is where its object now is from the next step on.
 struct Regrouping {

@@ -67,6 +67,33 @@ TEST(TriggerEnter, OncePerOverlapAndAgainAfterSeparating) {
   }
 }
 
+// Nothing moves for many frames; a gate the cat stands in then becomes a trigger, and later
+// stops being one and becomes one again: each time it does, both hear once, in the next step.
+TEST(TriggerEnter, AStillGateTurnedIntoATriggerIsHeardAtOnce) {
+  PhysicsFixture physics;
+  physics.play([](Scene& scene) {
+    add_body(scene, {.name = "Gate", .shape = ShapeKind::Box});
+    add_body(scene, {.name = "Cat", .radius = 0.25f});
+  });
+  auto& gate = *physics.object("/Gate").get_component<BoxCollider>();
+  physics.frame(10);
+  EXPECT_EQ(physics.heard("/Gate"), 0);
+
+  gate.isTrigger = true;
+  physics.frame();
+  EXPECT_EQ(physics.heard("/Gate"), 1);
+  EXPECT_EQ(physics.heard("/Cat"), 1);
+  physics.frame(10);
+  EXPECT_EQ(physics.heard("/Gate"), 1);
+
+  gate.isTrigger = false;
+  physics.frame(3);
+  gate.isTrigger = true;
+  physics.frame();
+  EXPECT_EQ(physics.heard("/Gate"), 2);
+  EXPECT_EQ(physics.heard("/Cat"), 2);
+}
+
 // Collectors switch off what they touch, as a coin pickup does.
 class Collector : public Component {
  public:
