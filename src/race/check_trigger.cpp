@@ -1,5 +1,6 @@
 #include "race/check_trigger.h"
 
+#include "platform/core/runtime.h"
 #include "platform/ui/scene_helpers.h"
 #include "race/game_manager.h"
 
@@ -15,8 +16,13 @@ checkTrigger::checkTrigger() {
 }
 
 void checkTrigger::on_activated() {
+  ++runtime().state<CounterSwitches>().version;
   if (gameManager* found = find_game_manager(runtime())) gameController = found;
   set_active(FinishPoint, false);  // every runner closes the line, so it starts closed
+}
+
+void checkTrigger::on_deactivated() {
+  ++runtime().state<CounterSwitches>().version;
 }
 
 void checkTrigger::on_trigger_entered(Component& other) {

@@ -1,11 +1,19 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/component.h"
 
 namespace trackpaws {
 
 class SceneObject;
 class gameManager;
+
+// Grows whenever a lap counter is switched on or off: a field of counters gathered earlier
+// knows when to look again at which of them count.
+struct CounterSwitches {
+  std::uint64_t version = 0;
+};
 
 // On every runner: counts its passes through the checkpoint volumes, opens the finish line when
 // its count reaches the race's target, and reports the player's passes as laps.
@@ -20,6 +28,7 @@ class checkTrigger : public Component {
 
  protected:
   void on_activated() override;
+  void on_deactivated() override;
 };
 
 // On the finish line: counts every crossing once it is open, decides the player's finish and

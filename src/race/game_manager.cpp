@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 
 #include "ads/ad_manager.h"
 #include "menu/race_mode.h"
 #include "platform/core/runtime.h"
+#include "platform/core/same_bits.h"
 #include "platform/core/saturating.h"
 #include "platform/loading/loading.h"
 #include "platform/media/sound_source.h"
@@ -49,23 +51,6 @@ char* put_two_digits(char* out, double value) {
   if (whole < 0) *out++ = '-';
   if (end - digits < 2) *out++ = '0';
   return std::copy(digits, end, out);
-}
-
-// "MM:SS:HH", written into the label's text in place: the clock is written every frame.
-void show_clock(UiText* label, double minutes, double seconds, double hundredths) {
-  if (!label) return;
-  char text[3 * 26];
-  char* end = put_two_digits(text, minutes);
-  *end++ = ':';
-  end = put_two_digits(end, seconds);
-  *end++ = ':';
-  end = put_two_digits(end, hundredths);
-  const auto length = static_cast<std::size_t>(end - text);
-  if (label->text.size() == length) {
-    std::copy(text, end, label->text.begin());  // the usual frame: same length, new figures
-  } else {
-    label->text.assign(text, end);
-  }
 }
 
 // The entry of a per-level table for a stored level, or null when the level is outside it.
@@ -273,7 +258,38 @@ void gameManager::tick_clock() {
   seconds = std::floor(gameTime - minutes * 60.0f);
   miliseconds += 100.0f * dt;
   if (miliseconds > 99.0f) miliseconds = 0.0f;
-  show_clock(Timer, minutes, seconds, miliseconds);
+  show_clock(minutes, seconds, miliseconds);
+}
+
+// "MM:SS:HH", written into the label's text in place: the clock is written every frame.
+void gameManager::show_clock(float minutes, float seconds, float hundredths) {
+  UiText* label = Timer;
+  if (!label) return;
+  ShownClock& shown = shown_clock_;
+  char text[3 * 26];
+  std::string& now = label->text;
+  constexpr std::size_t kFront = sizeof shown.front;
+  if (label == shown.label && same_bits(minutes, shown.minutes) &&
+      same_bits(seconds, shown.seconds) && now.size() == kFront + 2 &&
+      std::memcmp(now.data(), shown.front, kFront) == 0 &&
+      put_two_digits(text, hundredths) == text + 2) {
+    now[kFront] = text[0];  // the usual frame: only the hundredths moved
+    now[kFront + 1] = text[1];
+    return;
+  }
+  char* end = put_two_digits(text, minutes);
+  *end++ = ':';
+  end = put_two_digits(end, seconds);
+  *end++ = ':';
+  end = put_two_digits(end, hundredths);
+  const auto length = static_cast<std::size_t>(end - text);
+  if (now.size() == length) {
+    std::copy(text, end, now.begin());
+  } else {
+    now.assign(text, end);
+  }
+  shown = {length == kFront + 2 ? label : nullptr, minutes, seconds, {}};
+  std::memcpy(shown.front, text, kFront);
 }
 
 void gameManager::check_time_over() {
@@ -282,7 +298,7 @@ void gameManager::check_time_over() {
   set_active(TimeOverPanel, true);
   play_effect(MissionFailedSound);
   set_active(GameUI, false);
-  show_clock(Timer, 0, 0, 0);
+  show_clock(0.0f, 0.0f, 0.0f);
   Velmor::AdManager::ShowMediumBanner(runtime());
   ShowInterstitialAd();
   runtime().set_time_scale(0.0f);

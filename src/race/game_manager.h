@@ -221,6 +221,7 @@ class gameManager : public Component {
   void show_effects(bool shown);
   void show_laps();
   void tick_clock();
+  void show_clock(float minutes, float seconds, float hundredths);
   void check_time_over();
   void check_completion();
   void check_back_key();
@@ -230,6 +231,15 @@ class gameManager : public Component {
   Routine start_race(bool from_intro);
 
   int countdown_ = 0;
+  // The clock as last written in full, "MM:SS:": while the label still begins so and the
+  // minutes and seconds stand, a frame writes only the hundredths.
+  struct ShownClock {
+    const UiText* label = nullptr;
+    float minutes = 0.0f;
+    float seconds = 0.0f;
+    char front[6] = {};
+  };
+  ShownClock shown_clock_;
 };
 
 // The race interface's companion: it puts the time scale back to 1 whenever it is activated.

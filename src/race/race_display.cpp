@@ -48,32 +48,39 @@ void gather_field(const Component& from, std::vector<FieldRunner>& field) {
     field.push_back({counter, counter->object().get_component<PathMover>()});
 }
 
-Standing standing(const PathMover& own, const std::vector<FieldRunner>& field) {
-  Standing now{1, 0};
-  const double own_laps = laps_run(own);
+void count_field(const std::vector<FieldRunner>& field, std::vector<const PathMover*>& counted) {
+  counted.clear();
   for (const FieldRunner& runner : field) {
-    if (!runner.mover || !runner.counter->is_active_and_enabled()) continue;
-    ++now.runners;
-    if (runner.mover != &own && laps_run(*runner.mover) > own_laps) ++now.place;
+    if (runner.mover && runner.counter->is_active_and_enabled()) counted.push_back(runner.mover);
   }
-  return now;
 }
 
-// Grows whenever the race scene's or the survivors' layout changes.
-std::uint64_t layout_of(const Component& from) {
-  return from.object().scene().layout_version() +
-         from.runtime().scenes().survivors().layout_version();
+Standing standing(const PathMover& own, const std::vector<const PathMover*>& counted) {
+  Standing now{1, static_cast<int>(counted.size())};
+  const double own_laps = laps_run(own);
+  for (const PathMover* mover : counted) {
+    if (mover != &own && laps_run(*mover) > own_laps) ++now.place;
+  }
+  return now;
 }
 }  // namespace
 
 Standing FieldStanding::now(const Component& from) {
-  const std::uint64_t layout = layout_of(from);
-  if (layout != gathered_at_) own_ = nullptr;
+  const SceneManager::Layout layout = from.runtime().scenes().layout();
+  if (!(layout == gathered_at_)) own_ = nullptr;
   if (!own_ && (own_ = player_mover(from))) {
     gather_field(from, runners_);
     gathered_at_ = layout;
+    switches_ = &from.runtime().state<CounterSwitches>();
+    count_field(runners_, counted_);
+    counted_at_ = switches_->version;
   }
-  return own_ && own_->has_movement() ? standing(*own_, runners_) : Standing{};
+  if (!own_ || !own_->has_movement()) return {};
+  if (switches_->version != counted_at_) {
+    count_field(runners_, counted_);
+    counted_at_ = switches_->version;
+  }
+  return standing(*own_, counted_);
 }
 
 void LivePosition::on_tick() {

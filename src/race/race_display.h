@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/scene_manager.h"
 
 namespace trackpaws {
 
@@ -12,6 +13,7 @@ class Runtime;
 class UiText;
 class checkTrigger;
 class gameManager;
+struct CounterSwitches;
 
 // What the HUD tells the player beyond the race's own labels; they only show the race's state
 // and change none of it.
@@ -31,7 +33,8 @@ struct Standing {
 
 // Works out the standing each frame from a field gathered once the runners are off and again
 // only when the scene's layout changes: searching the scene for it every frame cost more than
-// the rest of a headless race.
+// the rest of a headless race. Which runners' counters count is looked at again only once a
+// counter was switched on or off, so a frame reads the movers alone.
 class FieldStanding {
  public:
   Standing now(const Component& from);
@@ -39,7 +42,10 @@ class FieldStanding {
  private:
   const PathMover* own_ = nullptr;
   std::vector<FieldRunner> runners_;
-  std::uint64_t gathered_at_ = 0;  // the layout the field was gathered in
+  SceneManager::Layout gathered_at_;  // the layout the field was gathered in
+  const CounterSwitches* switches_ = nullptr;
+  std::uint64_t counted_at_ = 0;           // the switches' version `counted_` was made at
+  std::vector<const PathMover*> counted_;  // the runners whose counters count
 };
 
 // The player's place among the runners on the track this frame ("2 / 6"), by how far round its

@@ -136,6 +136,11 @@ bool AdService::click(AdKind kind) {
 }
 
 void AdService::catch_up(double now) {
+  // Most frames nothing falls due: the game's time is noted without taking the lock.
+  if (next_due_ > now) {
+    now_ = std::max(now_, now);
+    return;
+  }
   std::unique_lock lock(mutex_);
   if (queue_.empty() || queue_.front().due > now) {
     now_ = std::max(now_, now);
@@ -152,6 +157,7 @@ void AdService::schedule(double delay, std::function<void()> run) {
   std::lock_guard lock(mutex_);
   queue_.push_back({now_ + delay, next_order_++, std::move(run)});
   std::push_heap(queue_.begin(), queue_.end(), later<Work, Work>);
+  next_due_ = queue_.front().due;
 }
 
 void AdService::start_load(const std::shared_ptr<Ad>& ad, const AdRequest& request,
@@ -236,6 +242,7 @@ void AdService::work() {
       std::pop_heap(queue_.begin(), queue_.end(), later<Work, Work>);
       Work next = std::move(queue_.back());
       queue_.pop_back();
+      next_due_ = queue_.empty() ? std::numeric_limits<double>::infinity() : queue_.front().due;
       now_ = next.due;
       lock.unlock();
       next.run();

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -129,6 +130,9 @@ class AdService {
   std::vector<Work> queue_;  // a heap, soonest first
   std::uint64_t next_order_ = 0;
   double now_ = 0.0;
+  // The soonest work's time, kept with the queue under the lock. Only the main thread reads it,
+  // outside the lock: between catch-ups the network's thread is asleep and touches nothing.
+  double next_due_ = std::numeric_limits<double>::infinity();
   double target_ = 0.0;
   bool working_ = false;  // the network's thread has time to catch up to
   bool stopping_ = false;

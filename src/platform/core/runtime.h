@@ -81,6 +81,9 @@ class Runtime {
 
   // Hands an action to the main thread; it runs at the end of the next frame. Thread-safe.
   void post(std::function<void()> action);
+  // A number never handed out before by this runtime: the scenes' layout versions.
+  std::uint64_t next_layout_stamp() { return ++layout_stamps_; }
+
   // Adds a step to the physics phase of every frame.
   void add_physics_step(std::function<void()> step) { physics_steps_.push_back(std::move(step)); }
 
@@ -104,6 +107,7 @@ class Runtime {
   std::vector<std::function<void()>> posted_;
   // Whether posted_ may hold actions: a frame with none takes no lock.
   std::atomic<bool> any_posted_ = false;
+  std::uint64_t layout_stamps_ = 0;
   SceneManager scenes_;  // last: its components reach everything above while they shut down
 };
 

@@ -10,12 +10,17 @@
 
 namespace trackpaws {
 
-Scene::Scene(Runtime& runtime, std::string name) : runtime_(runtime), name_(std::move(name)) {}
+Scene::Scene(Runtime& runtime, std::string name)
+    : runtime_(runtime), name_(std::move(name)), layout_version_(runtime.next_layout_stamp()) {}
 
 Scene::~Scene() {
   // Children first, so no object outlives the components of objects below it.
   while (!objects_.empty())
     objects_.pop_back();
+}
+
+void Scene::note_layout_changed() {
+  layout_version_ = runtime_.next_layout_stamp();
 }
 
 SceneObject& Scene::create_object(std::string name, SceneObject* parent) {

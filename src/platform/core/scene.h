@@ -68,9 +68,10 @@ class Scene {
   void note_ticking_changed(Component& component);
   // Grows whenever an object is made, removed, renamed, retagged, moved under another parent,
   // given a component, or becomes active or inactive in the scene: what a search of objects or
-  // components found holds while it stays the same.
+  // components found holds while it stays the same. The numbers come from the runtime, so no
+  // two scenes of a runtime share one: a number names one scene as it stood.
   std::uint64_t layout_version() const { return layout_version_; }
-  void note_layout_changed() { ++layout_version_; }
+  void note_layout_changed();
 
  private:
   Runtime& runtime_;
@@ -87,7 +88,7 @@ class Scene {
   bool tickers_sparse_ = false;  // holds components that no longer tick
   static constexpr std::size_t kNotWalking = static_cast<std::size_t>(-1);
   std::size_t walking_ = kNotWalking;  // the place in tickers_ of the tick under way
-  std::uint64_t layout_version_ = 1;
+  std::uint64_t layout_version_;
   // The searches answered since the layout last changed.
   struct Search {
     bool by_tag = false;

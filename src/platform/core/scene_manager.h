@@ -61,6 +61,17 @@ class SceneManager {
   std::string active_scene_name() const { return current_ ? current_->name() : std::string(); }
   Scene& survivors() const { return *survivors_; }
 
+  // The layout versions of the current scene (0 for none) and of the survivors: while both
+  // stay the same, a search over them finds what it found before.
+  struct Layout {
+    std::uint64_t current = 0;
+    std::uint64_t survivors = 0;
+    bool operator==(const Layout&) const = default;
+  };
+  Layout layout() const {
+    return {current_ ? current_->layout_version() : 0, survivors_->layout_version()};
+  }
+
   // Searches of active objects over the current scene and the survivors.
   SceneObject* find(std::string_view name) const;
   SceneObject* find_with_tag(std::string_view tag) const;

@@ -20,7 +20,7 @@ void FollowCamera::on_start() {
 }
 
 void FollowCamera::on_tick() {
-  const SceneObject* target = runtime().scenes().find_with_tag("Player");
+  const SceneObject* target = this->target();
   if (!target) return;
   const glm::vec3 aim = target->position();
   const glm::vec3 wanted = aim - target->forward() * distance + glm::vec3(0.0f, height, 0.0f);
@@ -32,6 +32,16 @@ void FollowCamera::on_tick() {
   } else {
     object().set_position(at);
   }
+}
+
+const SceneObject* FollowCamera::target() {
+  const SceneManager& scenes = runtime().scenes();
+  const SceneManager::Layout layout = scenes.layout();
+  if (!(layout == target_layout_)) {
+    target_ = scenes.find_with_tag("Player");
+    target_layout_ = layout;
+  }
+  return target_;
 }
 
 float FollowCamera::share_of_gap() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/core/scene_manager.h"
 
 namespace trackpaws {
 
@@ -21,6 +22,11 @@ class FollowCamera : public Component {
   // The share of the gap one frame closes, 1 - e^(-dt / smoothing): worked out again only when
   // the frame time or the smoothing changed, which a race's fixed frames never do.
   float share_of_gap();
+  // The player, searched for again only once the scenes' layout has changed.
+  const SceneObject* target();
+
+  const SceneObject* target_ = nullptr;
+  SceneManager::Layout target_layout_;
 
   double share_dt_ = -1.0;
   float share_smoothing_ = 0.0f;

@@ -234,5 +234,23 @@ TEST(CoreScenes, SurvivorsMoveOverWithTheirStateWhileTheRestIsDestroyed) {
   EXPECT_THAT(rt.log().lines(), IsEmpty());
 }
 
+// A scene loaded again, built the same way, never carries a layout the scenes had before: what
+// a cache found in the old scene is never taken for the new one's.
+TEST(CoreScenes, AReloadedSceneNeverRepeatsALayoutOfTheScenesBefore) {
+  Circuit circuit;
+  Runtime& rt = circuit.rt;
+  circuit.start_on_track();
+  std::vector<SceneManager::Layout> seen = {rt.scenes().layout()};
+  for (const char* name : {"Track", "Pits", "Track"}) {
+    SCOPED_TRACE(name);
+    rt.scenes().load(name);
+    rt.frame(1.0 / 60);
+    const SceneManager::Layout now = rt.scenes().layout();
+    for (const SceneManager::Layout& before : seen)
+      EXPECT_NE(now.current, before.current);
+    seen.push_back(now);
+  }
+}
+
 }  // namespace
 }  // namespace trackpaws::core_test
