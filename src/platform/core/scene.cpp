@@ -184,7 +184,6 @@ void Scene::move_tree(SceneObject& root, Scene& other) {
   for (auto& o : objects_) {
     if (!in_tree(o)) continue;
     o->scene_ = &other;
-    o->runtime_ = &other.runtime();
     for (const auto& c : o->components_)
       other.components_.push_back(c.get());  // placed when the list is gathered
     if (o->destroy_requested_) other.destroy_requested_ = true;

@@ -14,13 +14,16 @@
 
 namespace trackpaws {
 
-SceneObject::SceneObject(Scene& scene, std::string name)
-    : scene_(&scene), runtime_(&scene.runtime()), name_(std::move(name)) {
+SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {
   // No object is its own parent, so the first look finds the cache made from something else.
   world_.parent = this;
 }
 
 SceneObject::~SceneObject() = default;
+
+Runtime& SceneObject::runtime() const {
+  return scene_->runtime();
+}
 
 std::string SceneObject::path() const {
   return parent_ ? parent_->path() + "/" + name_ : "/" + name_;
@@ -267,7 +270,7 @@ Component& SceneObject::add_component(std::unique_ptr<Component> component,
                                       const ComponentType* type) {
   Component& added = *components_.emplace_back(std::move(component));
   added.object_ = this;
-  added.runtime_ = runtime_;
+  added.runtime_ = &runtime();
   added.leaving_ = destroy_requested_;
   added.type_ = type ? type : runtime().registry().find(std::type_index(typeid(added)));
   scene_->register_component(added);

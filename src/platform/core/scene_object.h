@@ -50,7 +50,7 @@ class alignas(64) SceneObject {
   SceneObject* find_child(std::string_view path) const;
 
   Scene& scene() const { return *scene_; }
-  Runtime& runtime() const { return *runtime_; }
+  Runtime& runtime() const;  // its scene's
 
   // Takes this object and everything below it out of the scene at the end of the frame: their
   // components are deactivated and then destroyed, their routines and calls by name end, and
@@ -186,7 +186,6 @@ class alignas(64) SceneObject {
   std::vector<SceneObject*> children_;
   mutable WorldCache world_;
 
-  Runtime* runtime_;  // its scene's
   std::string name_;
   std::string tag_ = "Untagged";
   bool active_self_ = true;
