@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "app/balance.h"
+#include "app/bots/balance.h"
 
 namespace trackpaws {
 namespace {

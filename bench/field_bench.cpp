@@ -13,8 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/autoplay.h"
-#include "app/tap_bot.h"
+#include "app/bots/autoplay.h"
+#include "app/bots/tap_bot.h"
 #include "game.h"
 #include "platform/core/runtime.h"
 #include "platform/scenes/scene_files.h"

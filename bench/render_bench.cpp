@@ -15,8 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include "app/race_start.h"
-#include "app/tap_bot.h"
+#include "app/bots/tap_bot.h"
+#include "app/options/race_start.h"
 #include "game.h"
 #include "platform/core/runtime.h"
 #include "platform/looks/looks.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/scenario_driver.h"
+#include "app/scenario/scenario_driver.h"
 #include "game.h"
 #include "platform/core/runtime.h"
 

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/headless.h"
+#include "app/headless/headless.h"
 
 namespace trackpaws {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/headless.h"
+#include "app/headless/headless.h"
 
 namespace trackpaws {
 namespace {

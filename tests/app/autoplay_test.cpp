@@ -5,8 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/headless.h"
-#include "app/options.h"
+#include "app/headless/headless.h"
+#include "app/options/options.h"
 
 namespace trackpaws {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/balance.h"
+#include "app/bots/balance.h"
 
 #include <sstream>
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/balance.h"
+#include "app/bots/balance.h"
 
 namespace trackpaws {
 namespace {

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/autoplay.h"
-#include "app/headless.h"
-#include "app/tap_bot.h"
+#include "app/bots/autoplay.h"
+#include "app/bots/tap_bot.h"
+#include "app/headless/headless.h"
 #include "game.h"
 #include "platform/core/runtime.h"
 #include "platform/scenes/scene_files.h"

@@ -1,4 +1,4 @@
-#include "app/headless.h"
+#include "app/headless/headless.h"
 
 #include <stdlib.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "app/scenario_driver.h"
+#include "app/scenario/scenario_driver.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "app/season.h"
+#include "app/bots/season.h"
 
 #include <regex>
 #include <sstream>
@@ -6,7 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/headless.h"
+#include "app/headless/headless.h"
 
 namespace trackpaws {
 namespace {

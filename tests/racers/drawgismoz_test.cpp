@@ -36,7 +36,8 @@ class DrawgismozTest : public render_test::OffscreenFixture {
     renderer = std::make_unique<Renderer>(rt);
   }
 
-  // Pixels of the picture that are red rather than grey, and how far across the widest row of them is.
+  // Pixels of the picture that are red rather than grey, and how far across the widest row of them
+  // is.
   std::pair<int, int> red_pixels() {
     const Picture picture = draw();
     int count = 0, widest = 0;

@@ -12,7 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/scenario_driver.h"
+#include "app/scenario/scenario_driver.h"
 #include "platform/core/runtime.h"
 #include "platform/render/ui_pointer.h"
 #include "platform/ui/ui.h"

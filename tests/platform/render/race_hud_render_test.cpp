@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/race_start.h"
+#include "app/options/race_start.h"
 #include "game.h"
 #include "platform/adservice/ad_service.h"
 #include "platform/core/runtime.h"

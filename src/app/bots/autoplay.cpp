@@ -1,0 +1,158 @@
+#include "app/bots/autoplay.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+#include "app/bots/tap_bot.h"
+#include "app/options/race_start.h"
+#include "menu/race_mode.h"
+#include "platform/core/runtime.h"
+#include "platform/store/preferences.h"
+#include "platform/ui/widgets.h"
+#include "progress/preference_keys.h"
+#include "race/check_trigger.h"
+#include "race/game_manager.h"
+
+namespace trackpaws {
+
+namespace {
+
+constexpr double kGiveUpAfter = 3600.0;  // seconds of game time
+constexpr std::string_view kRaceScene = "GamePlay";
+
+// Where the player stands: its place across the line, or behind those already over it.
+int player_place(Runtime& runtime, const gameManager& race) {
+  for (FinishTrigger* line : runtime.scenes().current()->find_components<FinishTrigger>())
+    if (line->playerReached) return race.PositionCounter;
+  return race.PositionCounter + 1;
+}
+
+std::string summary(const Options& options, const RaceResult& result) {
+  char used[32];
+  std::snprintf(used, sizeof used, "%.1f", result.time_used);
+  return "race: mode=" + options.race.mode + " level=" + std::to_string(options.race.level) +
+         " runner=" + options.race.runner + " result=" + (result.won ? "won" : "lost") +
+         " position=" + std::to_string(result.position) + " laps=" + std::to_string(result.laps) +
+         "/" + std::to_string(result.target_laps) + " time-used=" + used +
+         " cash=" + std::to_string(result.cash_before) + "->" + std::to_string(result.cash_after);
+}
+
+// What the command line chose is stored as progress, as the shops would store it: said aloud.
+void say_what_is_written(const Options& options, std::ostream& out) {
+  if (options.given.level)
+    out << "autoplay: stored level " << options.race.level << " of " << options.race.mode << '\n';
+  if (options.given.runner)
+    out << "autoplay: stored equipped runner " << options.race.runner << '\n';
+  if (options.given.opponent)
+    out << "autoplay: stored equipped opponent " << options.race.opponent << '\n';
+}
+
+// A runner or opponent the race has no model of, named with the ones the game sells.
+std::optional<std::string> unknown_runner(Runtime& runtime, const RaceChoice& race) {
+  const gameManager* manager = find_game_manager(runtime);
+  if (!manager) return std::nullopt;  // the undecided race says it has no controller
+  const std::vector<std::string> sold = runner_names(*manager);
+  std::string names;
+  for (const std::string& name : sold)
+    names += (names.empty() ? "" : ", ") + name;
+  const auto sells = [&sold](const std::string& name) {
+    return std::find(sold.begin(), sold.end(), name) != sold.end();
+  };
+  if (!sells(race.runner))
+    return "race: no runner is named \"" + race.runner + "\"; the game sells " + names;
+  if (race.mode == race_modes::OneToOne && !sells(race.opponent))
+    return "race: no opponent is named \"" + race.opponent + "\"; the game sells " + names;
+  return std::nullopt;
+}
+
+}  // namespace
+
+AutoplayRace::AutoplayRace(Runtime& runtime, const Options& options)
+    : runtime_(runtime), options_(options) {
+  prepare_race(runtime, options.race);
+  cash_before_ = runtime.preferences().get_int(keys::Cash, 0);
+  runtime.scenes().load(kRaceScene);
+}
+
+std::vector<std::string> runner_names(const gameManager& race) {
+  std::vector<std::string> names;
+  for (const SceneObject* animal : race.playerAnimals)
+    if (animal) names.push_back(animal->name());
+  return names;
+}
+
+std::optional<RaceResult> AutoplayRace::result() {
+  // The race scene stays for the whole run: found once, not searched for every frame.
+  if (!race_) race_ = find_game_manager(runtime_);
+  if (!race_ || !race_->race_decided()) return std::nullopt;
+  return RaceResult{.won = race_->isMissionCompleted,
+                    .time_over = race_->timeOver,
+                    .position = player_place(runtime_, *race_),
+                    .laps = race_->totalLaps,
+                    .target_laps = race_->TargetLaps,
+                    .time_used = static_cast<double>(race_->totaltime - race_->gameTime),
+                    .cash_before = cash_before_,
+                    .cash_after = runtime_.preferences().get_int(keys::Cash, 0)};
+}
+
+std::optional<std::string> AutoplayRace::outcome() {
+  const auto decided = result();
+  if (!decided) return std::nullopt;
+  return summary(options_, *decided);
+}
+
+void AutoplayRace::skip_intro() {
+  if (!race_ || !race_->SkipButton || !race_->SkipButton->active_in_hierarchy()) return;
+  if (auto* button = race_->SkipButton->get_component<UiButton>()) button->click();
+}
+
+std::optional<RaceResult> play_race(Runtime& runtime, const Options& options, double jitter) {
+  AutoplayRace race(runtime, options);
+  TapBot bot(runtime, options.tap_rate, jitter);
+  for (double played = 0.0; played < kGiveUpAfter; played += options.dt) {
+    bot.before_frame();
+    runtime.frame(options.dt);
+    if (const auto decided = race.result()) return decided;
+    race.skip_intro();
+  }
+  return std::nullopt;
+}
+
+int run_autoplay(Runtime& runtime, const Options& chosen, std::ostream& out) {
+  Options options = chosen;
+  options.race = stored_race(runtime, chosen.race, chosen.given);
+  Preferences& prefs = runtime.preferences();
+  const std::string runner_before = prefs.get_string(keys::EquipedItem);
+  const std::string opponent_before = prefs.get_string(keys::EquipedOpponent);
+  AutoplayRace race(runtime, options);
+  TapBot bot(runtime, options.tap_rate);
+  for (double played = 0.0; played < kGiveUpAfter; played += options.dt) {
+    bot.before_frame();
+    runtime.frame(options.dt);
+    if (runtime.frame_count() == 1 && runtime.scenes().active_scene_name() != kRaceScene) {
+      out << "race: scene \"GamePlay\" did not load (the log says why)\n";
+      return 2;
+    }
+    if (runtime.frame_count() == 1) {
+      if (const auto unknown = unknown_runner(runtime, options.race)) {
+        // A name no shop sells is not kept as the player's equipment.
+        prefs.set_string(keys::EquipedItem, runner_before);
+        prefs.set_string(keys::EquipedOpponent, opponent_before);
+        out << *unknown << '\n';
+        return 2;
+      }
+      say_what_is_written(options, out);
+    }
+    if (const auto line = race.outcome()) {
+      out << *line << '\n';
+      return 0;
+    }
+  }
+  out << "race: not decided after " << kGiveUpAfter << " s of play"
+      << (race.has_controller() ? "" : " (\"GamePlay\" has no race controller)") << '\n';
+  return 1;
+}
+
+}  // namespace trackpaws

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/options/options.h"
+
+namespace trackpaws {
+
+class Runtime;
+class gameManager;
+
+// How a decided race went, as the result line and the balance table report it.
+struct RaceResult {
+  bool won = false;
+  bool time_over = false;
+  int position = 0;
+  int laps = 0;
+  int target_laps = 0;
+  double time_used = 0.0;  // seconds of the race clock
+  int cash_before = 0;
+  int cash_after = 0;
+};
+
+// The race of `options.race`, as a bot plays it: stored as the menu would have stored it and
+// loaded; after each frame, `outcome` gives the result line of run_autoplay once it is decided.
+class AutoplayRace {
+ public:
+  AutoplayRace(Runtime& runtime, const Options& options);
+
+  std::optional<RaceResult> result();
+  std::optional<std::string> outcome();
+  // Presses the intro's skip button once it shows, as an impatient player does.
+  void skip_intro();
+  // Whether the race scene has its controller, once it has loaded.
+  bool has_controller() const { return race_ != nullptr; }
+
+ private:
+  Runtime& runtime_;
+  const Options& options_;
+  int cash_before_;
+  gameManager* race_ = nullptr;
+};
+
+// The runners the game sells, in shop order, as the race scene names its player models.
+std::vector<std::string> runner_names(const gameManager& race);
+
+// Plays the race of `options.race` to its decision with a bot tapping at `options.tap_rate`
+// with `jitter` (see TapBot), skipping the intro; nothing when undecided within an hour of play.
+std::optional<RaceResult> play_race(Runtime& runtime, const Options& options, double jitter);
+
+// Plays one race of `options.race` with a bot that taps as a phone player would, then prints
+//   race: mode=M level=N runner=R result=won|lost position=P laps=L/T time-used=S cash=A->B
+// Returns 0 once the race is decided, 1 when it is not decided within an hour of game time.
+int run_autoplay(Runtime& runtime, const Options& options, std::ostream& out);
+
+}  // namespace trackpaws

@@ -1,0 +1,242 @@
+#include "app/bots/season.h"
+
+#include <cstdio>
+#include <ostream>
+#include <set>
+#include <string>
+
+#include "app/bots/autoplay.h"
+#include "app/bots/tap_bot.h"
+#include "app/scenario/script_references.h"
+#include "menu/animal_selection.h"
+#include "menu/shop.h"
+#include "platform/core/runtime.h"
+#include "platform/store/preferences.h"
+#include "platform/ui/widgets.h"
+#include "progress/preference_keys.h"
+#include "race/game_manager.h"
+
+namespace trackpaws {
+
+namespace {
+
+constexpr double kPatience = 20.0;  // seconds of play to wait for a scene or a decision screen
+constexpr double kJitter = 0.25;
+
+// A runner on sale: the shop panel it is in and its place there.
+struct Offer {
+  std::string panel;
+  std::string kind;
+  std::string runner;
+  int price = 0;
+};
+
+class SeasonBot {
+ public:
+  SeasonBot(Runtime& runtime, const Options& options, std::ostream& out)
+      : runtime_(runtime), options_(options), out_(out) {}
+
+  int play(int races);
+
+ private:
+  Preferences& prefs() { return runtime_.preferences(); }
+  void frames(double seconds);
+  bool wait_for_scene(std::string_view name);
+  // Taps the button at `reference` as a player's finger does; false when nothing is there.
+  bool press(const std::string& reference);
+  bool shown(const std::string& reference);
+  std::string text_of(const std::string& reference);
+  std::vector<Offer> offers();
+  void shop();
+  std::optional<RaceResult> race();
+  void back_to_menu();
+
+  Runtime& runtime_;
+  const Options& options_;
+  std::ostream& out_;
+  std::set<std::string> owned_;
+  long earned_ = 0;
+  long spent_ = 0;
+};
+
+void SeasonBot::frames(double seconds) {
+  for (double t = 0; t < seconds; t += options_.dt)
+    runtime_.frame(options_.dt);
+}
+
+bool SeasonBot::wait_for_scene(std::string_view name) {
+  for (double t = 0; t < kPatience && runtime_.scenes().active_scene_name() != name;
+       t += options_.dt)
+    runtime_.frame(options_.dt);
+  frames(0.1);  // its objects started
+  return runtime_.scenes().active_scene_name() == name;
+}
+
+bool SeasonBot::press(const std::string& reference) {
+  try {
+    auto* button = object_at(runtime_, reference).get_component<UiButton>();
+    const bool heard = button && button->click();
+    runtime_.frame(options_.dt);
+    return heard;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool SeasonBot::shown(const std::string& reference) {
+  try {
+    return object_at(runtime_, reference).active_in_hierarchy();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::string SeasonBot::text_of(const std::string& reference) {
+  try {
+    auto* text = object_at(runtime_, reference).get_component<UiText>();
+    return text ? text->text : "";
+  } catch (const std::exception&) {
+    return "";
+  }
+}
+
+// Every runner of every runner shop, as the carousel lists the shops.
+std::vector<Offer> SeasonBot::offers() {
+  std::vector<Offer> all;
+  auto* carousel = object_at(runtime_, "@/Shops/Canvas/Carousel").get_component<AnimalSelection>();
+  if (!carousel) return all;
+  for (std::size_t k = 0; k < carousel->AnimalStore.size() && k < carousel->AnimalName.size();
+       ++k) {
+    SceneObject* panel = carousel->AnimalStore[k];
+    auto* store = panel ? panel->get_component<StoreManager>() : nullptr;
+    if (!store) continue;
+    for (std::size_t i = 0; i < store->ItemNames.size() && i < store->ItemPrices.size(); ++i)
+      all.push_back(
+          {panel->name(), carousel->AnimalName[k], store->ItemNames[i], store->ItemPrices[i]});
+  }
+  return all;
+}
+
+// Through the menu to the shop of the dearest runner it owns or can afford, bought if need be,
+// equipped, and on to the race.
+void SeasonBot::shop() {
+  press("@/Canvas/MainMenu/Play/Face");
+  press("@/Canvas/LevelSelection/QuickRace/Face");
+  press("@/Canvas/LevelSelection/Next/Face");
+  const int cash = prefs().get_int(keys::Cash, 0);
+  std::optional<Offer> best;
+  for (const Offer& offer : offers()) {
+    const bool have = offer.price == 0 || owned_.contains(offer.runner);
+    if ((have || offer.price <= cash) && (!best || offer.price > best->price)) best = offer;
+  }
+  if (!best) return;
+  const std::string carousel = "@/Shops/Canvas/Carousel/";
+  while (text_of(carousel + "NamePlate/Name") != best->kind && press(carousel + "Previous")) {
+  }
+  while (text_of(carousel + "NamePlate/Name") != best->kind && press(carousel + "Next")) {
+  }
+  press(carousel + "Choose");
+  const std::string panel = "@/Shops/Canvas/" + best->panel + "/";
+  while (text_of(panel + "Card/Name") != best->runner && press(panel + "Next")) {
+  }
+  if (shown(panel + "Buy")) {
+    const int before = prefs().get_int(keys::Cash, 0);
+    press(panel + "Buy");
+    press(panel + "ConfirmBuy/Box/Yes");
+    spent_ += before - prefs().get_int(keys::Cash, 0);
+  }
+  owned_.insert(best->runner);
+  press(panel + "Equip");
+  press(panel + "Play");
+}
+
+std::optional<RaceResult> SeasonBot::race() {
+  if (!wait_for_scene("GamePlay")) return std::nullopt;
+  Options options = options_;
+  options.race.runner = prefs().get_string(keys::EquipedItem);
+  options.race.level = prefs().get_int(keys::LevelNumber, 1);
+  const int before = prefs().get_int(keys::Cash, 0);
+  TapBot bot(runtime_, options.tap_rate, kJitter);
+  for (double played = 0; played < 3600; played += options.dt) {
+    bot.before_frame();
+    runtime_.frame(options.dt);
+    gameManager* manager = find_game_manager(runtime_);
+    if (!manager) continue;
+    if (manager->race_decided()) {
+      frames(kPatience / 4);  // the count-up of the prize
+      RaceResult result;
+      result.won = manager->isMissionCompleted;
+      result.time_over = manager->timeOver;
+      result.laps = manager->totalLaps;
+      result.target_laps = manager->TargetLaps;
+      result.time_used = static_cast<double>(manager->totaltime - manager->gameTime);
+      result.cash_before = before;
+      result.cash_after = prefs().get_int(keys::Cash, 0);
+      earned_ += result.cash_after - before;
+      char line[200];
+      std::snprintf(line, sizeof line,
+                    "season: level=%d runner=%s result=%s laps=%d/%d time-used=%.1f cash=%d->%d\n",
+                    options.race.level, options.race.runner.c_str(), result.won ? "won" : "lost",
+                    result.laps, result.target_laps, result.time_used, before, result.cash_after);
+      out_ << line;
+      return result;
+    }
+    if (manager->SkipButton && manager->SkipButton->active_in_hierarchy())
+      press("@/Canvas/SkipButton");
+  }
+  return std::nullopt;
+}
+
+// Won, a player goes on to the next level; at the end of the series, or having lost, to the menu.
+void SeasonBot::back_to_menu() {
+  if (!press("@/Canvas/MissionCompletePanel/Next")) {
+    if (!press("@/Canvas/RaceCompleted/MainMenu")) press("@/Canvas/TimeOverPanel/MainMenu");
+    return;
+  }
+  // The next level loads behind the overlay: wait for its race to be the one under way.
+  for (double t = 0; t < kPatience; t += options_.dt) {
+    runtime_.frame(options_.dt);
+    const gameManager* manager = find_game_manager(runtime_);
+    if (manager && !manager->race_decided()) return;
+  }
+}
+
+int SeasonBot::play(int races) {
+  // The season is a returning player's: the first race's tutorial and practice ride are behind it.
+  prefs().set_int(keys::GameStart, 1);
+  runtime_.scenes().load("loading");
+  std::optional<int> cash_start;
+  int won = 0;
+  for (int i = 0; i < races; ++i) {
+    if (runtime_.scenes().active_scene_name() != "GamePlay") {
+      if (!wait_for_scene("MainMenu")) {
+        out_ << "season: the main menu did not open (the log says why)\n";
+        return 2;
+      }
+      if (!cash_start) cash_start = prefs().get_int(keys::Cash, 0);
+      shop();
+    }
+    const auto result = race();
+    if (!result) {
+      out_ << "season: race " << i + 1 << " was not decided\n";
+      return 1;
+    }
+    won += result->won ? 1 : 0;
+    back_to_menu();
+  }
+  std::string owned;
+  for (const std::string& runner : owned_)
+    owned += (owned.empty() ? "" : ", ") + runner;
+  out_ << "season: " << races << " races, " << won << " won, cash earned " << earned_ << ", spent "
+       << spent_ << ", " << cash_start.value_or(0) << "->" << prefs().get_int(keys::Cash, 0)
+       << ", runners owned: " << owned << '\n';
+  return 0;
+}
+
+}  // namespace
+
+int run_season(Runtime& runtime, const Options& options, std::ostream& out) {
+  return SeasonBot(runtime, options, out).play(options.season);
+}
+
+}  // namespace trackpaws

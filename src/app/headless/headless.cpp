@@ -1,0 +1,72 @@
+#include "app/headless/headless.h"
+
+#include <ostream>
+#include <sstream>
+
+#include "app/bots/autoplay.h"
+#include "app/bots/balance.h"
+#include "app/bots/season.h"
+#include "app/headless/demo.h"
+#include "app/scenario/scenario_driver.h"
+#include "game.h"
+#include "platform/core/json_text.h"
+#include "platform/core/runtime.h"
+#include "platform/scenes/scene_files.h"
+
+namespace trackpaws {
+
+namespace {
+namespace fs = std::filesystem;
+
+int run_script(ScenarioDriver& driver, const std::string& script, std::istream& standard_input,
+               std::ostream& err) {
+  if (script == "-") return driver.run(standard_input, "<stdin>");
+  std::istringstream text;
+  try {
+    text.str(read_text_file(script));
+  } catch (const TextFileError& e) {
+    err << "trackpaws: --script: cannot read " << script << ": " << e.what() << '\n';
+    return ScenarioDriver::kBrokenScript;
+  }
+  return driver.run(text, script);
+}
+
+// The scenes' plans are plain data, thousands of small pieces; a headless run is over when its
+// process is, so the last run's folder is kept for the system to take back at exit instead of
+// being freed piece by piece. Its runtime, and every destroy handler, still goes the usual way.
+const SceneFolder& kept_scene_folder(const fs::path& folder) {
+  static const SceneFolder* last_run = nullptr;
+  delete last_run;
+  last_run = new SceneFolder(folder);
+  return *last_run;
+}
+}  // namespace
+
+int run_headless(const Options& options, std::istream& standard_input, std::ostream& out,
+                 std::ostream& err) {
+  if (options.balance) return run_balance_command(options, out, err);
+  std::optional<fs::path> folder;
+  RuntimeOptions made;
+  try {
+    folder = scenes_folder(options);
+    made = runtime_options(options);
+  } catch (const OptionError& e) {
+    err << "trackpaws: " << e.what() << '\n';
+    return ScenarioDriver::kBrokenScript;
+  }
+  Runtime runtime(std::move(made));
+  runtime.notices().add_sink(
+      [&err](std::string_view notice) { err << "trackpaws: " << notice << std::endl; });
+  install_game(runtime);
+  for (const AdSetting& setting : options.ad_network)
+    runtime.ad_service().apply(setting, true);
+  if (folder) kept_scene_folder(*folder).register_in(runtime);
+  // The bot's run says its result in one line; the game's log shows under scripts only.
+  if (options.autoplay && options.season > 0) return run_season(runtime, options, out);
+  if (options.autoplay) return run_autoplay(runtime, options, out);
+  ScenarioDriver driver(runtime, out, options.dt);
+  if (options.script) return run_script(driver, *options.script, standard_input, err);
+  return run_demo(driver, folder);
+}
+
+}  // namespace trackpaws

@@ -1,0 +1,237 @@
+#include "app/options/options.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <iterator>
+
+#include "app/scenario/script_line.h"
+#include "menu/race_mode.h"
+#include "platform/core/runtime.h"
+#include "platform/store/preferences.h"
+
+namespace trackpaws {
+
+namespace {
+double parse_tap_rate(const std::string& v) {
+  const double rate = parse_number(v, "taps per second, 0 or more");
+  if (!(rate >= 0.0 && rate <= 1000.0))
+    throw ScriptError("expected taps per second from 0 to 1000, got " + v);
+  return rate;
+}
+
+// "0,2,4": rising tap rates, as the balance chart lays them out.
+std::vector<double> parse_rates(const std::string& v) {
+  std::vector<double> rates;
+  for (std::size_t start = 0; start <= v.size();) {
+    const std::size_t comma = std::min(v.find(',', start), v.size());
+    rates.push_back(parse_tap_rate(v.substr(start, comma - start)));
+    if (rates.size() > 1 && !(rates.back() > rates[rates.size() - 2]))
+      throw ScriptError("expected rising tap rates, got " + v);
+    start = comma + 1;
+  }
+  return rates;
+}
+
+struct OptionRule {
+  std::string_view name;
+  bool takes_value;
+  void (*set)(Options&, const std::string&);
+};
+
+constexpr std::array kOptionRules = {
+    OptionRule{"--headless", false, [](Options& o, const std::string&) { o.headless = true; }},
+    OptionRule{"--help", false, [](Options& o, const std::string&) { o.help = true; }},
+    OptionRule{"-h", false, [](Options& o, const std::string&) { o.help = true; }},
+    OptionRule{"--script", true, [](Options& o, const std::string& v) { o.script = v; }},
+    OptionRule{"--preferences", true, [](Options& o, const std::string& v) { o.preferences = v; }},
+    OptionRule{"--scenes", true, [](Options& o, const std::string& v) { o.scenes = v; }},
+    OptionRule{"--seed", true,
+               [](Options& o, const std::string& v) {
+                 o.seed = parse_unsigned(v, "a whole number from 0 up");
+               }},
+    OptionRule{"--autoplay", false, [](Options& o, const std::string&) { o.autoplay = true; }},
+    OptionRule{"--season", true,
+               [](Options& o, const std::string& v) {
+                 o.season = parse_int(v, "a number of races from 1 up");
+                 if (o.season < 1) throw ScriptError("expected 1 race or more, got " + v);
+               }},
+    OptionRule{"--balance", false, [](Options& o, const std::string&) { o.balance = true; }},
+    OptionRule{"--seeds", true,
+               [](Options& o, const std::string& v) {
+                 o.balance_seeds = parse_int(v, "a number of seeds from 1 up");
+                 if (o.balance_seeds < 1) throw ScriptError("expected 1 seed or more, got " + v);
+               }},
+    OptionRule{"--tap-rates", true,
+               [](Options& o, const std::string& v) { o.balance_rates = parse_rates(v); }},
+    OptionRule{"--threads", true,
+               [](Options& o, const std::string& v) {
+                 o.threads = static_cast<unsigned>(parse_unsigned(v, "a thread count, 0 or more"));
+               }},
+    OptionRule{"--out", true, [](Options& o, const std::string& v) { o.out = v; }},
+    OptionRule{"--mode", true,
+               [](Options& o, const std::string& v) {
+                 if (std::ranges::find(race_modes::All, v) == std::end(race_modes::All))
+                   throw ScriptError("expected " + std::string(race_modes::QuickRace) + ", " +
+                                     std::string(race_modes::Tournament) + " or " +
+                                     std::string(race_modes::OneToOne) + ", got " + v);
+                 o.race.mode = v;
+               }},
+    OptionRule{"--level", true,
+               [](Options& o, const std::string& v) {
+                 o.race.level = parse_int(v, "a level from 1 up");
+                 o.given.level = true;
+                 if (o.race.level < 1) throw ScriptError("expected a level from 1 up, got " + v);
+               }},
+    OptionRule{"--runner", true,
+               [](Options& o, const std::string& v) {
+                 o.race.runner = v;
+                 o.given.runner = true;
+               }},
+    OptionRule{"--opponent", true,
+               [](Options& o, const std::string& v) {
+                 o.race.opponent = v;
+                 o.given.opponent = true;
+               }},
+    OptionRule{"--tap-rate", true,
+               [](Options& o, const std::string& v) { o.tap_rate = parse_tap_rate(v); }},
+    OptionRule{"--ad-network", true,
+               [](Options& o, const std::string& v) {
+                 try {
+                   for (AdSetting& setting : parse_ad_settings(v))
+                     o.ad_network.push_back(std::move(setting));
+                 } catch (const AdSettingError& e) {
+                   throw ScriptError(e.what());
+                 }
+               }},
+    OptionRule{"--dt", true, [](Options& o, const std::string& v) { o.dt = parse_frame_time(v); }},
+};
+
+const OptionRule* find_rule(std::string_view name) {
+  for (const OptionRule& rule : kOptionRules) {
+    if (rule.name == name) return &rule;
+  }
+  return nullptr;
+}
+
+void apply(Options& options, const OptionRule& rule, const std::string& value) {
+  const std::string name(rule.name);
+  if (rule.takes_value && value.empty()) throw OptionError(name + " needs a value");
+  try {
+    rule.set(options, value);
+  } catch (const ScriptError& e) {
+    throw OptionError(name + ": " + e.what());
+  }
+}
+}  // namespace
+
+Options parse_options(std::span<const std::string_view> args) {
+  Options options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    const auto equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    const OptionRule* rule = find_rule(name);
+    if (!rule) {
+      throw OptionError((arg.starts_with('-') ? "unknown option " : "unexpected argument ") +
+                        in_quotes(arg) + " (see --help)");
+    }
+    std::string value;
+    if (equals != std::string_view::npos) {
+      if (!rule->takes_value) throw OptionError(std::string(name) + " takes no value");
+      value = arg.substr(equals + 1);
+    } else if (rule->takes_value) {
+      if (i + 1 == args.size()) throw OptionError(std::string(name) + " needs a value");
+      value = args[++i];
+    }
+    apply(options, *rule, value);
+  }
+  return options;
+}
+
+std::string usage_text() {
+  return R"(Usage: trackpaws --headless [options]
+
+  --headless          run without a window
+  --script FILE       run the scenario script FILE ("-" reads standard input);
+                      without it, --headless plays a short demonstration
+  --preferences FILE  the preferences file (":memory:" keeps them in memory, fresh);
+                      else $TRACKPAWS_PREFERENCES, else the player's own file
+  --seed N            seed of the random source (default 1)
+  --dt SECONDS        fixed frame time, from 0.001 up (default 1/60)
+  --autoplay          a bot plays one race as on a phone, tapping the right half of
+                      the screen, and prints the result in one line
+  --mode MODE         QuickRace (default), Tournament or One-To-One
+  --level N           the quick-race or tournament level (default: the stored one)
+  --runner NAME       the runner to race with (default: the equipped one, else Husky)
+  --opponent NAME     the one-to-one opponent (default: the equipped one, else Tabby)
+  --tap-rate HZ       the bot's taps per second (default 5; 0 never taps)
+  --season N          with --autoplay: N quick races through the menus and shops, the
+                      bot buying the dearest runner it can afford; a line per race
+  --balance           the bot plays every stage with every runner at each tap rate
+                      (jittered as a thumb does) and prints the balance table
+  --tap-rates LIST    the balance grid's tap rates, rising (default 0,0.5,1,2,...,9)
+  --seeds N           races per cell of the balance grid (default 2)
+  --threads N         threads for --balance (default 0: one per core it may run on)
+  --out DIR           --balance also writes DIR/balance-table.md and DIR/balance.png
+  --scenes DIR        folder of scene files (default: the game's scenes)
+  --ad-network KIND:key=value,...
+                      how the simulated ad network answers one kind of ad (banner,
+                      medium-banner, interstitial, rewarded, rewarded-interstitial,
+                      or all), over the scenes' own settings; may be given again.
+                      Keys: latency, fill, failure, show-failure, user (watch,
+                      close-early, player), length, close-button, close-early,
+                      reward (yes, no), reward-type, reward-amount.
+                      e.g. --ad-network interstitial:fill=0.5,latency=2
+  --help              this text
+
+Exit status: 0 ran (every expectation held), 1 an expectation failed,
+2 bad options or a broken script.
+)";
+}
+
+std::optional<std::filesystem::path> scenes_folder(const Options& options) {
+  if (options.scenes) {
+    if (!std::filesystem::is_directory(*options.scenes)) {
+      throw OptionError("--scenes: no folder at " + options.scenes->string());
+    }
+    return options.scenes;
+  }
+  const std::filesystem::path game_scenes = TRACKPAWS_SCENES_DIR;
+  if (std::filesystem::is_directory(game_scenes)) return game_scenes;
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> preferences_file(const Options& options,
+                                                      const char* environment_value) {
+  std::string chosen;
+  if (options.preferences) {
+    chosen = *options.preferences;
+  } else if (environment_value && *environment_value) {
+    chosen = environment_value;
+  } else {
+    return Preferences::default_path();
+  }
+  if (chosen == kInMemoryPreferences) return std::nullopt;
+  return std::filesystem::path(chosen);
+}
+
+RuntimeOptions runtime_options(const Options& options) {
+  const char* environment_value = std::getenv("TRACKPAWS_PREFERENCES");
+  RuntimeOptions made;
+  made.seed = options.seed;
+  made.preferences_file = preferences_file(options, environment_value);
+  const bool chosen = options.preferences || (environment_value && *environment_value);
+  made.create_preferences_folder = !chosen;
+  if (chosen && made.preferences_file) {
+    const std::filesystem::path folder = made.preferences_file->parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder)) {
+      const std::string source = options.preferences ? "--preferences" : "$TRACKPAWS_PREFERENCES";
+      throw OptionError(source + ": no folder at " + folder.string() +
+                        " (the preferences file's folder must exist)");
+    }
+  }
+  return made;
+}
+
+}  // namespace trackpaws

@@ -1,0 +1,143 @@
+#include "app/options/window_options.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/options/options.h"
+#include "app/scenario/script_line.h"
+
+namespace trackpaws {
+
+namespace {
+// "X,Y@SECONDS": a click at window position X,Y after SECONDS of game time.
+WindowOptions::Tap read_tap(const std::string& v) {
+  const auto comma = v.find(',');
+  const auto at = v.find('@');
+  if (comma == std::string::npos || at == std::string::npos || at < comma)
+    throw ScriptError("expected X,Y@SECONDS, got " + v);
+  WindowOptions::Tap tap;
+  tap.x = parse_int(v.substr(0, comma), "a window position X");
+  tap.y = parse_int(v.substr(comma + 1, at - comma - 1), "a window position Y");
+  tap.after = parse_number(v.substr(at + 1), "seconds of game time, 0 or more");
+  if (tap.x < 0 || tap.y < 0 || !(tap.after >= 0.0))
+    throw ScriptError("expected X,Y@SECONDS from 0 up, got " + v);
+  return tap;
+}
+
+struct WindowFlag {
+  std::string_view name;
+  bool takes_value;
+  void (*set)(WindowOptions&, const std::string&);
+};
+
+constexpr std::array kWindowOptions = {
+    WindowFlag{"--fullscreen", false,
+               [](WindowOptions& o, const std::string&) { o.fullscreen = true; }},
+    WindowFlag{"--touch", false, [](WindowOptions& o, const std::string&) { o.touch = true; }},
+    WindowFlag{"--fps", false, [](WindowOptions& o, const std::string&) { o.fps = true; }},
+    WindowFlag{"--gizmos", false, [](WindowOptions& o, const std::string&) { o.gizmos = true; }},
+    WindowFlag{"--screenshot", true,
+               [](WindowOptions& o, const std::string& v) { o.screenshot = v; }},
+    WindowFlag{"--after", true,
+               [](WindowOptions& o, const std::string& v) {
+                 o.after = parse_number(v, "seconds of game time, 0 or more");
+                 if (!(o.after >= 0.0))
+                   throw ScriptError("expected seconds of game time, 0 or more, got " + v);
+               }},
+    WindowFlag{"--race", false, [](WindowOptions& o, const std::string&) { o.race = true; }},
+    WindowFlag{"--press", true,
+               [](WindowOptions& o, const std::string& v) {
+                 const auto colon = v.find(':');
+                 if (colon == std::string::npos || v.compare(colon + 1, 2, "@/") != 0)
+                   throw ScriptError("expected SECONDS:@/PATH, got " + v);
+                 const double at = parse_number(v.substr(0, colon), "seconds of game time");
+                 if (!(at >= 0.0)) throw ScriptError("expected seconds of game time, got " + v);
+                 o.presses.push_back({at, v.substr(colon + 1)});
+               }},
+    WindowFlag{"--scene", true, [](WindowOptions& o, const std::string& v) { o.scene = v; }},
+    WindowFlag{"--tap", true,
+               [](WindowOptions& o, const std::string& v) { o.taps.push_back(read_tap(v)); }},
+};
+
+const WindowFlag* find_flag(std::string_view name) {
+  for (const WindowFlag& flag : kWindowOptions) {
+    if (flag.name == name) return &flag;
+  }
+  return nullptr;
+}
+
+void check_together(const WindowOptions& o, std::span<const std::string_view> args) {
+  const bool after_given = std::any_of(args.begin(), args.end(), [](std::string_view a) {
+    return a.substr(0, a.find('=')) == "--after";
+  });
+  if (after_given && !o.screenshot) throw OptionError("--after needs --screenshot FILE");
+  if (o.scene && o.race)
+    throw OptionError("--scene and --race each choose the opening scene: give one");
+}
+}  // namespace
+
+bool WindowOptions::any() const {
+  return fullscreen || touch || fps || gizmos || screenshot || race || scene || !presses.empty() ||
+         !taps.empty();
+}
+
+SplitArguments split_window_options(std::span<const std::string_view> args) {
+  SplitArguments split;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    const auto equals = arg.find('=');
+    const WindowFlag* flag = find_flag(arg.substr(0, equals));
+    if (!flag) {
+      split.rest.push_back(arg);
+      continue;
+    }
+    const std::string name(flag->name);
+    std::string value;
+    if (equals != std::string_view::npos) {
+      if (!flag->takes_value) throw OptionError(name + " takes no value");
+      value = arg.substr(equals + 1);
+    } else if (flag->takes_value) {
+      if (i + 1 == args.size()) throw OptionError(name + " needs a value");
+      value = args[++i];
+    }
+    if (flag->takes_value && value.empty()) throw OptionError(name + " needs a value");
+    try {
+      flag->set(split.window, value);
+    } catch (const ScriptError& e) {
+      throw OptionError(name + ": " + e.what());
+    }
+  }
+  check_together(split.window, args);
+  return split;
+}
+
+std::string window_usage_text() {
+  return R"(
+Usage: trackpaws [window options] [options above but --headless and --script]
+
+  Without --headless the game opens a window (1280x720, resizable).
+  --fullscreen        fill the screen
+  --touch             run as on a phone: taps on the right half drive the runner
+  --race              start straight into a race, skipping the menus: the race of
+                      --mode, --level, --runner and --opponent
+  --scene NAME        open the scene NAME instead of "loading" (e.g. DemoCalling,
+                      the ads' test panel)
+  --tap X,Y@SECONDS   click at window position X,Y (from the top left) after
+                      SECONDS of game time; may be given again
+  --screenshot FILE   save a PNG of the window, then quit
+  --after SECONDS     with --screenshot: after this much game time (default 0)
+  --fps               print the frames per second when the window closes
+  --gizmos            debug view: draw the scene's gizmo marks (red spheres)
+  --press SECONDS:@/PATH   press that button or toggle after this much game time, as
+                      a tap would (repeatable; pictures of the menus)
+  --race --autoplay   watch the bot play the race (with --tap-rate)
+
+A full-screen ad takes every click until its close button (top right) closes it;
+a rewarded video pays when its countdown ends, not when closed before.
+Controls: Up Arrow runs (or tap the right half with --touch), Escape pauses
+(the back key), the mouse clicks buttons, game controllers may be plugged in.
+Without a display the window can't open: run with --headless instead.
+)";
+}
+
+}  // namespace trackpaws

@@ -1,0 +1,127 @@
+#include "app/window/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <ostream>
+
+#include "app/bots/tap_bot.h"
+#include "app/options/race_start.h"
+#include "app/scenario/script_references.h"
+#include "app/window/window_loop.h"
+#include "game.h"
+#include "platform/core/runtime.h"
+#include "platform/host/host.h"
+#include "platform/scenes/scene_files.h"
+#include "platform/ui/widgets.h"
+
+namespace trackpaws {
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr std::string_view kStartScene = "loading";
+constexpr std::string_view kRaceScene = "GamePlay";
+
+// The scene to open with, or why there is none.
+std::string opening_scene(Runtime& runtime, const Options& options, const WindowOptions& window,
+                          const std::optional<fs::path>& folder) {
+  const std::string where = folder ? " in " + folder->string() : " (no scenes folder)";
+  if (window.scene) {
+    if (!runtime.scenes().has_scene(*window.scene))
+      throw OptionError("--scene: no scene \"" + *window.scene + "\"" + where);
+    return *window.scene;
+  }
+  if (window.race) {
+    if (!runtime.scenes().has_scene(kRaceScene)) {
+      throw OptionError("--race: no scene \"" + std::string(kRaceScene) + "\"" + where);
+    }
+    prepare_race(runtime, options.race);
+    return std::string(kRaceScene);
+  }
+  if (runtime.scenes().has_scene(kStartScene)) return std::string(kStartScene);
+  if (folder) {
+    if (auto first = register_first_scene_file(runtime, *folder)) return *first;
+  }
+  throw OptionError("no scene to start with" + where);
+}
+// Presses the buttons and toggles of --press, each once its time has come, as a tap would.
+class TimedPresses {
+ public:
+  TimedPresses(Runtime& runtime, std::vector<WindowOptions::Press> presses, std::ostream& err)
+      : runtime_(runtime), presses_(std::move(presses)), err_(err) {
+    std::stable_sort(presses_.begin(), presses_.end(),
+                     [](const auto& a, const auto& b) { return a.at < b.at; });
+  }
+
+  void before_frame() {
+    while (next_ < presses_.size() && runtime_.clock().unscaled_time >= presses_[next_].at)
+      press(presses_[next_++].reference);
+  }
+
+ private:
+  void press(const std::string& reference) {
+    try {
+      SceneObject& object = object_at(runtime_, reference);
+      auto* button = object.get_component<UiButton>();
+      auto* toggle = object.get_component<UiToggle>();
+      const bool heard = button ? button->click() : toggle && toggle->click();
+      if (!button && !toggle) {
+        err_ << "trackpaws: --press: no button or toggle on " << reference << '\n';
+      } else if (!heard) {
+        err_ << "trackpaws: --press " << reference << " did nothing (inactive or locked)\n";
+      }
+    } catch (const std::exception& e) {
+      err_ << "trackpaws: --press: " << e.what() << '\n';
+    }
+  }
+
+  Runtime& runtime_;
+  std::vector<WindowOptions::Press> presses_;
+  std::ostream& err_;
+  std::size_t next_ = 0;
+};
+}  // namespace
+
+int run_window(const Options& options, const WindowOptions& window, std::ostream& out,
+               std::ostream& err) {
+  std::optional<fs::path> folder;
+  RuntimeOptions made;
+  try {
+    folder = scenes_folder(options);
+    made = runtime_options(options);
+  } catch (const OptionError& e) {
+    err << "trackpaws: " << e.what() << '\n';
+    return 2;
+  }
+  made.log_sinks.push_back([&out](std::string_view line) { out << line << '\n'; });
+  Runtime runtime(std::move(made));
+  runtime.notices().add_sink(
+      [&err](std::string_view notice) { err << "trackpaws: " << notice << std::endl; });
+  install_game(runtime);
+  // At the screen the player closes the full-screen ads, unless told otherwise.
+  runtime.ad_service().apply({"all", "user", "player"}, true);
+  for (const AdSetting& setting : options.ad_network)
+    runtime.ad_service().apply(setting, true);
+  runtime.state<HostServices>().set_desktop_opener(true);
+  if (folder) register_scene_folder(runtime, *folder);
+  std::string scene;
+  try {
+    scene = opening_scene(runtime, options, window, folder);
+  } catch (const OptionError& e) {
+    err << "trackpaws: " << e.what() << '\n';
+    return 2;
+  }
+  TimedPresses presses(runtime, window.presses, err);
+  if (!options.autoplay)
+    return run_window_loop(runtime, scene, window, options.dt, out, err,
+                           [&presses] { presses.before_frame(); });
+  // The bot plays the race on screen, as --headless --autoplay plays it unseen.
+  TapBot bot(runtime, options.tap_rate);
+  return run_window_loop(runtime, scene, window, options.dt, out, err, [&presses, &bot] {
+    presses.before_frame();
+    bot.before_frame();
+  });
+}
+
+}  // namespace trackpaws
