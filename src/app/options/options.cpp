@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "app/options/flag_table.h"
 #include "app/scenario/script_line.h"
 #include "menu/race_mode.h"
 #include "platform/core/runtime.h"
@@ -33,11 +34,7 @@ std::vector<double> parse_rates(const std::string& v) {
   return rates;
 }
 
-struct OptionRule {
-  std::string_view name;
-  bool takes_value;
-  void (*set)(Options&, const std::string&);
-};
+using OptionRule = Flag<Options>;
 
 constexpr std::array kOptionRules = {
     OptionRule{"--headless", false, [](Options& o, const std::string&) { o.headless = true; }},
@@ -107,44 +104,18 @@ constexpr std::array kOptionRules = {
     OptionRule{"--dt", true, [](Options& o, const std::string& v) { o.dt = parse_frame_time(v); }},
 };
 
-const OptionRule* find_rule(std::string_view name) {
-  for (const OptionRule& rule : kOptionRules) {
-    if (rule.name == name) return &rule;
-  }
-  return nullptr;
-}
-
-void apply(Options& options, const OptionRule& rule, const std::string& value) {
-  const std::string name(rule.name);
-  if (rule.takes_value && value.empty()) throw OptionError(name + " needs a value");
-  try {
-    rule.set(options, value);
-  } catch (const ScriptError& e) {
-    throw OptionError(name + ": " + e.what());
-  }
-}
 }  // namespace
 
 Options parse_options(std::span<const std::string_view> args) {
   Options options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    const auto equals = arg.find('=');
-    const std::string_view name = arg.substr(0, equals);
-    const OptionRule* rule = find_rule(name);
+    const OptionRule* rule = find_flag<Options>(kOptionRules, flag_name(arg));
     if (!rule) {
       throw OptionError((arg.starts_with('-') ? "unknown option " : "unexpected argument ") +
                         in_quotes(arg) + " (see --help)");
     }
-    std::string value;
-    if (equals != std::string_view::npos) {
-      if (!rule->takes_value) throw OptionError(std::string(name) + " takes no value");
-      value = arg.substr(equals + 1);
-    } else if (rule->takes_value) {
-      if (i + 1 == args.size()) throw OptionError(std::string(name) + " needs a value");
-      value = args[++i];
-    }
-    apply(options, *rule, value);
+    apply_flag(*rule, args, i, options);
   }
   return options;
 }

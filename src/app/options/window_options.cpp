@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/options/flag_table.h"
 #include "app/options/options.h"
 #include "app/scenario/script_line.h"
 
@@ -24,11 +25,7 @@ WindowOptions::Tap read_tap(const std::string& v) {
   return tap;
 }
 
-struct WindowFlag {
-  std::string_view name;
-  bool takes_value;
-  void (*set)(WindowOptions&, const std::string&);
-};
+using WindowFlag = Flag<WindowOptions>;
 
 constexpr std::array kWindowOptions = {
     WindowFlag{"--fullscreen", false,
@@ -59,17 +56,9 @@ constexpr std::array kWindowOptions = {
                [](WindowOptions& o, const std::string& v) { o.taps.push_back(read_tap(v)); }},
 };
 
-const WindowFlag* find_flag(std::string_view name) {
-  for (const WindowFlag& flag : kWindowOptions) {
-    if (flag.name == name) return &flag;
-  }
-  return nullptr;
-}
-
 void check_together(const WindowOptions& o, std::span<const std::string_view> args) {
-  const bool after_given = std::any_of(args.begin(), args.end(), [](std::string_view a) {
-    return a.substr(0, a.find('=')) == "--after";
-  });
+  const bool after_given = std::any_of(
+      args.begin(), args.end(), [](std::string_view a) { return flag_name(a) == "--after"; });
   if (after_given && !o.screenshot) throw OptionError("--after needs --screenshot FILE");
   if (o.scene && o.race)
     throw OptionError("--scene and --race each choose the opening scene: give one");
@@ -84,28 +73,12 @@ bool WindowOptions::any() const {
 SplitArguments split_window_options(std::span<const std::string_view> args) {
   SplitArguments split;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    const auto equals = arg.find('=');
-    const WindowFlag* flag = find_flag(arg.substr(0, equals));
+    const WindowFlag* flag = find_flag<WindowOptions>(kWindowOptions, flag_name(args[i]));
     if (!flag) {
-      split.rest.push_back(arg);
+      split.rest.push_back(args[i]);
       continue;
     }
-    const std::string name(flag->name);
-    std::string value;
-    if (equals != std::string_view::npos) {
-      if (!flag->takes_value) throw OptionError(name + " takes no value");
-      value = arg.substr(equals + 1);
-    } else if (flag->takes_value) {
-      if (i + 1 == args.size()) throw OptionError(name + " needs a value");
-      value = args[++i];
-    }
-    if (flag->takes_value && value.empty()) throw OptionError(name + " needs a value");
-    try {
-      flag->set(split.window, value);
-    } catch (const ScriptError& e) {
-      throw OptionError(name + ": " + e.what());
-    }
+    apply_flag(*flag, args, i, split.window);
   }
   check_together(split.window, args);
   return split;
