@@ -26,18 +26,24 @@ int FramePacer::steps_for(double elapsed) {
   return static_cast<int>(due);
 }
 
+bool run_display_frame(Runtime& runtime, FramePacer& pacer, const FrameLoopHost& host,
+                       double elapsed) {
+  if (runtime.state<HostServices>().quit_requested() || !host.poll()) return false;
+  const int steps = pacer.steps_for(elapsed);
+  for (int i = 0; i < steps; ++i) {
+    if (host.before_step) host.before_step();
+    runtime.frame(pacer.step());
+    if (host.after_step) host.after_step();
+  }
+  return host.present();
+}
+
 void run_frame_loop(Runtime& runtime, FramePacer& pacer, const FrameLoopHost& host) {
   double last = host.clock();
-  while (!runtime.state<HostServices>().quit_requested() && host.poll()) {
+  for (;;) {
     const double now = host.clock();
-    const int steps = pacer.steps_for(now - last);
+    if (!run_display_frame(runtime, pacer, host, now - last)) return;
     last = now;
-    for (int i = 0; i < steps; ++i) {
-      if (host.before_step) host.before_step();
-      runtime.frame(pacer.step());
-      if (host.after_step) host.after_step();
-    }
-    if (!host.present()) return;
   }
 }
 

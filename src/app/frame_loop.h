@@ -37,6 +37,12 @@ struct FrameLoopHost {
   std::function<bool()> present;      // draws what the frames made; false ends the loop
 };
 
+// One displayed frame: takes in the host's events, plays the game frames due after `elapsed`
+// seconds of display time, then presents. False once the host closes, the game quits or
+// `present` says stop. Hosts whose display calls them back each frame (a browser) run this.
+bool run_display_frame(Runtime& runtime, FramePacer& pacer, const FrameLoopHost& host,
+                       double elapsed);
+
 // Runs displayed frames until the host closes, the game quits or `present` says stop; each one
 // plays the game frames the pacer says are due, then presents once.
 void run_frame_loop(Runtime& runtime, FramePacer& pacer, const FrameLoopHost& host);

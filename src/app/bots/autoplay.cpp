@@ -29,16 +29,6 @@ int player_place(Runtime& runtime, const gameManager& race) {
   return race.PositionCounter + 1;
 }
 
-std::string summary(const Options& options, const RaceResult& result) {
-  char used[32];
-  std::snprintf(used, sizeof used, "%.1f", result.time_used);
-  return "race: mode=" + options.race.mode + " level=" + std::to_string(options.race.level) +
-         " runner=" + options.race.runner + " result=" + (result.won ? "won" : "lost") +
-         " position=" + std::to_string(result.position) + " laps=" + std::to_string(result.laps) +
-         "/" + std::to_string(result.target_laps) + " time-used=" + used +
-         " cash=" + std::to_string(result.cash_before) + "->" + std::to_string(result.cash_after);
-}
-
 // What the command line chose is stored as progress, as the shops would store it: said aloud.
 void say_what_is_written(const Options& options, std::ostream& out) {
   if (options.given.level)
@@ -76,6 +66,28 @@ AutoplayRace::AutoplayRace(Runtime& runtime, const Options& options)
   runtime.scenes().load(kRaceScene);
 }
 
+std::string result_line(const RaceChoice& race, const RaceResult& result) {
+  char used[32];
+  std::snprintf(used, sizeof used, "%.1f", result.time_used);
+  return "race: mode=" + race.mode + " level=" + std::to_string(race.level) +
+         " runner=" + race.runner + " result=" + (result.won ? "won" : "lost") +
+         " position=" + std::to_string(result.position) + " laps=" + std::to_string(result.laps) +
+         "/" + std::to_string(result.target_laps) + " time-used=" + used +
+         " cash=" + std::to_string(result.cash_before) + "->" + std::to_string(result.cash_after);
+}
+
+std::optional<RaceResult> decided_race(Runtime& runtime, const gameManager& race, int cash_before) {
+  if (!race.race_decided()) return std::nullopt;
+  return RaceResult{.won = race.isMissionCompleted,
+                    .time_over = race.timeOver,
+                    .position = player_place(runtime, race),
+                    .laps = race.totalLaps,
+                    .target_laps = race.TargetLaps,
+                    .time_used = static_cast<double>(race.totaltime - race.gameTime),
+                    .cash_before = cash_before,
+                    .cash_after = runtime.preferences().get_int(keys::Cash, 0)};
+}
+
 std::vector<std::string> runner_names(const gameManager& race) {
   std::vector<std::string> names;
   for (const SceneObject* animal : race.playerAnimals)
@@ -86,21 +98,14 @@ std::vector<std::string> runner_names(const gameManager& race) {
 std::optional<RaceResult> AutoplayRace::result() {
   // The race scene stays for the whole run: found once, not searched for every frame.
   if (!race_) race_ = find_game_manager(runtime_);
-  if (!race_ || !race_->race_decided()) return std::nullopt;
-  return RaceResult{.won = race_->isMissionCompleted,
-                    .time_over = race_->timeOver,
-                    .position = player_place(runtime_, *race_),
-                    .laps = race_->totalLaps,
-                    .target_laps = race_->TargetLaps,
-                    .time_used = static_cast<double>(race_->totaltime - race_->gameTime),
-                    .cash_before = cash_before_,
-                    .cash_after = runtime_.preferences().get_int(keys::Cash, 0)};
+  if (!race_) return std::nullopt;
+  return decided_race(runtime_, *race_, cash_before_);
 }
 
 std::optional<std::string> AutoplayRace::outcome() {
   const auto decided = result();
   if (!decided) return std::nullopt;
-  return summary(options_, *decided);
+  return result_line(options_.race, *decided);
 }
 
 void AutoplayRace::skip_intro() {
@@ -120,39 +125,55 @@ std::optional<RaceResult> play_race(Runtime& runtime, const Options& options, do
   return std::nullopt;
 }
 
-int run_autoplay(Runtime& runtime, const Options& chosen, std::ostream& out) {
+AutoplayRun::AutoplayRun(Runtime& runtime, const Options& chosen, std::ostream& out)
+    : runtime_(runtime), options_(with_stored_race(runtime, chosen)), out_(out) {
+  Preferences& prefs = runtime.preferences();
+  runner_before_ = prefs.get_string(keys::EquipedItem);
+  opponent_before_ = prefs.get_string(keys::EquipedOpponent);
+  race_.emplace(runtime, options_);
+  bot_.emplace(runtime, options_.tap_rate);
+}
+
+Options AutoplayRun::with_stored_race(Runtime& runtime, const Options& chosen) {
   Options options = chosen;
   options.race = stored_race(runtime, chosen.race, chosen.given);
-  Preferences& prefs = runtime.preferences();
-  const std::string runner_before = prefs.get_string(keys::EquipedItem);
-  const std::string opponent_before = prefs.get_string(keys::EquipedOpponent);
-  AutoplayRace race(runtime, options);
-  TapBot bot(runtime, options.tap_rate);
-  for (double played = 0.0; played < kGiveUpAfter; played += options.dt) {
-    bot.before_frame();
-    runtime.frame(options.dt);
-    if (runtime.frame_count() == 1 && runtime.scenes().active_scene_name() != kRaceScene) {
-      out << "race: scene \"GamePlay\" did not load (the log says why)\n";
+  return options;
+}
+
+std::optional<int> AutoplayRun::frame() {
+  bot_->before_frame();
+  runtime_.frame(options_.dt);
+  played_ += options_.dt;
+  if (runtime_.frame_count() == 1 && runtime_.scenes().active_scene_name() != kRaceScene) {
+    out_ << "race: scene \"GamePlay\" did not load (the log says why)\n";
+    return 2;
+  }
+  if (runtime_.frame_count() == 1) {
+    if (const auto unknown = unknown_runner(runtime_, options_.race)) {
+      // A name no shop sells is not kept as the player's equipment.
+      Preferences& prefs = runtime_.preferences();
+      prefs.set_string(keys::EquipedItem, runner_before_);
+      prefs.set_string(keys::EquipedOpponent, opponent_before_);
+      out_ << *unknown << '\n';
       return 2;
     }
-    if (runtime.frame_count() == 1) {
-      if (const auto unknown = unknown_runner(runtime, options.race)) {
-        // A name no shop sells is not kept as the player's equipment.
-        prefs.set_string(keys::EquipedItem, runner_before);
-        prefs.set_string(keys::EquipedOpponent, opponent_before);
-        out << *unknown << '\n';
-        return 2;
-      }
-      say_what_is_written(options, out);
-    }
-    if (const auto line = race.outcome()) {
-      out << *line << '\n';
-      return 0;
-    }
+    say_what_is_written(options_, out_);
   }
-  out << "race: not decided after " << kGiveUpAfter << " s of play"
-      << (race.has_controller() ? "" : " (\"GamePlay\" has no race controller)") << '\n';
+  if (const auto line = race_->outcome()) {
+    out_ << *line << '\n';
+    return 0;
+  }
+  if (played_ < kGiveUpAfter) return std::nullopt;
+  out_ << "race: not decided after " << kGiveUpAfter << " s of play"
+       << (race_->has_controller() ? "" : " (\"GamePlay\" has no race controller)") << '\n';
   return 1;
+}
+
+int run_autoplay(Runtime& runtime, const Options& chosen, std::ostream& out) {
+  AutoplayRun run(runtime, chosen, out);
+  for (;;) {
+    if (const auto status = run.frame()) return *status;
+  }
 }
 
 }  // namespace trackpaws

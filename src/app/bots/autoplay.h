@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bots/tap_bot.h"
 #include "app/options/options.h"
 
 namespace trackpaws {
@@ -23,6 +24,11 @@ struct RaceResult {
   int cash_before = 0;
   int cash_after = 0;
 };
+
+// The result line of a race of `race`, as run_autoplay prints it (below).
+std::string result_line(const RaceChoice& race, const RaceResult& result);
+// How `race` went once it is decided, the player having had `cash_before` at its start.
+std::optional<RaceResult> decided_race(Runtime& runtime, const gameManager& race, int cash_before);
 
 // The race of `options.race`, as a bot plays it: stored as the menu would have stored it and
 // loaded; after each frame, `outcome` gives the result line of run_autoplay once it is decided.
@@ -50,6 +56,25 @@ std::vector<std::string> runner_names(const gameManager& race);
 // Plays the race of `options.race` to its decision with a bot tapping at `options.tap_rate`
 // with `jitter` (see TapBot), skipping the intro; nothing when undecided within an hour of play.
 std::optional<RaceResult> play_race(Runtime& runtime, const Options& options, double jitter);
+
+// run_autoplay a frame at a time, for hosts whose display calls them back each frame.
+class AutoplayRun {
+ public:
+  AutoplayRun(Runtime& runtime, const Options& chosen, std::ostream& out);
+  // Plays one frame; once the run is over, its exit status as run_autoplay returns it.
+  std::optional<int> frame();
+
+ private:
+  static Options with_stored_race(Runtime& runtime, const Options& chosen);
+
+  Runtime& runtime_;
+  Options options_;
+  std::ostream& out_;
+  std::string runner_before_, opponent_before_;
+  std::optional<AutoplayRace> race_;
+  std::optional<TapBot> bot_;
+  double played_ = 0.0;
+};
 
 // Plays one race of `options.race` with a bot that taps as a phone player would, then prints
 //   race: mode=M level=N runner=R result=won|lost position=P laps=L/T time-used=S cash=A->B

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/threads.h"
+
 namespace trackpaws {
 
 namespace {
@@ -146,8 +148,12 @@ void AdService::catch_up(double now) {
     now_ = std::max(now_, now);
     return;
   }
-  if (!thread_.joinable()) thread_ = std::thread(&AdService::work, this);
   target_ = now;
+  if (!kHasThreads) {
+    answer_due(lock);
+    return;
+  }
+  if (!thread_.joinable()) thread_ = std::thread(&AdService::work, this);
   working_ = true;
   wake_.notify_all();
   caught_up_.wait(lock, [this] { return !working_; });
@@ -238,20 +244,24 @@ void AdService::work() {
   for (;;) {
     wake_.wait(lock, [this] { return working_ || stopping_; });
     if (stopping_) return;
-    while (!queue_.empty() && queue_.front().due <= target_) {
-      std::pop_heap(queue_.begin(), queue_.end(), later<Work, Work>);
-      Work next = std::move(queue_.back());
-      queue_.pop_back();
-      next_due_ = queue_.empty() ? std::numeric_limits<double>::infinity() : queue_.front().due;
-      now_ = next.due;
-      lock.unlock();
-      next.run();
-      lock.lock();
-    }
-    now_ = target_;
+    answer_due(lock);
     working_ = false;
     caught_up_.notify_all();
   }
+}
+
+void AdService::answer_due(std::unique_lock<std::mutex>& lock) {
+  while (!queue_.empty() && queue_.front().due <= target_) {
+    std::pop_heap(queue_.begin(), queue_.end(), later<Work, Work>);
+    Work next = std::move(queue_.back());
+    queue_.pop_back();
+    next_due_ = queue_.empty() ? std::numeric_limits<double>::infinity() : queue_.front().due;
+    now_ = next.due;
+    lock.unlock();
+    next.run();
+    lock.lock();
+  }
+  now_ = target_;
 }
 
 AdRequestBuilder& AdRequestBuilder::add_extra(std::string key, std::string value) {

@@ -19,7 +19,8 @@ namespace trackpaws {
 
 // A mobile ad network of our own: it initialises, answers loads after a latency with an ad or a
 // failure, presents full-screen ads and plays their user, and raises every event and the
-// initialisation callback on its own thread, as a real network does.
+// initialisation callback on its own thread, as a real network does (on the main thread, in a
+// build without threads).
 //
 // It is deterministic: the network's thread works only when the frame hands it the game's time
 // (catch_up), answers everything due by then in order of time and of asking, and the frame waits
@@ -113,6 +114,8 @@ class AdService {
   void end_presentation();
   bool draws(double share);
   void work();
+  // Runs the work due by `target_`, in order, the lock released while each piece runs.
+  void answer_due(std::unique_lock<std::mutex>& lock);
 
   PostToMain post_to_main_;
   std::mt19937_64 random_;

@@ -362,7 +362,7 @@ void QuickReader::close(std::size_t slot, std::size_t first) {
   const auto end = pending_.begin() + static_cast<std::ptrdiff_t>(pending_count_);
   const auto to = out.is_object() ? sorted_members(from, end) : end;
   out.size = static_cast<std::size_t>(to - from);
-  out.items = blocks_.keep({from, to});
+  out.items = blocks_.keep({pending_.data() + first, static_cast<std::size_t>(to - from)});
   pending_count_ = first;
 }
 
@@ -877,7 +877,12 @@ namespace {
 fs::file_time_type written_at(const struct stat& status) {
   const auto since = std::chrono::seconds(status.st_mtim.tv_sec) +
                      std::chrono::nanoseconds(status.st_mtim.tv_nsec);
+#ifdef _LIBCPP_VERSION
+  // libc++'s file clock counts from the Unix epoch (and the browser build's has no from_sys).
+  return fs::file_time_type(std::chrono::duration_cast<fs::file_time_type::duration>(since));
+#else
   return std::chrono::file_clock::from_sys(std::chrono::sys_time<std::chrono::nanoseconds>(since));
+#endif
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/runtime.h"
+#include "platform/core/threads.h"
 
 namespace trackpaws {
 
@@ -69,7 +70,8 @@ void SceneManager::load_async(std::string_view name) {
                          "\" couldn't be loaded: no scene has that name");
     return;
   }
-  auto prepared = std::async(std::launch::async, [src] { return src->prepare(); }).share();
+  const auto policy = kHasThreads ? std::launch::async : std::launch::deferred;
+  auto prepared = std::async(policy, [src] { return src->prepare(); }).share();
   pending_ = Pending{std::string(name), std::move(prepared), std::max(async_load_frames, 0)};
 }
 

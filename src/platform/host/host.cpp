@@ -65,6 +65,15 @@ bool HostServices::open_url(const std::string& url) {
   return true;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's script opens the address in a new tab of the browser.
+extern "C" void trackpaws_open_url(const char* url);
+
+bool HostServices::start_opener(const std::string& url) {
+  trackpaws_open_url(url.c_str());
+  return true;
+}
+#else
 bool HostServices::start_opener(const std::string& url) {
   reap_openers();
   std::string program = opener_program_;
@@ -80,6 +89,7 @@ bool HostServices::start_opener(const std::string& url) {
   openers_.push_back(pid);
   return true;
 }
+#endif
 
 void HostServices::reap_openers() {
   std::erase_if(openers_, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });

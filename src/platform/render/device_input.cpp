@@ -1,11 +1,8 @@
 #include "platform/render/device_input.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "platform/core/runtime.h"
-#include "platform/render/ad_overlay.h"
-#include "platform/render/ui_pointer.h"
 
 namespace trackpaws {
 
@@ -40,7 +37,7 @@ std::optional<Key> key_of(SDL_Scancode code) {
 }  // namespace
 
 DeviceInput::DeviceInput(Runtime& runtime, UiPointer& pointer)
-    : runtime_(runtime), pointer_(pointer) {}
+    : runtime_(runtime), fingers_(runtime, pointer) {}
 
 DeviceInput::~DeviceInput() {
   for (auto& [id, controller] : controllers_)
@@ -49,8 +46,7 @@ DeviceInput::~DeviceInput() {
 
 void DeviceInput::set_window_size(glm::ivec2 window_units, glm::ivec2 pixels) {
   window_units_ = glm::max(glm::vec2(window_units), glm::vec2(1.0f));
-  pixels_ = glm::max(glm::vec2(pixels), glm::vec2(1.0f));
-  runtime_.input().set_screen_size(pixels.x, pixels.y);
+  fingers_.set_screen(pixels);
 }
 
 void DeviceInput::handle(const SDL_Event& event) {
@@ -80,9 +76,7 @@ void DeviceInput::handle(const SDL_Event& event) {
 }
 
 void DeviceInput::after_frame() {
-  const auto before = fingers_.size();
-  std::erase_if(fingers_, [](const Finger& f) { return f.lifted; });
-  if (fingers_.size() != before) publish_touches();
+  fingers_.after_frame();
 }
 
 void DeviceInput::handle_key(const SDL_KeyboardEvent& key, bool down) {
@@ -100,27 +94,28 @@ void DeviceInput::handle_mouse(const SDL_Event& event) {
   if (event.button.which == SDL_TOUCH_MOUSEID) return;
   if (event.type == SDL_MOUSEMOTION) {
     if (event.motion.state & SDL_BUTTON_LMASK)
-      finger_move(kMouseFinger, from_window(event.motion.x, event.motion.y));
+      fingers_.move(kMouseFinger, from_window(event.motion.x, event.motion.y));
     return;
   }
   if (event.button.button != SDL_BUTTON_LEFT) return;
   const glm::vec2 at = from_window(event.button.x, event.button.y);
   if (event.type == SDL_MOUSEBUTTONDOWN) {
-    finger_down(kMouseFinger, at);
+    fingers_.down(kMouseFinger, at);
   } else {
-    finger_up(kMouseFinger, at);
+    fingers_.up(kMouseFinger, at);
   }
 }
 
 void DeviceInput::handle_finger(const SDL_TouchFingerEvent& finger) {
   // Touch positions come from 0 to 1 across the window, from its top-left corner.
-  const glm::vec2 at{finger.x * pixels_.x, (1.0f - finger.y) * pixels_.y};
+  const glm::vec2 pixels = fingers_.screen();
+  const glm::vec2 at{finger.x * pixels.x, (1.0f - finger.y) * pixels.y};
   if (finger.type == SDL_FINGERDOWN) {
-    finger_down(finger.fingerId, at);
+    fingers_.down(finger.fingerId, at);
   } else if (finger.type == SDL_FINGERUP) {
-    finger_up(finger.fingerId, at);
+    fingers_.up(finger.fingerId, at);
   } else {
-    finger_move(finger.fingerId, at);
+    fingers_.move(finger.fingerId, at);
   }
 }
 
@@ -149,44 +144,10 @@ void DeviceInput::handle_controller(const SDL_Event& event) {
   }
 }
 
-void DeviceInput::finger_down(SDL_FingerID source, glm::vec2 at) {
-  if (ads_take_press(runtime_.ad_service(), at, pixels_)) return;
-  std::erase_if(fingers_, [&](const Finger& f) { return f.source == source; });
-  int id = 0;
-  while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == id; }))
-    ++id;
-  fingers_.push_back({source, id, at});
-  publish_touches();
-  pointer_.press(id, at, pixels_);
-}
-
-void DeviceInput::finger_move(SDL_FingerID source, glm::vec2 at) {
-  for (Finger& finger : fingers_) {
-    if (finger.source != source || finger.lifted) continue;
-    finger.at = at;
-    publish_touches();
-    pointer_.move(finger.id, at, pixels_);
-  }
-}
-
-void DeviceInput::finger_up(SDL_FingerID source, glm::vec2 at) {
-  for (Finger& finger : fingers_) {
-    if (finger.source != source || finger.lifted) continue;
-    finger.lifted = true;
-    pointer_.release(finger.id, at, pixels_);
-  }
-}
-
-void DeviceInput::publish_touches() {
-  std::vector<TouchRecord> touches;
-  for (const Finger& finger : fingers_)
-    touches.push_back({finger.id, finger.at});
-  runtime_.input().set_touches(std::move(touches));
-}
-
 glm::vec2 DeviceInput::from_window(int x, int y) const {
-  const glm::vec2 ratio = pixels_ / window_units_;
-  return {static_cast<float>(x) * ratio.x, pixels_.y - static_cast<float>(y) * ratio.y};
+  const glm::vec2 pixels = fingers_.screen();
+  const glm::vec2 ratio = pixels / window_units_;
+  return {static_cast<float>(x) * ratio.x, pixels.y - static_cast<float>(y) * ratio.y};
 }
 
 }  // namespace trackpaws

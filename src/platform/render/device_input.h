@@ -1,10 +1,11 @@
 #pragma once
 
 #include <map>
-#include <vector>
 
 #include <SDL.h>
 #include <glm/vec2.hpp>
+
+#include "platform/render/touch_fingers.h"
 
 namespace trackpaws {
 
@@ -13,9 +14,8 @@ class UiPointer;
 
 // Feeds SDL's events into the runtime's input between frames, as a phone or desktop would: the
 // keys the game reads (Escape and Android's back key as the back key), the left mouse button as
-// a touch, touch-screen fingers, and game controllers as they are plugged in and out. Presses also
-// go to the UI pointer, so buttons under them click. A touch that begins and ends between two
-// frames still shows for one frame, as a tap does.
+// a touch, touch-screen fingers (see TouchFingers), and game controllers as they are plugged in
+// and out.
 class DeviceInput {
  public:
   DeviceInput(Runtime& runtime, UiPointer& pointer);
@@ -30,28 +30,15 @@ class DeviceInput {
   void after_frame();
 
  private:
-  struct Finger {
-    SDL_FingerID source;
-    int id;  // as the game sees it: the lowest number free when it went down
-    glm::vec2 at;
-    bool lifted = false;
-  };
-
   void handle_key(const SDL_KeyboardEvent& key, bool down);
   void handle_mouse(const SDL_Event& event);
   void handle_finger(const SDL_TouchFingerEvent& finger);
   void handle_controller(const SDL_Event& event);
-  void finger_down(SDL_FingerID source, glm::vec2 at);
-  void finger_move(SDL_FingerID source, glm::vec2 at);
-  void finger_up(SDL_FingerID source, glm::vec2 at);
-  void publish_touches();
   glm::vec2 from_window(int x, int y) const;
 
   Runtime& runtime_;
-  UiPointer& pointer_;
+  TouchFingers fingers_;
   glm::vec2 window_units_{1280.0f, 720.0f};
-  glm::vec2 pixels_{1280.0f, 720.0f};
-  std::vector<Finger> fingers_;
   std::map<SDL_JoystickID, SDL_GameController*> controllers_;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <epoxy/gl.h>
 #include <glm/mat4x4.hpp>
 
+#include "platform/render/gl.h"
 #include "platform/render/mesh_data.h"
 
 namespace trackpaws {

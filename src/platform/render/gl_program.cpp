@@ -42,7 +42,9 @@ GlProgram::~GlProgram() {
 
 GLuint GlProgram::compile(GLenum stage, const char* source) const {
   const GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 1, &source, nullptr);
+  const std::string text = versioned_shader(source);
+  const char* versioned = text.c_str();
+  glShaderSource(shader, 1, &versioned, nullptr);
   glCompileShader(shader);
   GLint compiled = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 
 namespace trackpaws {
 

@@ -1,6 +1,6 @@
 #include "platform/render/renderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 
 #include "platform/core/runtime.h"
 #include "platform/render/ad_overlay.h"
@@ -11,10 +11,11 @@ namespace trackpaws {
 namespace {
 // Checked before any GL object is made.
 int checked_gl_version() {
-  const int version = epoxy_gl_version();
-  if (version < 33) {
-    throw RenderError("OpenGL 3.3 is needed; this context has " + std::to_string(version / 10) +
-                      "." + std::to_string(version % 10));
+  const int version = gl_version();
+  if (version < kGlVersionNeeded) {
+    throw RenderError(std::string(kGlName) + " " + std::to_string(kGlVersionNeeded / 10) + "." +
+                      std::to_string(kGlVersionNeeded % 10) + " is needed; this context has " +
+                      std::to_string(version / 10) + "." + std::to_string(version % 10));
   }
   return version;
 }

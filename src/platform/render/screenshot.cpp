@@ -1,6 +1,6 @@
 #include "platform/render/screenshot.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 
 #include "platform/render/render_error.h"
 

@@ -117,7 +117,9 @@ void main() {
   vec2 ndc = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
   v_far = u_inverse_view_projection * vec4(ndc, 1.0, 1.0);
   // Only far points above the floor can show sky; the rest of the screen is cut away.
+#ifndef GL_ES
   gl_ClipDistance[0] = (v_far.y - u_floor * v_far.w) * sign(v_far.w);
+#endif
   gl_Position = vec4(ndc, 0.99999, 1.0);  // just inside the far plane, behind everything
 }
 )";
@@ -353,9 +355,13 @@ void WorldRenderer::draw_sky(const glm::mat4& view_projection, const glm::vec3& 
   sky_.set(sky_.uniform("u_horizon"), rgb(sky->horizon, sky->exposure));
   sky_.set(sky_.uniform("u_bottom"), rgb(sky->bottom, sky->exposure));
   glBindVertexArray(empty_vertex_array_);
+#ifdef GL_CLIP_DISTANCE0
   glEnable(GL_CLIP_DISTANCE0);
+#endif
   glDrawArrays(GL_TRIANGLES, 0, 3);
+#ifdef GL_CLIP_DISTANCE0
   glDisable(GL_CLIP_DISTANCE0);
+#endif
 }
 
 void WorldRenderer::set_lighting(const GlProgram& program, Runtime& runtime, const glm::vec3& eye,

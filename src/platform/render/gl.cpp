@@ -1,0 +1,27 @@
+#include "platform/render/gl.h"
+
+#include <cstdio>
+
+namespace trackpaws {
+
+int gl_version() {
+#ifdef __EMSCRIPTEN__
+  // "OpenGL ES 3.0 (WebGL 2.0 ...)"
+  int major = 0, minor = 0;
+  const auto* text = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (!text || std::sscanf(text, "OpenGL ES %d.%d", &major, &minor) != 2) return 0;
+  return major * 10 + minor;
+#else
+  return epoxy_gl_version();
+#endif
+}
+
+std::string versioned_shader(std::string_view source) {
+  if (source.starts_with("#version")) {
+    const auto end = source.find('\n');
+    source.remove_prefix(end == std::string_view::npos ? source.size() : end + 1);
+  }
+  return kShaderVersionLine + std::string(source);
+}
+
+}  // namespace trackpaws
