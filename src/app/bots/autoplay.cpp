@@ -11,9 +11,9 @@
 #include "platform/core/runtime.h"
 #include "platform/store/preferences.h"
 #include "platform/ui/widgets.h"
-#include "progress/preference_keys.h"
 #include "race/check_trigger.h"
 #include "race/game_manager.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 
@@ -32,7 +32,8 @@ int player_place(Runtime& runtime, const gameManager& race) {
 // What the command line chose is stored as progress, as the shops would store it: said aloud.
 void say_what_is_written(const Options& options, std::ostream& out) {
   if (options.given.level)
-    out << "autoplay: stored level " << options.race.level << " of " << options.race.mode << '\n';
+    out << "autoplay: stored level " << options.race.level << " of " << text_of(options.race.mode)
+        << '\n';
   if (options.given.runner)
     out << "autoplay: stored equipped runner " << options.race.runner << '\n';
   if (options.given.opponent)
@@ -52,7 +53,7 @@ std::optional<std::string> unknown_runner(Runtime& runtime, const RaceChoice& ra
   };
   if (!sells(race.runner))
     return "race: no runner is named \"" + race.runner + "\"; the game sells " + names;
-  if (race.mode == race_modes::OneToOne && !sells(race.opponent))
+  if (race.mode == GameMode::OneToOne && !sells(race.opponent))
     return "race: no opponent is named \"" + race.opponent + "\"; the game sells " + names;
   return std::nullopt;
 }
@@ -69,7 +70,7 @@ AutoplayRace::AutoplayRace(Runtime& runtime, const Options& options)
 std::string result_line(const RaceChoice& race, const RaceResult& result) {
   char used[32];
   std::snprintf(used, sizeof used, "%.1f", result.time_used);
-  return "race: mode=" + race.mode + " level=" + std::to_string(race.level) +
+  return "race: mode=" + std::string(text_of(race.mode)) + " level=" + std::to_string(race.level) +
          " runner=" + race.runner + " result=" + (result.won ? "won" : "lost") +
          " position=" + std::to_string(result.position) + " laps=" + std::to_string(result.laps) +
          "/" + std::to_string(result.target_laps) + " time-used=" + used +

@@ -6,8 +6,8 @@
 #include "app/options/race_start.h"
 #include "platform/core/runtime.h"
 #include "platform/store/preferences.h"
-#include "progress/preference_keys.h"
 #include "race/game_manager.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include "app/options/race_start.h"
 #include "game.h"
+#include "platform/adservice/ad_service.h"
 #include "platform/host/host.h"
 #include "platform/render/ui_layout.h"
 #include "platform/scenes/scene_files.h"
@@ -40,9 +41,9 @@ std::unique_ptr<Runtime> make_runtime(const Options& options, const WindowOption
   }
   install_game(*runtime);
   // At the screen the player closes the full-screen ads; a bot's race plays as headless.
-  if (!options.autoplay) runtime->ad_service().apply({"all", "user", "player"}, true);
+  if (!options.autoplay) runtime->state<AdService>().apply({"all", "user", "player"}, true);
   for (const AdSetting& setting : options.ad_network)
-    runtime->ad_service().apply(setting, true);
+    runtime->state<AdService>().apply(setting, true);
   runtime->state<HostServices>().set_desktop_opener(true);
   if (const auto folder = scenes_folder(options)) register_scene_folder(*runtime, *folder);
   if (window.race) prepare_race(*runtime, options.race);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/adservice/ad_service.h"
 #include "platform/core/runtime.h"
 #include "platform/render/ad_overlay.h"
 #include "platform/render/ui_pointer.h"
@@ -17,7 +18,7 @@ void TouchFingers::set_screen(glm::ivec2 pixels) {
 }
 
 void TouchFingers::down(Source source, glm::vec2 at) {
-  if (ads_take_press(runtime_.ad_service(), at, pixels_)) return;
+  if (ads_take_press(runtime_.state<AdService>(), at, pixels_)) return;
   std::erase_if(fingers_, [&](const Finger& f) { return f.source == source; });
   int id = 0;
   while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == id; }))
