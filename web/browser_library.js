@@ -17,6 +17,8 @@ mergeInto(LibraryManager.library, {
       FS.mkdir(folder);
       if (typeof indexedDB === 'undefined') throw new Error('this browser has no IndexedDB');
       FS.mount(IDBFS, {}, folder);
+      // Whether a write to IndexedDB is still under way, for whoever waits to close the page.
+      Module.storeSaving = () => storeSync.running || storeSync.again;
       FS.syncfs(true, (error) => {
         storeSync.mounted = !error;
         opened(error ? (error.message || error) : '');
@@ -51,11 +53,20 @@ mergeInto(LibraryManager.library, {
   },
 
   // The page keeps one history entry of its own above the game's, so the browser's back lands
-  // here as the game's back key (trackpaws_back) and leaves the player on the page.
+  // here as the game's back key (trackpaws_back) and leaves the player on the page. Browsers
+  // skip entries made without the player's touch or key, so each is made at the next gesture.
   trackpaws_watch_history: function () {
-    history.pushState({ trackpaws: true }, '');
-    window.addEventListener('popstate', () => {
+    let entered = false;
+    const enter = () => {
+      if (entered) return;
       history.pushState({ trackpaws: true }, '');
+      entered = true;
+    };
+    for (const gesture of ['pointerup', 'touchend', 'keydown']) {
+      window.addEventListener(gesture, enter, { capture: true });
+    }
+    window.addEventListener('popstate', () => {
+      entered = false;
       Module.ccall('trackpaws_back', null, [], []);
     });
   },
@@ -66,6 +77,11 @@ mergeInto(LibraryManager.library, {
 
   trackpaws_open_url: function (url) {
     window.open(UTF8ToString(url), '_blank', 'noopener');
+  },
+
+  // The moment the first frame is drawn, in milliseconds after the page started.
+  trackpaws_first_frame_shown: function () {
+    if (Module.firstFrameAt === undefined) Module.firstFrameAt = performance.now();
   },
 
   trackpaws_show_problem: function (text) {

@@ -98,10 +98,35 @@ export async function waitForWidget(page, objectPath, timeout = 60000) {
   return handle.jsonValue();
 }
 
-// Taps the widget's middle with a finger once it shows.
-export async function tapWidget(page, objectPath) {
-  const widget = await waitForWidget(page, objectPath);
-  await page.touchscreen.tap(widget.x + widget.width / 2, widget.y + widget.height / 2);
+export async function waitForScene(page, name, timeout = 120000) {
+  await page.waitForFunction((wanted) => typeof Module !== 'undefined' && Module.calledRun &&
+    Module.ccall('trackpaws_scene', 'string', [], []) === wanted, name, { timeout, polling: 100 });
+}
+
+// Taps the widget's middle with a finger once a touch there works it (nothing lies over it);
+// a full-screen ad in the way is closed first, as a player closes it.
+export async function tapWidget(page, objectPath, timeout = 60000) {
+  for (;;) {
+    const handle = await page.waitForFunction((wanted) => {
+      if (typeof Module === 'undefined' || !Module.calledRun) return null;
+      const shown = JSON.parse(Module.ccall('trackpaws_shown_widgets', 'string', [], []));
+      for (const path of ['ad/close', wanted]) {
+        const widget = shown.find((each) => each.path === path);
+        if (!widget) continue;
+        const x = widget.x + widget.width / 2;
+        const y = widget.y + widget.height / 2;
+        const works = Module.ccall('trackpaws_touch_target', 'string', ['number', 'number'],
+          [x, y]);
+        if (works === path) return { x, y, path };
+        if (path === 'ad/close') return null;  // not yet closable: wait
+      }
+      return null;
+    }, objectPath, { timeout, polling: 100 });
+    const { x, y, path } = await handle.jsonValue();
+    await page.touchscreen.tap(x, y);
+    if (path === objectPath) return;
+    await page.waitForTimeout(200);
+  }
 }
 
 // What `trackpaws --headless --autoplay` prints for the same options.

@@ -8,9 +8,11 @@
 
 #include <nlohmann/json.hpp>
 #include "app/options/race_start.h"
+#include "app/web/browser.h"
 #include "game.h"
 #include "platform/adservice/ad_service.h"
 #include "platform/host/host.h"
+#include "platform/render/ad_overlay.h"
 #include "platform/render/ui_layout.h"
 #include "platform/scenes/scene_files.h"
 
@@ -23,6 +25,8 @@ constexpr std::string_view kRaceScene = "GamePlay";
 // A bot's race runs as many frames as fit in this much of each displayed frame.
 constexpr double kAutoplayMillisecondsPerDisplay = 12.0;
 constexpr double kFrameRateEvery = 5.0;  // seconds between --fps reports
+// A full-screen ad's close button, as the page's list of widgets names it.
+constexpr const char* kAdClose = "ad/close";
 
 double seconds_now() {
   return emscripten_get_now() / 1000.0;
@@ -46,7 +50,8 @@ std::unique_ptr<Runtime> make_runtime(const Options& options, const WindowOption
     runtime->state<AdService>().apply(setting, true);
   runtime->state<HostServices>().set_desktop_opener(true);
   if (const auto folder = scenes_folder(options)) register_scene_folder(*runtime, *folder);
-  if (window.race) prepare_race(*runtime, options.race);
+  // A race asked for on the address is the stored one, but for what the address names.
+  if (window.race) prepare_race(*runtime, stored_race(*runtime, options.race, options.given));
   return runtime;
 }
 }  // namespace
@@ -120,21 +125,34 @@ void WebGame::follow_canvas_size() {
 
 bool WebGame::present() {
   renderer_.draw(pixels_, &pointer_);
+  trackpaws_first_frame_shown();
   ++rate_frames_;
   return true;
 }
 
 std::string WebGame::shown_widgets_json() {
   nlohmann::json list = nlohmann::json::array();
-  for (const ShownWidget& shown : shown_widgets(*runtime_, pixels_)) {
-    const ScreenRect& rect = shown.rect;
-    list.push_back({{"path", shown.widget->object().path()},
+  const auto add = [&](const std::string& path, const ScreenRect& rect) {
+    list.push_back({{"path", path},
                     {"x", rect.min.x / ratio_},
                     {"y", (static_cast<float>(pixels_.y) - rect.max.y) / ratio_},
                     {"width", rect.size().x / ratio_},
                     {"height", rect.size().y / ratio_}});
-  }
+  };
+  for (const ShownWidget& shown : shown_widgets(*runtime_, pixels_))
+    add(shown.widget->object().path(), shown.rect);
+  const AdLayout ads = ad_layout(runtime_->state<AdService>(), glm::vec2(pixels_));
+  if (ads.full_screen) add(kAdClose, ads.close_button);
   return list.dump();
+}
+
+std::string WebGame::touch_target_at(double css_x, double css_y) {
+  const glm::vec2 at = input_.from_css(css_x, css_y);
+  const AdLayout ads = ad_layout(runtime_->state<AdService>(), glm::vec2(pixels_));
+  if (ads.full_screen)
+    return ads.close_button.contains(at) && ads.full_screen->can_close ? kAdClose : "";
+  const UiElement* target = touch_target(shown_widgets(*runtime_, pixels_), at);
+  return target ? target->object().path() : "";
 }
 
 void WebGame::report_frame_rate(double now) {

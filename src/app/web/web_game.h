@@ -34,8 +34,13 @@ class WebGame {
   bool display_frame();
 
   // The widgets on screen as JSON, for the page's tests to tap them: their object's path and
-  // rectangle in CSS pixels from the canvas's top-left corner, in drawing order.
+  // rectangle in CSS pixels from the canvas's top-left corner, in drawing order; a full-screen
+  // ad's close button last, as "ad/close".
   std::string shown_widgets_json();
+  // The object whose button, toggle or slider a touch at that CSS point would work ("ad/close"
+  // for a full-screen ad's close button once it closes the ad); "" if none.
+  std::string touch_target_at(double css_x, double css_y);
+  std::string scene_name() { return runtime_->scenes().active_scene_name(); }
 
  private:
   void follow_canvas_size();

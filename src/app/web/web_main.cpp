@@ -37,6 +37,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* trackpaws_shown_widgets() {
   return json.c_str();
 }
 
+// The object a touch at that point of the canvas works (WebGame::touch_target_at).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* trackpaws_touch_target(double css_x, double css_y) {
+  static std::string path;
+  path = the_game ? the_game->touch_target_at(css_x, css_y) : "";
+  return path.c_str();
+}
+
+// The scene on screen, for the page's tests.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* trackpaws_scene() {
+  static std::string name;
+  name = the_game ? the_game->scene_name() : "";
+  return name.c_str();
+}
+
 namespace {
 // Tells the page why the game cannot run, over the canvas.
 void fail(const std::string& problem) {

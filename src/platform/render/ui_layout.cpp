@@ -46,7 +46,8 @@ UiElement* touch_target(const std::vector<ShownWidget>& shown, glm::vec2 point) 
         if (works(*component)) return static_cast<UiElement*>(component.get());
       }
     }
-    return nullptr;
+    // A text belonging to no button is a label: the touch goes on to what lies under it.
+    if (!dynamic_cast<const UiText*>(it->widget)) return nullptr;
   }
   return nullptr;
 }
