@@ -94,19 +94,19 @@ bool WebGame::display_frame() {
     if (status) std::cout << "trackpaws: autoplay over, status " << *status << std::endl;
     return !status;
   }
-  const bool going_on = run_display_frame(*runtime_, pacer_,
-                                          {.poll =
-                                               [this] {
-                                                 follow_canvas_size();
-                                                 return true;
-                                               },
-                                           .after_step =
-                                               [this] {
-                                                 input_.after_frame();
-                                                 store_.flush_changes();
-                                               },
-                                           .present = [this] { return present(); }},
-                                          now - last_);
+  const FrameLoopHost host{.poll =
+                               [this] {
+                                 follow_canvas_size();
+                                 return true;
+                               },
+                           .after_step =
+                               [this] {
+                                 input_.after_frame();
+                                 store_.flush_changes();
+                                 report_.after_frame(*runtime_);
+                               },
+                           .present = [this] { return present(); }};
+  const bool going_on = run_display_frame(*runtime_, pacer_, host, now - last_);
   last_ = now;
   return going_on;
 }
