@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/bots/tap_bot.h"
+#include "app/options/near_miss.h"
 #include "app/options/race_start.h"
 #include "menu/race_mode.h"
 #include "platform/core/runtime.h"
@@ -60,10 +61,15 @@ std::optional<std::string> unknown_runner(Runtime& runtime, const RaceChoice& ra
   const auto sells = [&sold](const std::string& name) {
     return std::find(sold.begin(), sold.end(), name) != sold.end();
   };
-  if (!sells(race.runner))
-    return "race: no runner is named \"" + race.runner + "\"; the game sells " + names;
+  const auto unsold = [&](std::string_view option, const std::string& name) {
+    if (const auto meant = near_miss(name, sold))
+      return "race: " + std::string(option) + " " + name + ": did you mean " + *meant + "?";
+    return "race: no " + std::string(option.substr(2)) + " is named \"" + name +
+           "\"; the game sells " + names;
+  };
+  if (!sells(race.runner)) return unsold("--runner", race.runner);
   if (race.mode == race_modes::OneToOne && !sells(race.opponent))
-    return "race: no opponent is named \"" + race.opponent + "\"; the game sells " + names;
+    return unsold("--opponent", race.opponent);
   return std::nullopt;
 }
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 
 #include "app/options/flag_table.h"
+#include "app/options/near_miss.h"
 #include "app/scenario/script_line.h"
 #include "menu/race_mode.h"
 #include "platform/core/runtime.h"
@@ -16,9 +18,19 @@ namespace trackpaws {
 namespace {
 double parse_tap_rate(const std::string& v) {
   const double rate = parse_number(v, "taps per second, 0 or more");
-  if (!(rate >= 0.0 && rate <= 1000.0))
-    throw ScriptError("expected taps per second from 0 to 1000, got " + v);
+  if (!(rate >= 0.0)) throw ScriptError("expected taps per second, 0 or more, got " + v);
   return rate;
+}
+
+const std::vector<std::string> kModeNames(std::begin(race_modes::All), std::end(race_modes::All));
+
+std::string mode_choice(const std::string& v) {
+  if (std::ranges::find(race_modes::All, v) != std::end(race_modes::All)) return v;
+  if (const auto meant = near_miss(v, kModeNames))
+    throw OptionError("--mode " + v + ": did you mean " + *meant + "?");
+  throw ScriptError("expected " + std::string(race_modes::QuickRace) + ", " +
+                    std::string(race_modes::Tournament) + " or " +
+                    std::string(race_modes::OneToOne) + ", got " + v);
 }
 
 // "0,2,4": rising tap rates, as the balance chart lays them out.
@@ -67,13 +79,7 @@ constexpr std::array kOptionRules = {
                }},
     OptionRule{"--out", true, [](Options& o, const std::string& v) { o.out = v; }},
     OptionRule{"--mode", true,
-               [](Options& o, const std::string& v) {
-                 if (std::ranges::find(race_modes::All, v) == std::end(race_modes::All))
-                   throw ScriptError("expected " + std::string(race_modes::QuickRace) + ", " +
-                                     std::string(race_modes::Tournament) + " or " +
-                                     std::string(race_modes::OneToOne) + ", got " + v);
-                 o.race.mode = v;
-               }},
+               [](Options& o, const std::string& v) { o.race.mode = mode_choice(v); }},
     OptionRule{"--level", true,
                [](Options& o, const std::string& v) {
                  o.race.level = parse_int(v, "a level from 1 up");
@@ -104,7 +110,41 @@ constexpr std::array kOptionRules = {
     OptionRule{"--dt", true, [](Options& o, const std::string& v) { o.dt = parse_frame_time(v); }},
 };
 
+// The levels a mode has: six quick races, five tournament stages, one one-to-one race.
+int levels_of(std::string_view mode) {
+  if (mode == race_modes::QuickRace) return 6;
+  if (mode == race_modes::Tournament) return 5;
+  return 1;
+}
+
+// What only the whole command line shows wrong: options that need another, or whose range
+// depends on another.
+void check_together(const Options& o) {
+  const int levels = levels_of(o.race.mode);
+  if (o.given.level && o.race.level > levels)
+    throw OptionError("--level: expected a level from 1 to " + std::to_string(levels) + " for " +
+                      o.race.mode + ", got " + std::to_string(o.race.level));
+  if (o.given.opponent && o.race.mode != race_modes::OneToOne)
+    throw OptionError("--opponent: only a One-To-One race has an opponent (add --mode One-To-One)");
+  if (o.season > 0 && !o.autoplay)
+    throw OptionError("--season: the bot plays the season's races: add --autoplay");
+  // The bot's touch lasts one frame and the next needs a frame without one to count as a tap.
+  const double most_taps = max_tap_rate(o.dt);
+  const auto counts = [most_taps](double rate) { return rate <= most_taps + 1e-9; };
+  if (!counts(o.tap_rate) || !std::ranges::all_of(o.balance_rates, counts)) {
+    const double rate = counts(o.tap_rate) ? o.balance_rates.back() : o.tap_rate;
+    throw OptionError(std::string(counts(o.tap_rate) ? "--tap-rates" : "--tap-rate") +
+                      ": expected taps per second from 0 to " + number_text(most_taps) +
+                      ", one every two frames of " + number_text(o.dt) + " s, got " +
+                      number_text(rate));
+  }
+}
+
 }  // namespace
+
+double max_tap_rate(double dt) {
+  return std::floor(0.5 / dt * 1000.0 + 0.5) / 1000.0;
+}
 
 Options parse_options(std::span<const std::string_view> args) {
   Options options;
@@ -117,6 +157,7 @@ Options parse_options(std::span<const std::string_view> args) {
     }
     apply_flag(*rule, args, i, options);
   }
+  check_together(options);
   return options;
 }
 
@@ -127,7 +168,9 @@ std::string usage_text() {
   --script FILE       run the scenario script FILE ("-" reads standard input);
                       without it, --headless plays a short demonstration
   --preferences FILE  the preferences file (":memory:" keeps them in memory, fresh);
-                      else $TRACKPAWS_PREFERENCES, else the player's own file
+                      else $TRACKPAWS_PREFERENCES, else the player's own file.
+                      --autoplay, --season and --balance play on fresh progress in
+                      memory unless --preferences names a file
   --seed N            seed of the random source (default 1)
   --dt SECONDS        fixed frame time, from 0.001 up (default 1/60)
   --autoplay          a bot plays one race as on a phone, tapping the right half of
@@ -158,6 +201,12 @@ std::string usage_text() {
 
 Exit status: 0 ran (every expectation held), 1 an expectation failed,
 2 bad options or a broken script.
+
+Progress (cash, runners, levels, the sound and music switches) is saved in
+)" + Preferences::default_path().string() +
+         R"(
+($TRACKPAWS_PREFERENCES, else $XDG_DATA_HOME/trackpaws/preferences.db, else
+~/.local/share/trackpaws/preferences.db). Delete that file to start afresh.
 )";
 }
 
@@ -191,6 +240,9 @@ RuntimeOptions runtime_options(const Options& options) {
   const char* environment_value = std::getenv("TRACKPAWS_PREFERENCES");
   RuntimeOptions made;
   made.seed = options.seed;
+  // The bots play on progress of their own, fresh in memory: the player's is theirs only when
+  // --preferences names it.
+  if ((options.autoplay || options.balance) && !options.preferences) return made;
   made.preferences_file = preferences_file(options, environment_value);
   const bool chosen = options.preferences || (environment_value && *environment_value);
   made.create_preferences_folder = !chosen;

@@ -65,6 +65,8 @@ struct Options {
 // Reads the arguments after the program name; options take their value as the next argument
 // or after '=' ("--seed 7", "--seed=7").
 Options parse_options(std::span<const std::string_view> args);
+// The most taps a second that count at frame time `dt`: a touch of one frame, then one without.
+double max_tap_rate(double dt);
 std::string usage_text();
 
 // The scene files' folder: --scenes (which must exist), else the game's own when it has one.
