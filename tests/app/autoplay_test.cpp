@@ -33,10 +33,10 @@ std::string autoplay(double tap_rate, std::uint64_t seed = 1, std::string mode =
 TEST(AutoplayTest, TappingAtFiveAQuickRaceIsWonAndNotTappingLosesIt) {
   const std::string tapped = autoplay(5.0);
   EXPECT_THAT(tapped, MatchesRegex("race: mode=QuickRace level=1 runner=Husky result=won "
-                                   "position=[1-6] laps=4/4 time-used=[0-9]+\\.[0-9] "
+                                   "position=[1-6] laps=1/1 time-used=[0-9]+\\.[0-9] "
                                    "cash=1000->[0-9]+\n"));
   EXPECT_THAT(autoplay(0.0), MatchesRegex("race: mode=QuickRace level=1 runner=Husky result=lost "
-                                          "position=[0-9] laps=0/4 time-used=[0-9]+\\.[0-9] "
+                                          "position=6 laps=0/1 time-used=[0-9]+\\.[0-9] "
                                           "cash=1000->1000\n"));
 }
 

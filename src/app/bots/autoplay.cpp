@@ -23,11 +23,11 @@ namespace {
 constexpr double kGiveUpAfter = 3600.0;  // seconds of game time
 constexpr std::string_view kRaceScene = "GamePlay";
 
-// Where the player stands: its place across the line, or behind those already over it.
-int player_place(Runtime& runtime, const gameManager& race) {
+// Where the player stands: its place across the line, or by the laps run of those not over it.
+int player_place(Runtime& runtime, const gameManager& race, const FieldWatch& field) {
   for (FinishTrigger* line : runtime.scenes().current()->find_components<FinishTrigger>())
     if (line->playerReached) return race.PositionCounter;
-  return race.PositionCounter + 1;
+  return std::max(race.PositionCounter + 1, field.place());
 }
 
 std::string summary(const Options& options, const RaceResult& result) {
@@ -92,15 +92,22 @@ std::vector<std::string> runner_names(const gameManager& race) {
 std::optional<RaceResult> AutoplayRace::result() {
   // The race scene stays for the whole run: found once, not searched for every frame.
   if (!race_) race_ = find_game_manager(runtime_);
-  if (!race_ || !race_->race_decided()) return std::nullopt;
+  if (!race_) return std::nullopt;
+  field_.after_frame(*race_);
+  if (!race_->race_decided()) return std::nullopt;
   return RaceResult{.won = race_->isMissionCompleted,
                     .time_over = race_->timeOver,
-                    .position = player_place(runtime_, *race_),
+                    .position = player_place(runtime_, *race_, field_),
                     .laps = race_->totalLaps,
                     .target_laps = race_->TargetLaps,
                     .time_used = static_cast<double>(race_->totaltime - race_->gameTime),
                     .cash_before = cash_before_,
-                    .cash_after = runtime_.preferences().get_int(keys::Cash, 0)};
+                    .cash_after = runtime_.preferences().get_int(keys::Cash, 0),
+                    .time_limit = static_cast<double>(race_->totaltime),
+                    .field = field_.field_size(),
+                    .field_home = field_.field_home(),
+                    .spread = field_.spread(),
+                    .lead_changes = field_.lead_changes()};
 }
 
 std::optional<std::string> AutoplayRace::outcome() {

@@ -184,10 +184,11 @@ std::string usage_text() {
                       bot buying the dearest runner it can afford; a line per race
   --balance           the bot plays every stage with every runner at each tap rate
                       (jittered as a thumb does) and prints the balance table
-  --tap-rates LIST    the balance grid's tap rates, rising (default 0,0.5,1,2,...,9)
+  --tap-rates LIST    the balance grid's tap rates, rising (default 0,1,1.5,...,7,8)
   --seeds N           races per cell of the balance grid (default 2)
   --threads N         threads for --balance (default 0: one per core it may run on)
-  --out DIR           --balance also writes DIR/balance-table.md and DIR/balance.png
+  --out DIR           --balance also writes DIR/balance-table.md and DIR/balance.png;
+                      --season writes DIR/season.png, its cash and purchases
   --scenes DIR        folder of scene files (default: the game's scenes)
   --ad-network KIND:key=value,...
                       how the simulated ad network answers one kind of ad (banner,

@@ -46,7 +46,7 @@ struct Options {
   bool autoplay = false;  // a bot plays one race and prints its result
   int season = 0;         // with autoplay: that many races through the menus and shops
   bool balance = false;   // the bot plays the balance grid and prints its table
-  std::vector<double> balance_rates{0, 0.5, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  std::vector<double> balance_rates{0, 1, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5, 5.5, 6, 6.5, 7, 8};
   int balance_seeds = 2;
   unsigned threads = 0;                      // 0: one per core
   std::optional<std::filesystem::path> out;  // where --balance writes its table and chart
