@@ -40,13 +40,7 @@ struct PathMovement {
   bool complete = false;
 
   // Distance from the start of the path to where it stands now.
-  double distance_on_path() const {
-    double laps = 0.0;
-    return distance_on_path(laps);
-  }
-  // The same, for a caller that looks again step after step: `laps` keeps the whole laps found
-  // last time, so the next are found without a division.
-  double distance_on_path(double& laps) const;
+  double distance_on_path() const;
   // 0 at the start of the path to 1 at its end (of the current lap, when looping).
   float progress() const;
 };
@@ -155,7 +149,6 @@ class PathMover : public Component {
   // What a frame reads sits together after the scene's fields, the extensions last.
   std::optional<PathMovement> movement_;
   std::size_t sample_hint_ = 0;  // where on its spline the mover was last placed
-  double laps_hint_ = 0.0;       // and the whole laps it had run then
   Facing facing_;
   std::size_t extensions_ticking_ = 0;
   std::vector<std::unique_ptr<PathMoverExtension>> extensions_;
