@@ -49,8 +49,7 @@ std::size_t PathMoverExtensions::index_of(std::type_index type) const {
                          " is not added to the runtime's PathMoverExtensions");
 }
 
-// In line: the player's runner changes speed every frame.
-inline bool PathMover::accepts_speed(float value, float instead) {
+bool PathMover::accepts_speed(float value, float instead) {
   if (std::isfinite(value) && value >= 0.0f) return true;
   refuse_speed(value, instead);
   return false;
@@ -88,13 +87,6 @@ void PathMover::change_speed(float new_speed) {
 void PathMover::kill() {
   movement_.reset();
   follow_work();
-}
-
-void PathMover::wake(PathMoverExtension& extension) {
-  if (!extension.resting_) return;
-  extension.resting_ = false;
-  ++extensions_ticking_;
-  resume_ticking();
 }
 
 void PathMover::on_start() {
@@ -167,8 +159,7 @@ void PathMover::refuse_speed(float value, float instead) {
                         number(instead));
 }
 
-// In line in the frame tick, as is placing: every moving runner goes through them each frame.
-inline void PathMover::advance(double seconds, std::uint64_t frame_count) {
+void PathMover::advance(double seconds, std::uint64_t frame_count) {
   if (!path) return;
   const double step = movement_->speed * seconds;
   if (step <= 0.0) return;
@@ -184,7 +175,7 @@ inline void PathMover::advance(double seconds, std::uint64_t frame_count) {
   place(spline);
 }
 
-inline void PathMover::place(const PathSpline& spline) {
+void PathMover::place(const PathSpline& spline) {
   const double on_path = movement_->distance_on_path();
   const PathPoint at = spline.at(static_cast<float>(on_path), sample_hint_);
   if (faceAlongPath) {

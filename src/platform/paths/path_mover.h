@@ -54,8 +54,7 @@ class PathMoverExtension {
   // starting by itself, whatever its startOnAwake says.
   virtual bool on_start(PathMover& /*mover*/) { return true; }
   // From the mover's frame tick, before it advances: true while it has per-frame work left.
-  // Once it answers false it is not called again until the mover wakes it, and a mover whose
-  // extensions all rest spends nothing on them.
+  // Once it answers false it is not called again.
   virtual bool on_tick(PathMover& /*mover*/) { return false; }
 
  private:
@@ -110,8 +109,6 @@ class PathMover : public Component {
   void change_speed(float new_speed);
   // Drops the movement where it stands.
   void kill();
-  // One of this mover's extensions that rests is called again from the mover's next tick.
-  void wake(PathMoverExtension& extension);
 
   bool has_movement() const { return movement_.has_value(); }
   bool is_active() const { return movement_ && !movement_->complete; }
@@ -146,7 +143,6 @@ class PathMover : public Component {
   void place(const PathSpline& spline);
   std::string describe() const;
 
-  // What a frame reads sits together after the scene's fields, the extensions last.
   std::optional<PathMovement> movement_;
   std::size_t sample_hint_ = 0;  // where on its spline the mover was last placed
   Facing facing_;
