@@ -133,6 +133,16 @@ void SceneObject::refresh_world() const {
   }
   ++world_.version;
   stale_ = false;
+  inverse_current_ = false;
+}
+
+const glm::mat4& SceneObject::inverse_world_matrix() const {
+  const glm::mat4& matrix = world_matrix();
+  if (!inverse_current_) {
+    inverse_ = glm::inverse(matrix);
+    inverse_current_ = true;
+  }
+  return inverse_;
 }
 
 glm::vec3 SceneObject::position() const {

@@ -8,7 +8,6 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
-#include <glm/matrix.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/core/component_type.h"
@@ -96,7 +95,8 @@ class SceneObject {
   }
   const glm::mat4& world_matrix() const { return world().matrix; }
   std::uint64_t world_version() const { return world().version; }
-  glm::mat4 inverse_world_matrix() const { return glm::inverse(world_matrix()); }
+  // Made once for each world value: children placed in the world ask for it every frame.
+  const glm::mat4& inverse_world_matrix() const;
   glm::vec3 position() const;
   void set_position(const glm::vec3& world);
   glm::quat rotation() const { return parent_ ? world().rotation : local_rotation_; }
@@ -150,6 +150,8 @@ class SceneObject {
   glm::vec3 local_scale_{1.0f};
   mutable World world_;
   mutable bool stale_ = true;  // the world values are to be worked out again
+  mutable bool inverse_current_ = false;
+  mutable glm::mat4 inverse_{1.0f};
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<SceneObject*> children_;
 
