@@ -10,8 +10,8 @@
 #include "platform/store/preferences.h"
 #include "platform/ui/number_text.h"
 #include "platform/ui/widgets.h"
-#include "progress/preference_keys.h"
 #include "racers/speed_sound.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 
