@@ -231,6 +231,7 @@ class gameManager : public Component {
   Routine start_race(bool from_intro);
 
   int countdown_ = 0;
+  RoutineId pause_ads_ = 0;  // the running pause's routine, whose ads a resume cancels
   // The clock as last written in full, "MM:SS:": while the label still begins so and the
   // minutes and seconds stand, a frame writes only the hundredths.
   struct ShownClock {
