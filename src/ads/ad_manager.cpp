@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/adservice/ad_service.h"
 #include "platform/core/runtime.h"
 #include "platform/core/type_builder.h"
 #include "platform/store/preferences.h"
 #include "platform/ui/number_text.h"
 #include "platform/ui/widgets.h"
-#include "progress/preference_keys.h"
+#include "shared/preference_keys.h"
 
 namespace Velmor {
 
@@ -171,13 +172,13 @@ void AdManager::on_start() {
 
 void AdManager::InitializeAds() {
   layer(runtime()).initialised = true;
-  runtime().ad_service().initialize(
+  runtime().state<trackpaws::AdService>().initialize(
       [this](const trackpaws::InitializationStatus& status) { HandleInitCompleteAction(status); });
 }
 
 void AdManager::HandleInitCompleteAction(const trackpaws::InitializationStatus& /*status*/) {
   // Called on the network's thread: the units are built on the main thread.
-  runtime().ad_service().run_on_main_thread([this] {
+  runtime().state<trackpaws::AdService>().run_on_main_thread([this] {
     Runtime& rt = runtime();
     if (enableSmartBanner) SetupBanners(rt, BannerAdPosition::TOP);
     if (enableMediumBanner) SetupMediumBanners(rt, MediumBannerAdPosition::BOTTOM_LEFT);

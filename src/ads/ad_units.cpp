@@ -1,9 +1,10 @@
 #include "ads/ad_units.h"
 
 #include "ads/hand_over.h"
+#include "platform/adservice/ad_service.h"
 #include "platform/core/runtime.h"
 #include "platform/store/preferences.h"
-#include "progress/preference_keys.h"
+#include "shared/preference_keys.h"
 
 namespace Velmor {
 
@@ -31,7 +32,7 @@ trackpaws::Runtime& AdUnit::runtime() const {
 }
 
 trackpaws::AdService& AdUnit::service() const {
-  return runtime().ad_service();
+  return runtime().state<trackpaws::AdService>();
 }
 
 void AdUnit::log(const std::string& line) const {

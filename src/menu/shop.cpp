@@ -11,7 +11,7 @@
 #include "platform/store/preferences.h"
 #include "platform/ui/scene_helpers.h"
 #include "platform/ui/widgets.h"
-#include "progress/preference_keys.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 
@@ -294,10 +294,10 @@ void Shop::leave_for_race() {
 StoreManager::StoreManager() : Shop(keys::BuyItemPrefix, keys::EquipedItem) {}
 
 void StoreManager::PlayGame() {
-  const std::string& mode = runtime().state<RaceModeState>().raceMode;
-  if (mode == race_modes::QuickRace || mode == race_modes::Tournament) {
+  const std::optional<GameMode> mode = runtime().state<RaceModeState>().raceMode;
+  if (mode == GameMode::QuickRace || mode == GameMode::Tournament) {
     leave_for_race();
-  } else if (mode == race_modes::OneToOne) {
+  } else if (mode == GameMode::OneToOne) {
     set_active(opponentLoading, true);
     set_active(OpponentStore, true);
     set_active(thisStore, false);

@@ -18,7 +18,7 @@
 #include "platform/store/preferences.h"
 #include "platform/ui/scene_helpers.h"
 #include "platform/ui/widgets.h"
-#include "progress/preference_keys.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 
@@ -102,7 +102,7 @@ gameManager* find_game_manager(Runtime& runtime) {
   return object ? object->get_component<gameManager>() : nullptr;
 }
 
-const std::string& gameManager::race_mode() const {
+std::optional<GameMode> gameManager::race_mode() const {
   return runtime().state<RaceModeState>().raceMode;
 }
 
@@ -141,7 +141,7 @@ void gameManager::on_activated() {
 void gameManager::on_start() {
   set_text(TimeScoreText, "0.0");
   runtime().set_time_scale(1.0f);
-  set_text(RaceMode, race_mode());
+  set_text(RaceMode, std::string(text_of(race_mode())));
   set_up_mode();
   show_effects(false);
   set_active(MissionCompletePanel, false);
@@ -161,15 +161,15 @@ void gameManager::show_effects(bool shown) {
 }
 
 void gameManager::set_up_mode() {
-  const std::string& mode = race_mode();
-  if (mode == race_modes::QuickRace) {
+  const std::optional<GameMode> mode = race_mode();
+  if (mode == GameMode::QuickRace) {
     set_active(QuickRace, true);
     opponentCounter = 5;
     CheckTargets();
-  } else if (mode == race_modes::Tournament) {
+  } else if (mode == GameMode::Tournament) {
     set_active(Tournament, true);
     CheckTournamentTargets();
-  } else if (mode == race_modes::OneToOne) {
+  } else if (mode == GameMode::OneToOne) {
     ActiveOnetoOneRace();
     CheckSelectedOpponent();
   }
@@ -361,10 +361,10 @@ void gameManager::Next() {
   ButtonClick();
   runtime().set_time_scale(1.0f);
   Preferences& prefs = runtime().preferences();
-  const std::string& mode = race_mode();
-  if (mode == race_modes::Tournament) {
+  const std::optional<GameMode> mode = race_mode();
+  if (mode == GameMode::Tournament) {
     prefs.set_int(keys::Level, saturating_add(prefs.get_int(keys::Level, 0), 1));
-  } else if (mode == race_modes::QuickRace) {
+  } else if (mode == GameMode::QuickRace) {
     prefs.set_int(keys::LevelNumber, saturating_add(prefs.get_int(keys::LevelNumber, 0), 1));
   }
   set_active(MissionCompletePanel, false);

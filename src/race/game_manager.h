@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "menu/race_mode.h"
 #include "platform/core/component.h"
 #include "platform/core/field_codec.h"
 #include "platform/core/routine.h"
@@ -199,7 +201,7 @@ class gameManager : public Component {
   Routine MissionFailed();
 
   // The race mode chosen in the menu, as this race reads it.
-  const std::string& race_mode() const;
+  std::optional<GameMode> race_mode() const;
 
   // The race phase as the flags above carry it, for the components that ask.
   // Won or lost; a race is decided once and stays so.

@@ -10,7 +10,7 @@
 #include "platform/store/preferences.h"
 #include "platform/ui/number_text.h"
 #include "platform/ui/widgets.h"
-#include "progress/preference_keys.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 

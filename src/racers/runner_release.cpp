@@ -3,9 +3,9 @@
 #include "platform/core/runtime.h"
 #include "platform/media/clip_player.h"
 #include "platform/store/preferences.h"
-#include "progress/preference_keys.h"
 #include "race/game_manager.h"
 #include "racers/dog_controller.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 

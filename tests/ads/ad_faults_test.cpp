@@ -31,7 +31,7 @@ TEST_F(AdFaults, TheTestPanelsRewardArrivesAfterThePanelsSceneIsGone) {
   auto* panel = rt.scenes().current()->find("Panel")->get_component<Velmor::DemoCalling>();
   panel->ShowRewardBasedVideo();
   rt.frame(dt);
-  ASSERT_TRUE(rt.ad_service().presentation());
+  ASSERT_TRUE(rt.state<AdService>().presentation());
   rt.scenes().load("Elsewhere");
   seconds(20.0);
   EXPECT_EQ(count("Rewarded Complete."), 1);
@@ -43,18 +43,18 @@ TEST_F(AdFaults, TheTestPanelsRewardArrivesAfterThePanelsSceneIsGone) {
 TEST_F(AdFaults, ATappedBannerLeavesTheScreenWhenItsPageClosesSoOneBannerShowsAtATime) {
   load(true, "two_banners.json");
   AdManager::ShowBanner(rt, BannerAdPosition::TOP);
-  ASSERT_EQ(rt.ad_service().visible_banners().size(), 1u);
-  ASSERT_TRUE(rt.ad_service().click(AdKind::Banner));
+  ASSERT_EQ(rt.state<AdService>().visible_banners().size(), 1u);
+  ASSERT_TRUE(rt.state<AdService>().click(AdKind::Banner));
   seconds(5.5);
   EXPECT_EQ(count("HandleAdClosed event received"), 1);
-  EXPECT_THAT(rt.ad_service().visible_banners(), IsEmpty());
+  EXPECT_THAT(rt.state<AdService>().visible_banners(), IsEmpty());
   const std::size_t from = mark();
   seconds(5.0);  // the refresh
   EXPECT_THAT(logged_since(from), ElementsAre("Showing Banner Ad at 1", "Refreshing Banner Ad"));
-  ASSERT_EQ(rt.ad_service().visible_banners().size(), 1u);
-  EXPECT_EQ(rt.ad_service().visible_banners()[0]->unit_id(), "b1");
+  ASSERT_EQ(rt.state<AdService>().visible_banners().size(), 1u);
+  EXPECT_EQ(rt.state<AdService>().visible_banners()[0]->unit_id(), "b1");
   AdManager::HideBanner(rt);
-  EXPECT_THAT(rt.ad_service().visible_banners(), IsEmpty());
+  EXPECT_THAT(rt.state<AdService>().visible_banners(), IsEmpty());
 }
 
 // Started with ads removed, the network was never initialised; switching them back on in the

@@ -127,20 +127,20 @@ void add_ad_commands(ScenarioDriver& d) {
     line.expect_end();
     try {
       for (const AdSetting& setting : parse_ad_settings(text))
-        rt.ad_service().apply(setting, true);
+        rt.state<AdService>().apply(setting, true);
     } catch (const AdSettingError& e) {
       throw ScriptError(e.what());
     }
   });
   d.add_command("ad-close", "ad-close", [&d, &rt](ScriptLine& line) {
     line.expect_end();
-    if (!rt.ad_service().close_presentation())
+    if (!rt.state<AdService>().close_presentation())
       d.out() << "note: ad-close did nothing: no full-screen ad can be closed now\n";
   });
   d.add_command("ad-click", "ad-click banner|medium-banner", [&d, &rt](ScriptLine& line) {
     const AdKind kind = banner_kind(line.word("banner or medium-banner"));
     line.expect_end();
-    if (!rt.ad_service().click(kind))
+    if (!rt.state<AdService>().click(kind))
       d.out() << "note: ad-click did nothing: no " << ad_kind_name(kind) << " on screen\n";
   });
   d.add_command("ad-call", "ad-call OPERATION", [&rt](ScriptLine& line) {
@@ -157,7 +157,8 @@ void add_ad_commands(ScenarioDriver& d) {
     return Reading{"ad-unit-count " + kind, std::to_string(ad_units(rt, kind).size())};
   });
   d.add_printable("ad-screen", "ad-screen", [&rt](ScriptLine&) {
-    return Reading{"ad-screen", json_text(ads_on_screen(rt.ad_service())), Reading::Kind::Json};
+    return Reading{"ad-screen", json_text(ads_on_screen(rt.state<AdService>())),
+                   Reading::Kind::Json};
   });
 }
 

@@ -7,7 +7,7 @@
 
 #include "app/scenario/scenario_commands.h"
 #include "app/scenario/script_references.h"
-#include "platform/core/json_text.h"
+#include "platform/base/json_text.h"
 #include "platform/core/runtime.h"
 
 namespace trackpaws {

@@ -152,8 +152,9 @@ void add_printables(ScenarioDriver& d) {
     const std::string key = line.word("a key");
     return text("pref-string " + in_quotes(key), rt.preferences().get_string(key));
   });
-  d.add_printable("mode", "mode",
-                  [&rt](ScriptLine&) { return text("mode", rt.state<RaceModeState>().raceMode); });
+  d.add_printable("mode", "mode", [&rt](ScriptLine&) {
+    return text("mode", text_of(rt.state<RaceModeState>().raceMode));
+  });
   d.add_printable("ads", "ads", [&rt](ScriptLine&) {
     // Every ad call of the run so far, each with the game time it was made at.
     Json calls = Json::array();
