@@ -4,6 +4,7 @@
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <set>
 
 #include "app/scenario/scenario_commands.h"
 #include "app/scenario/script_references.h"
@@ -62,7 +63,7 @@ ScenarioDriver::ScenarioDriver(Runtime& runtime, std::ostream& out, double dt)
   runtime_.log().add_sink([view = std::weak_ptr<LogView>(log_view_)](std::string_view line) {
     if (auto v = view.lock()) {
       *v->out << "log: " << line << '\n';
-      v->since_mark.emplace_back(line);
+      if (v->since_mark) v->since_mark->emplace_back(line);
     }
   });
   add_command("print", "print WHAT ...", [this](ScriptLine& line) { print(line); });
@@ -71,7 +72,7 @@ ScenarioDriver::ScenarioDriver(Runtime& runtime, std::ostream& out, double dt)
               [this](ScriptLine& line) { compare(line); });
   add_command("log-mark", "log-mark", [this](ScriptLine& line) {
     line.expect_end();
-    log_view_->since_mark.clear();
+    log_view_->since_mark.emplace();
   });
   add_game_commands(*this);
   add_input_commands(*this);
@@ -88,6 +89,10 @@ void ScenarioDriver::add_command(std::string name, std::string usage, Command co
 
 void ScenarioDriver::add_printable(std::string name, std::string usage, Printable printable) {
   printables_[std::move(name)] = {std::move(usage), std::move(printable)};
+}
+
+const std::vector<std::string>& ScenarioDriver::logged_since_mark() const {
+  return log_view_->since_mark ? *log_view_->since_mark : runtime_.log().lines();
 }
 
 void ScenarioDriver::advance(int count) {
@@ -242,6 +247,10 @@ namespace {
 // Whether `left OP right` holds: equality of the printed texts (numbers and JSON compared as
 // values), order of numbers.
 bool compares(const std::string& left, const std::string& op, const std::string& right) {
+  static const std::set<std::string, std::less<>> operators = {"==", "!=", "<", "<=", ">", ">="};
+  if (!operators.contains(op)) {
+    throw ScriptError("expected an operator (==, !=, <, <=, >, >=), got " + in_quotes(op));
+  }
   const std::optional<Json> a = as_json(left);
   const std::optional<Json> b = as_json(right);
   const bool same = a && b ? *a == *b : left == right;
@@ -255,8 +264,7 @@ bool compares(const std::string& left, const std::string& op, const std::string&
   if (op == "<") return x < y;
   if (op == "<=") return x <= y;
   if (op == ">") return x > y;
-  if (op == ">=") return x >= y;
-  throw ScriptError("expected an operator (==, !=, <, <=, >, >=), got " + in_quotes(op));
+  return op == ">=" && x >= y;
 }
 }  // namespace
 

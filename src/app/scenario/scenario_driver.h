@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,8 +62,8 @@ class ScenarioDriver {
   const std::filesystem::path& script_folder() const { return script_folder_; }
   // Runs `count` frames of dt.
   void advance(int count);
-  // The log lines written since the last `log-mark` (since the start before one).
-  const std::vector<std::string>& logged_since_mark() const { return log_view_->since_mark; }
+  // The log lines written since the last `log-mark`; before one, every line of the run.
+  const std::vector<std::string>& logged_since_mark() const;
 
  private:
   template <class Run>
@@ -86,11 +87,11 @@ class ScenarioDriver {
   int failed_expectations_ = 0;
   std::map<std::string, Entry<Command>, std::less<>> commands_;
   std::map<std::string, Entry<Printable>, std::less<>> printables_;
-  // The log sink prints through this while the driver lives, and stays silent after; it keeps
-  // the lines since the last mark.
+  // The log sink prints through this while the driver lives, and stays silent after; once a
+  // script marks the log, it keeps the lines since the last mark.
   struct LogView {
     std::ostream* out;
-    std::vector<std::string> since_mark;
+    std::optional<std::vector<std::string>> since_mark;
   };
   std::shared_ptr<LogView> log_view_;
 };
