@@ -97,7 +97,6 @@ class menuController : public Component {
   void unlock_tournament_stage();
   void check_back_key();
   void play_effect(SoundSource* sound);
-  void swing_back_grill(float degrees);
   void open_page(const std::string& url);
 
   SoundSource* ClickSound = nullptr;

@@ -13,7 +13,7 @@
 #include "platform/store/preferences.h"
 #include "platform/ui/scene_helpers.h"
 #include "platform/ui/widgets.h"
-#include "progress/preference_keys.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 
@@ -152,7 +152,7 @@ void Shop::show_item_texts(int item) {
 
 void Shop::on_tick() {
   if (!VideoText) return stop_ticking();
-  const double left = runtime().ad_service().reward_cooldown_left();
+  const double left = runtime().state<AdService>().reward_cooldown_left();
   if (left <= 0.0) return set_text(VideoText, "Watch a video: +" + std::to_string(kVideoReward));
   const int seconds = static_cast<int>(std::ceil(left));
   const std::string ss = std::to_string(seconds % 60);
@@ -328,21 +328,23 @@ void Shop::leave_for_race() {
 StoreManager::StoreManager() : Shop(keys::BuyItemPrefix, keys::EquipedItem) {}
 
 void StoreManager::PlayGame() {
-  const std::string& mode = runtime().state<RaceModeState>().raceMode;
-  if (mode == race_modes::QuickRace || mode == race_modes::Tournament) {
+  const std::optional<GameMode> mode = runtime().state<RaceModeState>().raceMode;
+  if (mode == GameMode::QuickRace || mode == GameMode::Tournament) {
     leave_for_race();
-  } else if (mode == race_modes::OneToOne) {
+  } else if (mode == GameMode::OneToOne) {
     set_active(opponentLoading, true);
     set_active(OpponentStore, true);
     set_active(thisStore, false);
   }
 }
 
-// Both menu tracks stop; the second is looked up again in case the menu swapped it.
-void StoreManager::stop_menu_music() {
-  if (object().scene().find_with_tag("BG1") && BgOneSound) BgOneSound->set_enabled(false);
-  take_tagged_sound("BG2", BgTwoSound);
-  if (object().scene().find_with_tag("BG2") && BgTwoSound) BgTwoSound->set_enabled(false);
+// Both menu tracks stop, the one playing now and the one the menu would switch to while the
+// loading screen shows: the menu's music ends with the menu, whichever track it had reached.
+void Shop::stop_menu_music() {
+  for (const auto& tagged : object().scene().objects()) {
+    if (tagged->tag() != "BG1" && tagged->tag() != "BG2") continue;
+    if (auto* music = tagged->get_component<SoundSource>()) music->set_enabled(false);
+  }
 }
 
 OpponentStore::OpponentStore() : Shop(keys::BuyOpponentPrefix, keys::EquipedOpponent) {}
@@ -353,14 +355,6 @@ void OpponentStore::GoToGamePlay() {
 
 void OpponentStore::show_lock(bool locked) {
   set_active(LockImage, locked);
-}
-
-void OpponentStore::stop_menu_music() {
-  if (BgOneSound) {
-    BgOneSound->set_enabled(false);
-  } else if (BgTwoSound) {
-    BgTwoSound->set_enabled(false);
-  }
 }
 
 }  // namespace trackpaws

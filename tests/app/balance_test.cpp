@@ -46,7 +46,7 @@ TEST(BalanceTest, TheFreeRunnerRacesAFieldThatFinishesAndThePlaceFollowsTheRate)
   const int field[] = {5, 5, 5, 5, 5, 5, 7, 7, 5, 3, 1, 1};  // opponents of each stage
   for (std::size_t i = 0; i < grid.stages.size(); ++i) {
     const RaceChoice& stage = grid.stages[i];
-    SCOPED_TRACE(stage.mode + " " + std::to_string(stage.level));
+    SCOPED_TRACE(stage_name(stage));
     const std::vector<BalanceCell> row = cells_of(cells, stage, "Husky");
     ASSERT_EQ(row.size(), grid.tap_rates.size());
     double place_before = field[i] + 1;
@@ -81,7 +81,7 @@ TEST(BalanceTest, TheFreeRunnerRacesAFieldThatFinishesAndThePlaceFollowsTheRate)
 TEST(BalanceTest, TournamentStagesAskMoreStageByStage) {
   std::vector<RaceChoice> stages;
   for (int level = 1; level <= 5; ++level)
-    stages.push_back(stage_of(race_modes::Tournament, level));
+    stages.push_back(stage_of(GameMode::Tournament, level));
   BalanceGrid grid = shipped_grid(stages, {"Husky", "Tabby"});
   grid.tap_rates = {1, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5, 5.5, 6, 6.5, 7, 8};
   const std::vector<BalanceCell> cells = run_balance(grid);
@@ -97,22 +97,22 @@ TEST(BalanceTest, TournamentStagesAskMoreStageByStage) {
 // bought runner wins the last stages at a lower rate than its free one, and the Greyhound, the
 // last to buy, wins them at the lowest.
 TEST(BalanceTest, NoRunnerIsDeadAndBoughtRunnersWinAtLowerRates) {
-  const RaceChoice last_stages[] = {stage_of(race_modes::Tournament, 4),
-                                    stage_of(race_modes::Tournament, 5)};
+  const RaceChoice last_stages[] = {stage_of(GameMode::Tournament, 4),
+                                    stage_of(GameMode::Tournament, 5)};
   BalanceGrid grid = shipped_grid(shipped_stages(), {"Husky", "Beagle", "Greyhound", "Tabby",
                                                      "Siamese", "WhiteTiger", "Cheetah", "Rabbit"});
   grid.tap_rates = {0, 1, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5, 5.5, 6, 6.5, 7, 8};
   const std::vector<BalanceCell> cells = run_balance(grid);
   for (const RaceChoice& stage : grid.stages)
     for (const std::string& runner : grid.runners) {
-      SCOPED_TRACE(stage.mode + " " + std::to_string(stage.level) + ": " + runner);
+      SCOPED_TRACE(stage_name(stage) + ": " + runner);
       EXPECT_GT(lowest(cells, stage, runner), 0);
       EXPECT_LE(lowest(cells, stage, runner), 6);
     }
   const std::pair<std::string, std::string> kinds[] = {
       {"Husky", "Beagle"}, {"Tabby", "Siamese"}, {"Cheetah", "WhiteTiger"}};
   for (const RaceChoice& stage : last_stages) {
-    SCOPED_TRACE(stage.mode + " " + std::to_string(stage.level));
+    SCOPED_TRACE(stage_name(stage));
     for (const auto& [free_one, bought] : kinds)
       EXPECT_LT(lowest(cells, stage, bought), lowest(cells, stage, free_one)) << bought;
     for (const std::string& runner : grid.runners) {
@@ -123,7 +123,7 @@ TEST(BalanceTest, NoRunnerIsDeadAndBoughtRunnersWinAtLowerRates) {
 }
 
 TEST(BalanceTest, TheTableNamesEveryRunnerAndTheLowestRateOfEachStage) {
-  BalanceGrid grid = shipped_grid({stage_of(race_modes::OneToOne, 1)}, {"Husky", "Rabbit"});
+  BalanceGrid grid = shipped_grid({stage_of(GameMode::OneToOne, 1)}, {"Husky", "Rabbit"});
   grid.tap_rates = {0, 4.5, 5};
   std::ostringstream table;
   write_balance_table(table, grid, run_balance(grid, 2));

@@ -10,7 +10,7 @@
 #include "platform/core/runtime.h"
 #include "platform/media/sound_source.h"
 #include "platform/store/preferences.h"
-#include "progress/preference_keys.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 namespace {

@@ -8,9 +8,9 @@
 #include "platform/paths/path_mover.h"
 #include "platform/scenes/scene_files.h"
 #include "platform/store/preferences.h"
-#include "progress/preference_keys.h"
 #include "racers/racers_fixture.h"
 #include "racers/rapid_input_demo.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 namespace {

@@ -9,7 +9,8 @@
 #include "app/headless/demo.h"
 #include "app/scenario/scenario_driver.h"
 #include "game.h"
-#include "platform/core/json_text.h"
+#include "platform/adservice/ad_service.h"
+#include "platform/base/json_text.h"
 #include "platform/core/runtime.h"
 #include "platform/scenes/scene_files.h"
 
@@ -59,7 +60,7 @@ int run_headless(const Options& options, std::istream& standard_input, std::ostr
       [&err](std::string_view notice) { err << "trackpaws: " << notice << std::endl; });
   install_game(runtime);
   for (const AdSetting& setting : options.ad_network)
-    runtime.ad_service().apply(setting, true);
+    runtime.state<AdService>().apply(setting, true);
   if (folder) kept_scene_folder(*folder).register_in(runtime);
   // The bot's run says its result in one line; the game's log shows under scripts only.
   if (options.autoplay && options.season > 0) return run_season(runtime, options, out);

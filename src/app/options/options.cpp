@@ -22,15 +22,15 @@ double parse_tap_rate(const std::string& v) {
   return rate;
 }
 
-const std::vector<std::string> kModeNames(std::begin(race_modes::All), std::end(race_modes::All));
-
-std::string mode_choice(const std::string& v) {
-  if (std::ranges::find(race_modes::All, v) != std::end(race_modes::All)) return v;
-  if (const auto meant = near_miss(v, kModeNames))
+// The mode a text names, or the one it most likely meant.
+GameMode mode_choice(const std::string& v) {
+  if (const std::optional<GameMode> mode = race_mode_named(v)) return *mode;
+  std::vector<std::string> names;
+  for (const auto& [mode, text] : kRaceModes)
+    names.emplace_back(text);
+  if (const auto meant = near_miss(v, names))
     throw OptionError("--mode " + v + ": did you mean " + *meant + "?");
-  throw ScriptError("expected " + std::string(race_modes::QuickRace) + ", " +
-                    std::string(race_modes::Tournament) + " or " +
-                    std::string(race_modes::OneToOne) + ", got " + v);
+  throw ScriptError("expected " + race_mode_choices() + ", got " + v);
 }
 
 // "0,2,4": rising tap rates, as the balance chart lays them out.
@@ -111,9 +111,9 @@ constexpr std::array kOptionRules = {
 };
 
 // The levels a mode has: six quick races, five tournament stages, one one-to-one race.
-int levels_of(std::string_view mode) {
-  if (mode == race_modes::QuickRace) return 6;
-  if (mode == race_modes::Tournament) return 5;
+int levels_of(GameMode mode) {
+  if (mode == GameMode::QuickRace) return 6;
+  if (mode == GameMode::Tournament) return 5;
   return 1;
 }
 
@@ -123,8 +123,8 @@ void check_together(const Options& o) {
   const int levels = levels_of(o.race.mode);
   if (o.given.level && o.race.level > levels)
     throw OptionError("--level: expected a level from 1 to " + std::to_string(levels) + " for " +
-                      o.race.mode + ", got " + std::to_string(o.race.level));
-  if (o.given.opponent && o.race.mode != race_modes::OneToOne)
+                      std::string(text_of(o.race.mode)) + ", got " + std::to_string(o.race.level));
+  if (o.given.opponent && o.race.mode != GameMode::OneToOne)
     throw OptionError("--opponent: only a One-To-One race has an opponent (add --mode One-To-One)");
   if (o.season > 0 && !o.autoplay)
     throw OptionError("--season: the bot plays the season's races: add --autoplay");

@@ -10,6 +10,7 @@
 #include "app/scenario/script_references.h"
 #include "app/window/window_loop.h"
 #include "game.h"
+#include "platform/adservice/ad_service.h"
 #include "platform/core/runtime.h"
 #include "platform/host/host.h"
 #include "platform/scenes/scene_files.h"
@@ -99,9 +100,9 @@ int run_window(const Options& options, const WindowOptions& window, std::ostream
       [&err](std::string_view notice) { err << "trackpaws: " << notice << std::endl; });
   install_game(runtime);
   // At the screen the player closes the full-screen ads, unless told otherwise.
-  runtime.ad_service().apply({"all", "user", "player"}, true);
+  runtime.state<AdService>().apply({"all", "user", "player"}, true);
   for (const AdSetting& setting : options.ad_network)
-    runtime.ad_service().apply(setting, true);
+    runtime.state<AdService>().apply(setting, true);
   runtime.state<HostServices>().set_desktop_opener(true);
   if (folder) register_scene_folder(runtime, *folder);
   std::string scene;

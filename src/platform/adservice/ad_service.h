@@ -18,6 +18,8 @@
 
 namespace trackpaws {
 
+class Runtime;
+
 // A mobile ad network of our own: it initialises, answers loads after a latency with an ad or a
 // failure, presents full-screen ads and plays their user, and raises every event and the
 // initialisation callback on its own thread, as a real network does.
@@ -35,6 +37,9 @@ class AdService {
 
   // `post_to_main` hands an action to the main thread's next posted-actions step.
   AdService(PostToMain post_to_main, std::uint64_t seed);
+  // The runtime's own network (`runtime.state<AdService>()`): it posts to the runtime's main
+  // thread, draws from its seed and catches up in every frame.
+  explicit AdService(Runtime& runtime);
   AdService(const AdService&) = delete;
   AdService& operator=(const AdService&) = delete;
   ~AdService();

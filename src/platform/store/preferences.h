@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/core/debug_log.h"
-#include "platform/core/player_notices.h"
+#include "platform/base/debug_log.h"
+#include "platform/base/player_notices.h"
 
 namespace trackpaws {
 

@@ -26,7 +26,7 @@ class RaceSceneRenderTest : public render_test::OffscreenFixture {
     if (IsSkipped()) return;
     install_game(rt);
     register_scene_folder(rt, TRACKPAWS_SCENES_DIR);
-    rt.state<RaceModeState>().raceMode = race_modes::QuickRace;
+    rt.state<RaceModeState>().raceMode = GameMode::QuickRace;
     rt.scenes().load("GamePlay");
     // Skip the intro once the button shows; the race runs 3.5 s later.
     for (int frame = 0; frame < 60 * 13; ++frame) {

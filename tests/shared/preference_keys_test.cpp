@@ -1,4 +1,4 @@
-#include "progress/preference_keys.h"
+#include "shared/preference_keys.h"
 
 #include <functional>
 #include <optional>
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/debug_log.h"
+#include "platform/base/debug_log.h"
 #include "platform/store/preferences.h"
 
 namespace trackpaws {
