@@ -236,7 +236,7 @@ def shop_panel(prefab, panel, kind, models, owner, what, extra_fields, extra_chi
         text("Name", "", rect((0.5, 0.8), (380, 70)), 56),
         text("PriceLabel", "Price", rect((0.3, 0.66), (160, 50)), 30, "#cbd5e0"),
         text("Price", "", rect((0.66, 0.66), (200, 50)), 40, GOLD),
-        text("Unlocks", "", rect((0.5, 0.575), (400, 40)), 22, "#cbd5e0"),
+        text("Unlocks", "", rect((0.5, 0.58), (410, 36)), 19, "#cbd5e0"),
     ] + stat_row("Stamina", 0.44) + stat_row("Speed", 0.29) + stat_row("Experience", 0.14))
     buy_row = (0.2, 0.12)
     children = [

@@ -119,7 +119,8 @@ Usage: trackpaws [window options] [options above but --headless and --script]
   --screenshot FILE   save a PNG of the window, then quit
   --after SECONDS     with --screenshot: after this much game time (default 0)
   --fps               print the frames per second when the window closes
-  --gizmos            debug view: draw the scene's gizmo marks (red spheres)
+  --gizmos            debug view: draw the scene's gizmo marks (red spheres) and
+                      show the development switches
   --press SECONDS:@/PATH   press that button or toggle after this much game time, as
                       a tap would (repeatable; pictures of the menus)
   --race --autoplay   watch the bot play the race (with --tap-rate)
