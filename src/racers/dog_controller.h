@@ -1,5 +1,7 @@
 #pragma once
 
+// DogController: the player's tap-driven runner.
+
 #include <cstdint>
 
 #include "platform/core/component.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The start-up both hosts share: runtime, game and ad network from the options.
+
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
