@@ -1,3 +1,4 @@
+// Tests of the scenario driver: commands, readings, expectations and broken lines.
 #include "app/scenario/scenario_driver.h"
 
 #include <filesystem>
