@@ -51,7 +51,6 @@ class RapidInputDemo : public Component {
   void accept_input();
   void play_cycle();
   void show_rider_state();
-  void follow_speed_with_sound();
   void tint(const Color& color);
   bool race_states_on() const;
 
