@@ -184,6 +184,7 @@ class gameManager : public Component {
   Routine start_race(bool from_intro);
 
   int countdown_ = 0;
+  RoutineId pause_ads_ = 0;  // the running pause's routine, whose ads a resume cancels
 };
 
 // The race interface's companion: it puts the time scale back to 1 whenever it is activated.
