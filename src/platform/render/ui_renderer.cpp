@@ -5,6 +5,7 @@
 
 #include "platform/core/runtime.h"
 #include "platform/render/font.h"
+#include "platform/render/shader_text.h"
 #include "platform/render/sprite_art.h"
 #include "platform/render/ui_pointer.h"
 #include "platform/render/world_markers.h"
@@ -14,7 +15,7 @@
 namespace trackpaws {
 
 namespace {
-constexpr const char* kUiVertex = R"(#version 330 core
+constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
@@ -28,17 +29,8 @@ void main() {
 }
 )";
 
-// Flat quads (panels, faces, the middles of rounded ones) need no texel: the software renderer
-// pays for every sample.
-constexpr const char* kFlatFragment = R"(#version 330 core
-in vec4 v_color;
-out vec4 frag_color;
-void main() {
-  frag_color = v_color;
-}
-)";
-
-constexpr const char* kUiFragment = R"(#version 330 core
+constexpr const char* kUiFragment = R"(
+precision mediump float;
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_texture;
@@ -86,7 +78,7 @@ struct UiRenderer::Look {
 UiRenderer::UiRenderer(Font* font)
     : font_(font),
       program_("UI", kUiVertex, kUiFragment),
-      flat_("flat UI", kUiVertex, kFlatFragment) {
+      flat_("flat UI", kUiVertex, kVertexColorFragment) {
   glGenVertexArrays(1, &vertex_array_);
   glGenBuffers(1, &buffer_);
   glBindVertexArray(vertex_array_);
