@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <numbers>
@@ -231,7 +232,8 @@ WorldRenderer::WorldRenderer()
       ground_("ground", kGroundVertex, kGroundFragment),
       shadowed_ground_("shadowed ground", kGroundVertex, kShadowedGroundFragment),
       sky_("sky", kSkyVertex, kSkyFragment),
-      scenery_(meshes_) {
+      scenery_(meshes_),
+      multisampled_(MultisampleTarget::samples_wanted()) {
   shadowed_ground_.use();
   shadowed_ground_.set(shadowed_ground_.uniform("u_shadow_map"), kShadowUnit);
   glGenVertexArrays(1, &sky_corners_);
@@ -266,6 +268,7 @@ void WorldRenderer::draw(Runtime& runtime, glm::ivec2 size) {
     collect(runtime, {Frustum(view_projection), eye, pixels_per_metre, camera->farClip});
     draw_shadows(lights.directions[0], view_projection, target, size);
   }
+  const bool smoothed = shown && multisampled_.bind(size);
   glViewport(0, 0, size.x, size.y);
   glClearColor(kBackground.r, kBackground.g, kBackground.b, 1.0f);
   // The sky fills every pixel left, so then only the depths need clearing.
@@ -313,6 +316,7 @@ void WorldRenderer::draw(Runtime& runtime, glm::ivec2 size) {
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
+  if (smoothed) multisampled_.resolve(target);
   meshes_.drop_unused_ribbons();
 }
 

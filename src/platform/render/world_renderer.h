@@ -11,6 +11,7 @@
 #include "platform/core/color.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/mesh_library.h"
+#include "platform/render/multisample_target.h"
 #include "platform/render/shadow_map.h"
 #include "platform/render/static_scenery.h"
 #include "platform/view/frustum.h"
@@ -24,7 +25,7 @@ class Runtime;
 // then every MeshShape, ShapeSet, TrackRibbon and AnimalModel on active objects that reaches the
 // picture (and, in the debug view, the gizmos' marks), lit by the scene's first two directional
 // lights (a sun from above when it has none) and its ambient light. The animals cast the first
-// light's shadows.
+// light's shadows. Edges are smoothed by multisampling where the GPU affords it.
 class WorldRenderer {
  public:
   WorldRenderer();
@@ -85,6 +86,7 @@ class WorldRenderer {
   MeshLibrary meshes_;
   StaticScenery scenery_;
   ShadowMap shadow_map_;
+  MultisampleTarget multisampled_;
   glm::ivec4 shadow_area_{0};  // where the ground is drawn again, shadowed
   std::vector<Draw> opaque_, casters_, ground_draws_, translucent_;
   float sky_dip_ = 1.0f;  // the sine of the steepest look below the horizon that may show sky
