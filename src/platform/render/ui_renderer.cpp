@@ -212,7 +212,8 @@ void UiRenderer::draw_world_texts(Runtime& runtime, glm::vec2 screen) {
   const Camera* camera = active_camera(runtime);
   if (!camera) return;
   const glm::mat4 to_clip = camera->projection_matrix(screen.x / screen.y) * camera->view_matrix();
-  const float pixels_per_unit = screen.y / (2.0f * std::tan(glm::radians(camera->fieldOfView) / 2));
+  const float pixels_per_unit =
+      screen.y / (2.0f * std::tan(glm::radians(camera->field_of_view()) / 2));
   for (const WorldText* label : runtime.scenes().find_components<WorldText>()) {
     if (!label->is_active_and_enabled() || label->text.empty()) continue;
     const glm::vec4 clip = to_clip * glm::vec4(label->object().position(), 1.0f);

@@ -263,8 +263,8 @@ void WorldRenderer::draw(Runtime& runtime, glm::ivec2 size) {
   const glm::vec3 eye = shown ? camera->object().position() : glm::vec3(0.0f);
   const Lights lights = scene_lights(runtime);
   if (shown) {
-    const float pixels_per_metre =
-        static_cast<float>(size.y) / (2.0f * std::tan(glm::radians(camera->fieldOfView) / 2.0f));
+    const float pixels_per_metre = static_cast<float>(size.y) /
+                                   (2.0f * std::tan(glm::radians(camera->field_of_view()) / 2.0f));
     collect(runtime, {Frustum(view_projection), eye, pixels_per_metre, camera->farClip});
     draw_shadows(lights.directions[0], view_projection, target, size);
   }
