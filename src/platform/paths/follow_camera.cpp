@@ -13,6 +13,10 @@
 
 namespace trackpaws {
 
+namespace {
+constexpr float kMostStep = 5.0f;  // metres in a frame; a longer step puts the player elsewhere
+}  // namespace
+
 void FollowCamera::on_start() {
   if (smoothing >= 0.0f) return;
   std::ostringstream line;
@@ -34,13 +38,16 @@ void FollowCamera::on_tick() {
     target_was_ = target->position();
   }
   const double dt = runtime().delta_time();
-  const float speed =
-      dt > 0.0 ? glm::distance(target->position(), target_was_) / static_cast<float>(dt) : 0.0f;
+  const float step = glm::distance(target->position(), target_was_);
+  const float speed = dt > 0.0 ? step / static_cast<float>(dt) : 0.0f;
   target_was_ = target->position();
+  // A player put somewhere else, as at a restart, has not run there.
+  if (step < kMostStep) run_ += step;
   following_ = true;
   if (!stayInPlace) {
-    const glm::vec3 wanted = target->position() - target->forward() * distance +
-                             target->right() * side + glm::vec3(0.0f, height, 0.0f);
+    const glm::vec2 behind_above = placing();
+    const glm::vec3 wanted = target->position() - target->forward() * behind_above.x +
+                             target->right() * side + glm::vec3(0.0f, behind_above.y, 0.0f);
     settled_ = smoothing > 0.0f ? glm::mix(settled_, wanted, share_of_gap()) : wanted;
   }
   glm::vec3 at = settled_;
@@ -55,6 +62,15 @@ void FollowCamera::on_tick() {
   at += facing * glm::vec3(shaken.x, shaken.y, 0.0f);
   object().set_pose(at, facing);
   placed_ = object().position();
+}
+
+glm::vec2 FollowCamera::placing() const {
+  const glm::vec2 chase(distance, height);
+  if (settleTo <= 0.0f || run_ >= settleTo) return chase;
+  const glm::vec2 start(startDistance, startHeight);
+  if (run_ <= settleFrom) return start;
+  const float along = (run_ - settleFrom) / (settleTo - settleFrom);
+  return glm::mix(start, chase, along * along * (3.0f - 2.0f * along));
 }
 
 glm::vec2 FollowCamera::shake_offset(float speed) const {

@@ -13,7 +13,9 @@ namespace trackpaws {
 // the time in seconds it takes to close most of the gap (a time constant); 0 follows rigidly.
 // `stayInPlace` keeps the camera where it stands, only turning it to the player, as a camera on
 // a stand does. A little shake, up to `shake` metres, grows as the player's speed goes from
-// `shakeFrom` to `shakeFull` metres a second. With no player it stays put.
+// `shakeFrom` to `shakeFull` metres a second. Until the player has run `settleFrom` metres, the
+// camera keeps `startDistance` behind and `startHeight` above instead (over a starting box, say),
+// coming down to its chase between `settleFrom` and `settleTo`. With no player it stays put.
 class FollowCamera : public Component {
  public:
   float distance = 6.0f;
@@ -25,6 +27,10 @@ class FollowCamera : public Component {
   float shake = 0.0f;
   float shakeFrom = 0.0f;
   float shakeFull = 0.0f;
+  float startDistance = 0.0f;
+  float startHeight = 0.0f;
+  float settleFrom = 0.0f;
+  float settleTo = 0.0f;
 
  protected:
   void on_start() override;
@@ -37,6 +43,9 @@ class FollowCamera : public Component {
   // The player, searched for again only once the scenes' layout has changed.
   const SceneObject* target();
 
+  // How far behind and above the player the camera keeps now: its start's placing, its chase's,
+  // or between them.
+  glm::vec2 placing() const;
   // How far the shake moves the camera now, across and up its view, at `speed`.
   glm::vec2 shake_offset(float speed) const;
 
@@ -45,6 +54,7 @@ class FollowCamera : public Component {
   glm::vec3 settled_{0.0f};     // where the camera would be without its shake
   glm::vec3 placed_{0.0f};      // where the camera was put, shaken; anyone else's move resets
   bool following_ = false;
+  float run_ = 0.0f;  // metres the player has run while followed
   SceneManager::Layout target_layout_;
 
   double share_dt_ = -1.0;

@@ -31,7 +31,11 @@ void install_paths(Runtime& runtime) {
       .field("stayInPlace", &FollowCamera::stayInPlace)
       .field("shake", &FollowCamera::shake)
       .field("shakeFrom", &FollowCamera::shakeFrom)
-      .field("shakeFull", &FollowCamera::shakeFull);
+      .field("shakeFull", &FollowCamera::shakeFull)
+      .field("startDistance", &FollowCamera::startDistance)
+      .field("startHeight", &FollowCamera::startHeight)
+      .field("settleFrom", &FollowCamera::settleFrom)
+      .field("settleTo", &FollowCamera::settleTo);
 }
 
 }  // namespace trackpaws
