@@ -1,5 +1,7 @@
 #pragma once
 
+// FollowCamera: a camera trailing the object tagged "Player".
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// MultisampleTarget: a framebuffer of several samples a pixel, for smooth edges.
+
 #include <epoxy/gl.h>
 #include <glm/vec2.hpp>
 

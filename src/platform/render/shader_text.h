@@ -1,5 +1,7 @@
 #pragma once
 
+// Shader text shared by the world's and the interface's programs.
+
 namespace trackpaws {
 
 // A fragment shader that shows the colour its vertices leave, for everything whose light or

@@ -1,5 +1,7 @@
 #pragma once
 
+// ShadowMap: the sun's depth picture of what casts shadows, for the world's shaders.
+
 #include <epoxy/gl.h>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
