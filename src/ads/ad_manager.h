@@ -1,5 +1,7 @@
 #pragma once
 
+// AdManager: the process-wide ad manager and the ad calls the game makes.
+
 #include <cstdint>
 #include <memory>
 #include <string>

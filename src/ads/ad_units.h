@@ -1,5 +1,7 @@
 #pragma once
 
+// The ad units: banner, medium banner, interstitial, rewarded and rewarded-interstitial wrappers.
+
 #include <functional>
 #include <memory>
 #include <string>

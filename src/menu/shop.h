@@ -1,5 +1,7 @@
 #pragma once
 
+// Shop: what the runner and opponent shops share.
+
 #include <memory>
 #include <string>
 #include <string_view>

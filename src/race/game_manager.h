@@ -1,5 +1,7 @@
 #pragma once
 
+// gameManager: the race controller, its flags, clock, set-up and exits.
+
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// Tests of the ad manager and the ad calls the game makes.
 #include <thread>
 
 #include <gmock/gmock.h>

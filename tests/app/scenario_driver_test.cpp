@@ -1,3 +1,4 @@
+// Tests of the scenario driver: commands, readings, expectations and broken lines.
 #include "app/scenario/scenario_driver.h"
 
 #include <filesystem>
@@ -254,6 +255,12 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"controller-button 0",
                    "controller-button: no controller is connected (controller-connect NAME "
                    "first)"},
+        BrokenCase{"mode Sprint",
+                   "mode: expected QuickRace, Tournament or One-To-One or nothing, got "
+                   "\"Sprint\" (usage: mode [NAME])"},
+        BrokenCase{"mode quickrace",
+                   "mode: expected QuickRace, Tournament or One-To-One or nothing, got "
+                   "\"quickrace\" (usage: mode [NAME])"},
         BrokenCase{"platform ios",
                    "platform: expected android or other, got \"ios\" (usage: platform "
                    "android|other)"},

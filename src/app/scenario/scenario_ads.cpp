@@ -1,3 +1,4 @@
+// The scenario driver's ad commands and what it reads of the ads on the screen.
 #include <algorithm>
 #include <cstdio>
 #include <ostream>

@@ -1,5 +1,7 @@
 #pragma once
 
+// ScenarioDriver: scripts that drive the game and check what it shows.
+
 #include <filesystem>
 #include <functional>
 #include <iosfwd>

@@ -1,3 +1,4 @@
+// The values scripts print and expect.
 #include <algorithm>
 #include <cmath>
 // GCC 12 warns of uninitialised state inside its own <regex> when optimising lightly, as the

@@ -1,5 +1,7 @@
 #pragma once
 
+// AdService: the simulated mobile ad network, one per runtime.
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>

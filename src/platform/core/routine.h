@@ -1,5 +1,7 @@
 #pragma once
 
+// Routine: a component's timed coroutine, and the scheduler that runs it.
+
 #include <concepts>
 #include <coroutine>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #pragma once
 
+// LoadingScreenLoader: scene loads behind a loading screen.
+
 #include <string>
 #include <vector>
 

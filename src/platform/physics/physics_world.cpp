@@ -123,17 +123,43 @@ void PhysicsWorld::report_unusable(Body& body) {
                        "\" is left out of physics: " + problem);
 }
 
-// Each listener against every body it hears whose box meets its own; a pair whose sides hear
-// each other is met once, from its first side.
+// Every pair whose boxes meet and one side of which hears the other, tested once with a side
+// that hears first: the one gathered first when both do. Such a pair has a side that hears
+// every body or bears a tag listened for: each of those is met with all the others.
 void PhysicsWorld::pair_and_test() {
-  for (std::size_t i = 0; i < candidates_.size(); ++i) {
-    const Candidate& a = candidates_[i];
-    if (!a.hearing.all && !a.hearing.tag) continue;
+  find_heard_ones();
+  for (const std::size_t i : heard_ones_) {
     for (std::size_t j = 0; j < candidates_.size(); ++j) {
-      const Candidate& b = candidates_[j];
-      if (j == i || !hears(a, b) || (j < i && hears(b, a))) continue;
-      if (boxes_meet(a.low, a.high, b.low, b.high)) test(a, b);
+      // A pair of two heard ones is met from its first.
+      if (j == i || (j < i && candidates_[j].heard)) continue;
+      const Candidate& a = candidates_[std::min(i, j)];
+      const Candidate& b = candidates_[std::max(i, j)];
+      if (!boxes_meet(a.low, a.high, b.low, b.high)) continue;
+      if (hears(a, b)) {
+        test(a, b);
+      } else if (hears(b, a)) {
+        test(b, a);
+      }
     }
+  }
+}
+
+// The candidates that hear every body or bear a tag that one of them listens for.
+void PhysicsWorld::find_heard_ones() {
+  heard_tags_.clear();
+  for (const Candidate& c : candidates_) {
+    if (c.hearing.tag && std::find_if(heard_tags_.begin(), heard_tags_.end(), [&](const auto* t) {
+                           return *t == *c.hearing.tag;
+                         }) == heard_tags_.end()) {
+      heard_tags_.push_back(c.hearing.tag);
+    }
+  }
+  heard_ones_.clear();
+  for (std::size_t i = 0; i < candidates_.size(); ++i) {
+    Candidate& c = candidates_[i];
+    c.heard = c.hearing.all || std::any_of(heard_tags_.begin(), heard_tags_.end(),
+                                           [&](const auto* t) { return *t == *c.tag; });
+    if (c.heard) heard_ones_.push_back(i);
   }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+// The physics step: which colliders overlap, and the triggers that tells.
+
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -62,6 +65,7 @@ class PhysicsWorld {
     bool changed = false;  // new, moved, reshaped or retriggered since the last step
     Hearing hearing;
     const std::string* tag = nullptr;  // its object's
+    bool heard = false;                // it hears every body or bears a tag listened for
   };
 
   std::uint64_t add(Collider& collider);
@@ -74,6 +78,7 @@ class PhysicsWorld {
   static Hearing hearing_of(const SceneObject& object);
   static bool hears(const Candidate& listener, const Candidate& other);
   void pair_and_test();
+  void find_heard_ones();
   void test(const Candidate& a, const Candidate& b);
   void keep_unchanged_pairs();
   const Candidate* candidate(std::uint64_t id) const;
@@ -85,7 +90,9 @@ class PhysicsWorld {
   bool some_left_ = false;     // a collider has left since the last step
   std::vector<Pair> resting_;  // overlapping at the end of the last step, sorted
   // Working lists of one step, kept to spare allocations.
-  std::vector<Candidate> candidates_;  // by id
+  std::vector<Candidate> candidates_;           // by id
+  std::vector<const std::string*> heard_tags_;  // listened for by a candidate, each once
+  std::vector<std::size_t> heard_ones_;         // candidates that hear all or bear a heard tag
   std::vector<Pair> next_resting_;
   std::vector<Pair> entered_;
 };
