@@ -41,8 +41,10 @@ std::string summary(const Options& options, const RaceResult& result) {
          " cash=" + std::to_string(result.cash_before) + "->" + std::to_string(result.cash_after);
 }
 
-// What the command line chose is stored as progress, as the shops would store it: said aloud.
+// What the command line chose is stored as progress, as the shops would store it: said aloud
+// when that progress is a file the run was given.
 void say_what_is_written(const Options& options, std::ostream& out) {
+  if (!options.preferences) return;  // the bot's own progress in memory, gone with the run
   if (options.given.level)
     out << "autoplay: stored level " << options.race.level << " of " << text_of(options.race.mode)
         << '\n';
