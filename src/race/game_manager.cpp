@@ -242,7 +242,7 @@ void gameManager::check_back_key() {
 
 void gameManager::Pause() {
   if (!may_pause()) return;
-  start_routine(GamePause());
+  pause_ads_ = start_routine(GamePause());
 }
 
 Routine gameManager::GamePause() {
@@ -256,7 +256,9 @@ Routine gameManager::GamePause() {
   Velmor::AdManager::ShowMediumBanner(runtime());
 }
 
+// The ads of the pause that ends here, if it has not shown them yet, are not shown over the race.
 void gameManager::Resume() {
+  stop_routine(pause_ads_);
   runtime().set_time_scale(1.0f);
   ButtonClick();
   isPause = false;

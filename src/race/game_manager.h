@@ -1,5 +1,7 @@
 #pragma once
 
+// gameManager: the race controller, its flags, clock, set-up and exits.
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -182,6 +184,7 @@ class gameManager : public Component {
   Routine start_race(bool from_intro);
 
   int countdown_ = 0;
+  RoutineId pause_ads_ = 0;  // the running pause's routine, whose ads a resume cancels
 };
 
 // The race interface's companion: it puts the time scale back to 1 whenever it is activated.

@@ -1,5 +1,7 @@
 #pragma once
 
+// DogController: the player's tap-driven runner.
+
 #include "platform/core/component.h"
 #include "platform/core/input.h"
 #include "platform/core/routine.h"

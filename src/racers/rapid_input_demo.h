@@ -1,5 +1,7 @@
 #pragma once
 
+// RapidInputDemo: the tap-driven rider on a cycle.
+
 #include "platform/core/color.h"
 #include "platform/core/component.h"
 #include "platform/core/routine.h"

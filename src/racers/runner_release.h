@@ -1,5 +1,7 @@
 #pragma once
 
+// RunnerRelease: the opponents held in the box and set off at the start.
+
 #include "platform/paths/path_mover.h"
 #include "race/game_manager.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The tapped riders' shared step: their sound's pitch and volume following their speed.
+
 namespace trackpaws {
 
 class SoundSource;

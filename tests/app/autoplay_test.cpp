@@ -1,3 +1,4 @@
+// Tests of the autoplay bot's races and result line.
 #include <filesystem>
 #include <sstream>
 #include <string>

@@ -1,3 +1,4 @@
+// Tests of the balance tool on the shipped scenes.
 #include "app/bots/balance.h"
 
 #include <sstream>

@@ -1,3 +1,4 @@
+// Tests of the command line's options and their errors.
 #include "app/options/options.h"
 
 #include <string>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The balance tool: a grid of bot races, its table and its chart.
+
 #include <filesystem>
 #include <iosfwd>
 #include <string>

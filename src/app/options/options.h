@@ -1,5 +1,7 @@
 #pragma once
 
+// The command line's options and what they make.
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>

@@ -1,5 +1,7 @@
 #pragma once
 
+// AdService: the simulated mobile ad network, one per runtime.
+
 #include <condition_variable>
 #include <cstdint>
 #include <functional>

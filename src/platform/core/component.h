@@ -1,5 +1,7 @@
 #pragma once
 
+// Component: the base of every behaviour on a scene object, and its hooks.
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>

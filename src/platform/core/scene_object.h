@@ -1,5 +1,7 @@
 #pragma once
 
+// SceneObject: a node of a scene, with its transform and components.
+
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,5 +1,7 @@
 #pragma once
 
+// ClipPlayer: a model's named animation clips, played, queued and cross-faded.
+
 #include <array>
 #include <cstdint>
 #include <deque>

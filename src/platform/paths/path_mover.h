@@ -1,5 +1,7 @@
 #pragma once
 
+// PathMover: a runner moved along a path at a speed, with its movement and laps.
+
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The spline through a path's points, measured along its length.
+
 #include <cstddef>
 #include <vector>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Colliders: sphere and box trigger volumes on scene objects.
+
 #include <cstdint>
 #include <string>
 

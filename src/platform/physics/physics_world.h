@@ -1,5 +1,7 @@
 #pragma once
 
+// The physics step: which colliders overlap, and the triggers that tells.
+
 #include <compare>
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Collider shapes in the world and the tests of their overlap.
+
 #include <glm/common.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>

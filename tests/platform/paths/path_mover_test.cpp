@@ -1,3 +1,4 @@
+// Tests of path movers: start, speed, pause, resume, laps and completion.
 #include "platform/paths/path_mover.h"
 
 #include <cmath>
