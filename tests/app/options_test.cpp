@@ -87,12 +87,12 @@ TEST(Options, BadArgumentsNameWhatIsWrong) {
       {{"--tap-rate", "-1"}, "--tap-rate: expected taps per second, 0 or more, got -1"},
       {{"--tap-rate", "31"},
        "--tap-rate: expected taps per second from 0 to 30, one every two frames of "
-       "0.016666666666666666 s, got 31"},
+       "0.0167 s, got 31"},
       {{"--dt", "0.05", "--tap-rate", "12"},
        "--tap-rate: expected taps per second from 0 to 10, one every two frames of 0.05 s, got 12"},
       {{"--tap-rates", "1,40"},
        "--tap-rates: expected taps per second from 0 to 30, one every two frames of "
-       "0.016666666666666666 s, got 40"},
+       "0.0167 s, got 40"},
       {{"--mode", "quickrace"}, "--mode quickrace: did you mean QuickRace?"},
       {{"--mode", "OneToOne"}, "--mode OneToOne: did you mean One-To-One?"},
       {{"--level", "7"}, "--level: expected a level from 1 to 6 for QuickRace, got 7"},

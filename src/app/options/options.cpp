@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 
@@ -110,6 +111,13 @@ constexpr std::array kOptionRules = {
     OptionRule{"--dt", true, [](Options& o, const std::string& v) { o.dt = parse_frame_time(v); }},
 };
 
+// "0.0167" for a frame of 1/60 s: as a person reads it, not to the last digit.
+std::string short_number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g", value);
+  return text;
+}
+
 // The levels a mode has: six quick races, five tournament stages, one one-to-one race.
 int levels_of(GameMode mode) {
   if (mode == GameMode::QuickRace) return 6;
@@ -135,7 +143,7 @@ void check_together(const Options& o) {
     const double rate = counts(o.tap_rate) ? o.balance_rates.back() : o.tap_rate;
     throw OptionError(std::string(counts(o.tap_rate) ? "--tap-rates" : "--tap-rate") +
                       ": expected taps per second from 0 to " + number_text(most_taps) +
-                      ", one every two frames of " + number_text(o.dt) + " s, got " +
+                      ", one every two frames of " + short_number(o.dt) + " s, got " +
                       number_text(rate));
   }
 }
