@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/core/frame_clock.h"
-
 #include "platform/core/written_seconds.h"
 
 namespace trackpaws {
