@@ -203,11 +203,18 @@ void UiRenderer::draw_widget(const ShownWidget& shown, const Look& look, float s
   } else if (const auto* slider = dynamic_cast<const UiSlider*>(shown.widget)) {
     const float h = r.size().y;
     const float mid = (r.min.y + r.max.y) / 2;
-    const ScreenRect track{{r.min.x, mid - 0.15f * h}, {r.max.x, mid + 0.15f * h}};
     const float x = r.min.x + slider->normalized_value() * r.size().x;
-    rounded(track, {0.3f, 0.3f, 0.35f, 0.9f}, h);
-    rounded({track.min, {x, track.max.y}}, {0.3f, 0.6f, 1.0f, 1.0f}, h);
-    quad({{x - h / 2, r.min.y}, {x + h / 2, r.max.y}}, {1, 1, 1, 1}, disc_.get());
+    if (is_gauge(*slider)) {
+      // A bar filled to its value, with no knob to tempt a finger.
+      const ScreenRect bar{{r.min.x, mid - 0.35f * h}, {r.max.x, mid + 0.35f * h}};
+      rounded(bar, {0.16f, 0.18f, 0.22f, 0.95f}, h);
+      if (x > bar.min.x) rounded({bar.min, {x, bar.max.y}}, {0.98f, 0.76f, 0.25f, 1.0f}, h);
+    } else {
+      const ScreenRect track{{r.min.x, mid - 0.15f * h}, {r.max.x, mid + 0.15f * h}};
+      rounded(track, {0.3f, 0.3f, 0.35f, 0.9f}, h);
+      rounded({track.min, {x, track.max.y}}, {0.3f, 0.6f, 1.0f, 1.0f}, h);
+      quad({{x - h / 2, r.min.y}, {x + h / 2, r.max.y}}, {1, 1, 1, 1}, disc_.get());
+    }
   }
 }
 
