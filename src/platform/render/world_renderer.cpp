@@ -178,6 +178,25 @@ glm::vec3 to_display(const glm::vec3& light) {
   return (x * (6.2f * x + 0.5f)) / (x * (6.2f * x + 1.7f) + 0.06f);
 }
 
+// Joins the rectangles (x, y, width, height) that overlap until none do.
+void merge_overlapping(std::vector<glm::ivec4>& areas) {
+  auto overlap = [](const glm::ivec4& a, const glm::ivec4& b) {
+    return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
+  };
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    for (std::size_t j = i + 1; j < areas.size(); ++j) {
+      if (!overlap(areas[i], areas[j])) continue;
+      const glm::ivec2 from = glm::min(glm::ivec2(areas[i]), glm::ivec2(areas[j]));
+      const glm::ivec2 to = glm::max(glm::ivec2(areas[i]) + glm::ivec2(areas[i].z, areas[i].w),
+                                     glm::ivec2(areas[j]) + glm::ivec2(areas[j].z, areas[j].w));
+      areas[i] = {from, to - from};
+      areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+      j = i;  // the grown one may meet those already passed
+    }
+  }
+  std::erase_if(areas, [](const glm::ivec4& a) { return a.z <= 0 || a.w <= 0; });
+}
+
 // Cuts the screen to the part where `height` (a linear function of the screen's corners,
 // given at (-1, -1), (1, -1), (1, 1), (-1, 1)) is 0 or above: at most five corners, in order.
 std::vector<glm::vec2> screen_above(const std::array<float, 4>& height) {
@@ -294,12 +313,14 @@ void WorldRenderer::draw(Runtime& runtime, glm::ivec2 size) {
   draw_all(ground_draws_, true);
   // Then the ground again where shadows may fall, now looking the sun up in the shadow map: only
   // there, as the software renderer pays for every look-up.
-  if (shadow_area_.z > 0 && shadow_area_.w > 0) {
+  if (!shadow_areas_.empty()) {
     shadowed_ground_.use();
     glEnable(GL_SCISSOR_TEST);
-    glScissor(shadow_area_.x, shadow_area_.y, shadow_area_.z, shadow_area_.w);
     glDepthFunc(GL_EQUAL);
-    draw_all(ground_draws_, true);
+    for (const glm::ivec4& area : shadow_areas_) {
+      glScissor(area.x, area.y, area.z, area.w);
+      draw_all(ground_draws_, true);
+    }
     glDepthFunc(GL_LESS);
     glDisable(GL_SCISSOR_TEST);
   }
@@ -340,29 +361,30 @@ WorldRenderer::Lights WorldRenderer::scene_lights(Runtime& runtime) {
 
 void WorldRenderer::draw_shadows(const glm::vec3& sun_direction, const glm::mat4& view_projection,
                                  GLint target, glm::ivec2 size) {
-  shadow_area_ = glm::ivec4(0);
-  if (casters_.empty()) {
+  shadow_areas_.clear();
+  if (caster_boxes_.empty()) {
     shadow_map_.clear();
     return;
   }
-  glm::vec3 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
-  for (const Draw& draw : casters_) {
-    const BoundingSphere around = draw.mesh->bounds(draw.model);
-    low = glm::min(low, around.centre - around.radius);
-    high = glm::max(high, around.centre + around.radius);
+  Box all = caster_boxes_.front();
+  for (const Box& box : caster_boxes_) {
+    all = {glm::min(all.low, box.low), glm::max(all.high, box.high)};
+    shadow_areas_.push_back(shadow_screen_area(box, sun_direction, view_projection, size));
   }
-  shadow_map_.begin(sun_direction, 0.5f * (low + high), 0.5f * glm::distance(low, high));
+  merge_overlapping(shadow_areas_);
+  shadow_map_.begin(sun_direction, 0.5f * (all.low + all.high),
+                    0.5f * glm::distance(all.low, all.high));
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
   draw_all(casters_);
   shadow_map_.finish(target, size);
-  shadow_area_ = shadow_screen_area(low, high, sun_direction, view_projection, size);
 }
 
-glm::ivec4 WorldRenderer::shadow_screen_area(const glm::vec3& low, const glm::vec3& high,
-                                             const glm::vec3& sun_direction,
+glm::ivec4 WorldRenderer::shadow_screen_area(const Box& box, const glm::vec3& sun_direction,
                                              const glm::mat4& view_projection, glm::ivec2 size) {
+  const glm::vec3& low = box.low;
+  const glm::vec3& high = box.high;
   const glm::ivec4 whole(0, 0, size.x, size.y);
   // A low sun throws shadows too far to bound; so does a caster behind the eye.
   if (sun_direction.y > -0.1f) return whole;
@@ -388,6 +410,7 @@ glm::ivec4 WorldRenderer::shadow_screen_area(const glm::vec3& low, const glm::ve
 void WorldRenderer::collect(Runtime& runtime, const Sight& sight) {
   opaque_.clear();
   casters_.clear();
+  caster_boxes_.clear();
   ground_draws_.clear();
   translucent_.clear();
   sky_dip_ = 1.0f;
@@ -463,6 +486,7 @@ void WorldRenderer::collect(Runtime& runtime, const Sight& sight) {
     if (!animal->is_active_and_enabled() || !animal->species) continue;
     const glm::mat4 root = glm::scale(animal->object().world_matrix(), glm::vec3(animal->scale));
     const bool casts = glm::distance(glm::vec3(root[3]), sight.eye) < kShadowReach;
+    const std::size_t first = casters_.size();
     for (const ModelPart& part : animal_parts(*animal->species, animal->pose(), animal->bodyColor,
                                               animal->accentColor, animal->jacketColor)) {
       const glm::mat4 model = root * part.transform;
@@ -470,6 +494,15 @@ void WorldRenderer::collect(Runtime& runtime, const Sight& sight) {
           add(primitive(part.primitive, part.capsule_height, model), model, part.color);
       if (casts && list == &opaque_) casters_.push_back(opaque_.back());
     }
+    if (casters_.size() == first) continue;
+    Box box{glm::vec3(std::numeric_limits<float>::max()),
+            glm::vec3(-std::numeric_limits<float>::max())};
+    for (std::size_t i = first; i < casters_.size(); ++i) {
+      const BoundingSphere around = casters_[i].mesh->bounds(casters_[i].model);
+      box = {glm::min(box.low, around.centre - around.radius),
+             glm::max(box.high, around.centre + around.radius)};
+    }
+    caster_boxes_.push_back(box);
   }
   if (!runtime.state<DebugView>().gizmos) return;
   std::vector<GizmoSphere> spheres;

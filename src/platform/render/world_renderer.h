@@ -66,12 +66,15 @@ class WorldRenderer {
   };
   static Lights scene_lights(Runtime& runtime);
 
+  // An axis-aligned box in the world.
+  struct Box {
+    glm::vec3 low, high;
+  };
   // Draws the shadow map of `casters_` and finds where on the screen their shadows may fall.
   void draw_shadows(const glm::vec3& sun_direction, const glm::mat4& view_projection, GLint target,
                     glm::ivec2 size);
-  // The pixels (x, y, width, height) that the box from `low` to `high` and its shadow may cover.
-  static glm::ivec4 shadow_screen_area(const glm::vec3& low, const glm::vec3& high,
-                                       const glm::vec3& sun_direction,
+  // The pixels (x, y, width, height) that `box` and its shadow may cover.
+  static glm::ivec4 shadow_screen_area(const Box& box, const glm::vec3& sun_direction,
                                        const glm::mat4& view_projection, glm::ivec2 size);
   void set_lighting(const GlProgram& program, Runtime& runtime, const Lights& lights,
                     const glm::vec3& eye, const glm::mat4& view_projection);
@@ -89,7 +92,8 @@ class WorldRenderer {
   StaticScenery scenery_;
   ShadowMap shadow_map_;
   MultisampleTarget multisampled_;
-  glm::ivec4 shadow_area_{0};  // where the ground is drawn again, shadowed
+  std::vector<Box> caster_boxes_;         // round each animal that casts a shadow
+  std::vector<glm::ivec4> shadow_areas_;  // where the ground is drawn again, shadowed
   std::vector<Draw> opaque_, casters_, ground_draws_, translucent_;
   float sky_dip_ = 1.0f;  // the sine of the steepest look below the horizon that may show sky
 };
