@@ -183,6 +183,18 @@ void main() {
 }
 )";
 
+// A vertex array of points of `components` floats each at attribute 0, from `buffer`.
+void make_point_list(GLuint& vertex_array, GLuint& buffer, GLint components) {
+  glGenVertexArrays(1, &vertex_array);
+  glGenBuffers(1, &buffer);
+  glBindVertexArray(vertex_array);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, components, GL_FLOAT, GL_FALSE,
+                        components * static_cast<GLsizei>(sizeof(float)), nullptr);
+  glBindVertexArray(0);
+}
+
 // A colour as written, squared into light, `scale` times as bright.
 glm::vec3 light_of(const Color& c, float scale = 1.0f) {
   return glm::vec3(c.r * c.r, c.g * c.g, c.b * c.b) * scale;
@@ -252,19 +264,8 @@ WorldRenderer::WorldRenderer()
       multisampled_(MultisampleTarget::samples_wanted()) {
   shadow_patch_.use();
   shadow_patch_.set(shadow_patch_.uniform("u_shadow_map"), kShadowUnit);
-  glGenVertexArrays(1, &patch_vertex_array_);
-  glGenBuffers(1, &patch_buffer_);
-  glBindVertexArray(patch_vertex_array_);
-  glBindBuffer(GL_ARRAY_BUFFER, patch_buffer_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
-  glGenVertexArrays(1, &sky_corners_);
-  glGenBuffers(1, &sky_corner_buffer_);
-  glBindVertexArray(sky_corners_);
-  glBindBuffer(GL_ARRAY_BUFFER, sky_corner_buffer_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
-  glBindVertexArray(0);
+  make_point_list(patch_vertex_array_, patch_buffer_, 3);
+  make_point_list(sky_corners_, sky_corner_buffer_, 2);
   glGenBuffers(1, &instance_buffer_);
 }
 
