@@ -61,6 +61,15 @@ float canvas_scale(const SceneObject& object, glm::vec2 screen) {
 // Images at least this opaque are panels, which hide signs in the world behind them.
 constexpr float kPanelOpacity = 0.25f;
 
+// A held button sinks a little towards its middle, as well as darkening.
+ShownWidget pressed_in(ShownWidget shown) {
+  constexpr float kPressedScale = 0.94f;
+  const glm::vec2 middle = 0.5f * (shown.rect.min + shown.rect.max);
+  shown.rect = {middle + (shown.rect.min - middle) * kPressedScale,
+                middle + (shown.rect.max - middle) * kPressedScale};
+  return shown;
+}
+
 ScreenRect inset(const ScreenRect& r, float by) {
   return {r.min + by, r.max - by};
 }
@@ -143,7 +152,7 @@ void UiRenderer::draw(Runtime& runtime, glm::ivec2 size, const UiPointer* pointe
     } else if (const auto* toggle = object.get_component<UiToggle>()) {
       look = {held == toggle, !toggle->interactable};
     }
-    draw_widget(item, look, canvas_scale(object, screen));
+    draw_widget(look.pressed ? pressed_in(item) : item, look, canvas_scale(object, screen));
   }
   draw_notices(runtime.notices(), screen);
   end();
