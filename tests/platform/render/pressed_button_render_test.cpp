@@ -28,17 +28,13 @@ class PressedButtonRenderTest : public render_test::OffscreenFixture {
   void SetUp() override {
     OffscreenFixture::SetUp();
     if (IsSkipped()) return;
-    install_platform(rt);
-    folder.load(rt, kScene);
-    renderer = std::make_unique<Renderer>(rt);
+    load_scene_text(kScene);
   }
 
   glm::ivec3 pixel(const Picture& picture, int x, int y) const {
     const std::uint8_t* p = &picture.rgba[static_cast<std::size_t>((y * kSize.x + x) * 4)];
     return {p[0], p[1], p[2]};
   }
-
-  SceneTextFolder folder;
 };
 
 TEST_F(PressedButtonRenderTest, AHeldButtonDarkensAndSinksTowardsItsMiddle) {
