@@ -1,3 +1,4 @@
+// Benchmark of the balance tool's races per second.
 #include <benchmark/benchmark.h>
 
 #include "app/bots/balance.h"

@@ -41,7 +41,7 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 
 # What the package's libc++ (13) lacks of C++20: coroutines under their final names, and
 # real numbers in from_chars.
-include_directories(SYSTEM BEFORE ${CMAKE_SOURCE_DIR}/web/compat)
+include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/web/compat)
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
 
 # C++ exceptions carry the game's errors; WebAssembly's own are the small and fast kind.

@@ -1,5 +1,7 @@
 #pragma once
 
+// menuController: the main menu.
+
 #include <string>
 #include <vector>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The race modes as a type, their stored texts, and the process-wide mode.
+
 #include <optional>
 #include <string>
 #include <string_view>

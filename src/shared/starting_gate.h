@@ -1,5 +1,7 @@
 #pragma once
 
+// The starting box's gate: its open-and-close routine and its easing swing.
+
 #include "platform/core/routine.h"
 
 namespace trackpaws {

@@ -1,3 +1,4 @@
+// Tests of the ad manager and the ad calls the game makes.
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -113,15 +114,18 @@ TEST_F(ManagerTest, TheRewardedFlowFallsBackToTheRewardedInterstitialThenAsksFor
   EXPECT_EQ(rewards, 1);
   EXPECT_FALSE(layer().arrayOfRewardedInterstitial[0]->IsLoaded());  // used up for good
 
-  // Neither kind loaded now: the request is dropped and new units are asked for.
+  // Neither kind loaded now: the request is dropped and more ads are asked for: a new video
+  // unit, and, the rewarded interstitials being at their bound of two, new loads of the spent.
   const std::size_t videos = layer().arrayOfRewardedVideo.size();
   const std::size_t interstitials = layer().arrayOfRewardedInterstitial.size();
+  ASSERT_EQ(interstitials, 2u);
   for (auto& unit : layer().arrayOfRewardedInterstitial)
     unit->rewardBasedInterstitial.reset();
   AdManager::CheckRewardedAds(rt, [&] { ++rewards; });
   EXPECT_EQ(layer().arrayOfRewardedVideo.size(), videos + 1);
-  EXPECT_EQ(layer().arrayOfRewardedInterstitial.size(), interstitials + 1);
+  EXPECT_EQ(layer().arrayOfRewardedInterstitial.size(), interstitials);
   seconds(10.0);
+  EXPECT_TRUE(layer().arrayOfRewardedInterstitial[0]->IsLoaded());
   EXPECT_FALSE(rt.state<AdService>().presentation());
   EXPECT_EQ(rewards, 1);
 }

@@ -1,3 +1,4 @@
+// Tests of the ad units: consent, retries, rewards and what the screen shows.
 #include <map>
 #include <set>
 #include <thread>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The ads' tests' fixture: the game's types and the ads' fixture scene.
+
 #include <algorithm>
 #include <cmath>
 #include <string>

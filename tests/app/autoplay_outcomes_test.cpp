@@ -1,3 +1,4 @@
+// Every recorded autoplay race, played again to the same summary.
 #include <filesystem>
 #include <fstream>
 #include <optional>

@@ -1,3 +1,4 @@
+// Tests of the music and sound switches and the fades.
 #include "audio/audio_switches.h"
 
 #include <cmath>

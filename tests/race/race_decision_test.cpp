@@ -1,3 +1,4 @@
+// Tests of whole races on a small track, decided by the counters.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -94,6 +95,16 @@ TEST_F(RaceDecisionTest, CrossingTheOpenLineBehindALeaderLoses) {
   EXPECT_EQ(gm->totalLaps, 1);
   EXPECT_EQ(gm->PositionCounter, 2);
   EXPECT_TRUE(finish().playerReached);
+}
+
+TEST_F(RaceDecisionTest, LappingTheFieldStillWinsAtTheLine) {
+  // The lone rival of the last stage, a lap down, is well away from the line when the player
+  // opens it on its last pass and crosses first.
+  run({"Tournament", 5, 12.0f, {3.0f}});
+  run_for(12.0);
+  EXPECT_TRUE(won());
+  EXPECT_TRUE(finish().playerReached);
+  EXPECT_EQ(finish().Counter, 1);
 }
 
 TEST_F(RaceDecisionTest, TooManyFinishersBeforeThePlayerEndATournamentAtTimeScaleZero) {

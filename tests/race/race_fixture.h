@@ -1,5 +1,7 @@
 #pragma once
 
+// The small race scene the race controller's tests load.
+
 #include <string>
 
 #include <gtest/gtest.h>

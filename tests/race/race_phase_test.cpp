@@ -1,3 +1,4 @@
+// Tests of the race phase's named questions, phase by phase.
 #include <cctype>
 #include <functional>
 #include <ostream>

@@ -1,3 +1,4 @@
+// Tests of the scenery props.
 #include <gtest/gtest.h>
 
 #include <set>

@@ -1,3 +1,4 @@
+// Tests of the tap-driven rider.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Tests of the preference keys, the sound and music switches and the first-play defaults.
 #include "shared/preference_keys.h"
 
 #include <functional>

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/bots/tap_bot.h"
+#include "app/options/near_miss.h"
 #include "app/options/race_start.h"
 #include "menu/race_mode.h"
 #include "platform/core/runtime.h"
@@ -22,15 +23,17 @@ namespace {
 constexpr double kGiveUpAfter = 3600.0;  // seconds of game time
 constexpr std::string_view kRaceScene = "GamePlay";
 
-// Where the player stands: its place across the line, or behind those already over it.
-int player_place(Runtime& runtime, const gameManager& race) {
+// Where the player stands: its place across the line, or by the laps run of those not over it.
+int player_place(Runtime& runtime, const gameManager& race, const FieldWatch& field) {
   for (FinishTrigger* line : runtime.scenes().current()->find_components<FinishTrigger>())
     if (line->playerReached) return race.PositionCounter;
-  return race.PositionCounter + 1;
+  return std::max(race.PositionCounter + 1, field.place());
 }
 
-// What the command line chose is stored as progress, as the shops would store it: said aloud.
+// What the command line chose is stored as progress, as the shops would store it: said aloud
+// when that progress is a file the run was given.
 void say_what_is_written(const Options& options, std::ostream& out) {
+  if (!options.preferences) return;  // the bot's own progress in memory, gone with the run
   if (options.given.level)
     out << "autoplay: stored level " << options.race.level << " of " << text_of(options.race.mode)
         << '\n';
@@ -51,10 +54,15 @@ std::optional<std::string> unknown_runner(Runtime& runtime, const RaceChoice& ra
   const auto sells = [&sold](const std::string& name) {
     return std::find(sold.begin(), sold.end(), name) != sold.end();
   };
-  if (!sells(race.runner))
-    return "race: no runner is named \"" + race.runner + "\"; the game sells " + names;
+  const auto unsold = [&](std::string_view option, const std::string& name) {
+    if (const auto meant = near_miss(name, sold))
+      return "race: " + std::string(option) + " " + name + ": did you mean " + *meant + "?";
+    return "race: no " + std::string(option.substr(2)) + " is named \"" + name +
+           "\"; the game sells " + names;
+  };
+  if (!sells(race.runner)) return unsold("--runner", race.runner);
   if (race.mode == GameMode::OneToOne && !sells(race.opponent))
-    return "race: no opponent is named \"" + race.opponent + "\"; the game sells " + names;
+    return unsold("--opponent", race.opponent);
   return std::nullopt;
 }
 
@@ -77,16 +85,22 @@ std::string result_line(const RaceChoice& race, const RaceResult& result) {
          " cash=" + std::to_string(result.cash_before) + "->" + std::to_string(result.cash_after);
 }
 
-std::optional<RaceResult> decided_race(Runtime& runtime, const gameManager& race, int cash_before) {
+std::optional<RaceResult> decided_race(Runtime& runtime, const gameManager& race,
+                                       const FieldWatch& field, int cash_before) {
   if (!race.race_decided()) return std::nullopt;
   return RaceResult{.won = race.isMissionCompleted,
                     .time_over = race.timeOver,
-                    .position = player_place(runtime, race),
+                    .position = player_place(runtime, race, field),
                     .laps = race.totalLaps,
                     .target_laps = race.TargetLaps,
                     .time_used = static_cast<double>(race.totaltime - race.gameTime),
                     .cash_before = cash_before,
-                    .cash_after = runtime.preferences().get_int(keys::Cash, 0)};
+                    .cash_after = runtime.preferences().get_int(keys::Cash, 0),
+                    .time_limit = static_cast<double>(race.totaltime),
+                    .field = field.field_size(),
+                    .field_home = field.field_home(),
+                    .spread = field.spread(),
+                    .lead_changes = field.lead_changes()};
 }
 
 std::vector<std::string> runner_names(const gameManager& race) {
@@ -100,7 +114,8 @@ std::optional<RaceResult> AutoplayRace::result() {
   // The race scene stays for the whole run: found once, not searched for every frame.
   if (!race_) race_ = find_game_manager(runtime_);
   if (!race_) return std::nullopt;
-  return decided_race(runtime_, *race_, cash_before_);
+  field_.after_frame(*race_);
+  return decided_race(runtime_, *race_, field_, cash_before_);
 }
 
 std::optional<std::string> AutoplayRace::outcome() {

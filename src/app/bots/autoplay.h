@@ -1,10 +1,13 @@
 #pragma once
 
+// The autoplay bot: one race played to its result line.
+
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/bots/field_watch.h"
 #include "app/bots/tap_bot.h"
 #include "app/options/options.h"
 
@@ -23,12 +26,21 @@ struct RaceResult {
   double time_used = 0.0;  // seconds of the race clock
   int cash_before = 0;
   int cash_after = 0;
+  double time_limit = 0.0;  // seconds the race allowed
+  // How the field ran (FieldWatch): when its last opponent crosses at the pace it kept, the laps
+  // between first and last when the race was decided, and the times the lead changed hands.
+  int field = 0;  // runners, the player included
+  double field_home = 0.0;
+  double spread = 0.0;
+  int lead_changes = 0;
 };
 
 // The result line of a race of `race`, as run_autoplay prints it (below).
 std::string result_line(const RaceChoice& race, const RaceResult& result);
-// How `race` went once it is decided, the player having had `cash_before` at its start.
-std::optional<RaceResult> decided_race(Runtime& runtime, const gameManager& race, int cash_before);
+// How `race` went once it is decided, as `field` saw it run, the player having had
+// `cash_before` at its start.
+std::optional<RaceResult> decided_race(Runtime& runtime, const gameManager& race,
+                                       const FieldWatch& field, int cash_before);
 
 // The race of `options.race`, as a bot plays it: stored as the menu would have stored it and
 // loaded; after each frame, `outcome` gives the result line of run_autoplay once it is decided.
@@ -36,6 +48,7 @@ class AutoplayRace {
  public:
   AutoplayRace(Runtime& runtime, const Options& options);
 
+  // Call once after every frame: it also watches the field.
   std::optional<RaceResult> result();
   std::optional<std::string> outcome();
   // Presses the intro's skip button once it shows, as an impatient player does.
@@ -48,6 +61,7 @@ class AutoplayRace {
   const Options& options_;
   int cash_before_;
   gameManager* race_ = nullptr;
+  FieldWatch field_;
 };
 
 // The runners the game sells, in shop order, as the race scene names its player models.

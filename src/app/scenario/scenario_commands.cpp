@@ -199,7 +199,7 @@ void add_game_commands(ScenarioDriver& d) {
     line.expect_end();
     const std::optional<GameMode> mode = race_mode_named(name);
     if (!mode && !name.empty())
-      throw ScriptError("expected " + race_mode_choices() + " or nothing, got " + name);
+      throw ScriptError("expected " + race_mode_choices() + " or nothing, got " + in_quotes(name));
     rt.state<RaceModeState>().raceMode = mode;
   });
   d.add_command("load", "load SCENE", [&d](ScriptLine& line) {

@@ -18,11 +18,13 @@ void RaceReport::after_frame(Runtime& runtime) {
     return;
   }
   if (!start_) {
-    start_ = Start{stored_race(runtime, RaceChoice{}, RaceGiven{}),
-                   runtime.preferences().get_int(keys::Cash, 0)};
+    start_.emplace();
+    start_->race = stored_race(runtime, RaceChoice{}, RaceGiven{});
+    start_->cash = runtime.preferences().get_int(keys::Cash, 0);
   }
   if (start_->reported) return;
-  if (const auto result = decided_race(runtime, *race, start_->cash)) {
+  start_->field.after_frame(*race);
+  if (const auto result = decided_race(runtime, *race, start_->field, start_->cash)) {
     out_ << result_line(start_->race, *result) << std::endl;
     start_->reported = true;
   }

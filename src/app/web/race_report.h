@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <optional>
 
+#include "app/bots/field_watch.h"
 #include "app/options/options.h"
 
 namespace trackpaws {
@@ -22,6 +23,7 @@ class RaceReport {
   struct Start {
     RaceChoice race;
     int cash = 0;
+    FieldWatch field;
     bool reported = false;
   };
 

@@ -63,9 +63,9 @@ bool make_context_current() {
   emscripten_webgl_init_context_attributes(&attributes);
   attributes.majorVersion = 2;
   attributes.minorVersion = 0;
-  attributes.alpha = EM_FALSE;
+  attributes.alpha = EM_TRUE;  // RGBA, as the renderer's multisampled frame it is copied from
   attributes.depth = EM_TRUE;
-  attributes.antialias = EM_TRUE;
+  attributes.antialias = EM_FALSE;  // the renderer smooths its edges itself
   const auto context = emscripten_webgl_create_context("#canvas", &attributes);
   return context > 0 && emscripten_webgl_make_context_current(context) == EMSCRIPTEN_RESULT_SUCCESS;
 }

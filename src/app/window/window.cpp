@@ -6,11 +6,10 @@
 #include <ostream>
 
 #include "app/bots/tap_bot.h"
+#include "app/options/game_start.h"
 #include "app/options/race_start.h"
 #include "app/scenario/script_references.h"
 #include "app/window/window_loop.h"
-#include "game.h"
-#include "platform/adservice/ad_service.h"
 #include "platform/core/runtime.h"
 #include "platform/host/host.h"
 #include "platform/scenes/scene_files.h"
@@ -61,20 +60,19 @@ class TimedPresses {
   }
 
  private:
+  // A reference to nothing ends the run, as a mistyped option would.
   void press(const std::string& reference) {
+    SceneObject* object = nullptr;
     try {
-      SceneObject& object = object_at(runtime_, reference);
-      auto* button = object.get_component<UiButton>();
-      auto* toggle = object.get_component<UiToggle>();
-      const bool heard = button ? button->click() : toggle && toggle->click();
-      if (!button && !toggle) {
-        err_ << "trackpaws: --press: no button or toggle on " << reference << '\n';
-      } else if (!heard) {
-        err_ << "trackpaws: --press " << reference << " did nothing (inactive or locked)\n";
-      }
-    } catch (const std::exception& e) {
-      err_ << "trackpaws: --press: " << e.what() << '\n';
+      object = &object_at(runtime_, reference);
+    } catch (const std::runtime_error& e) {  // a malformed reference or one to nothing
+      throw OptionError("--press: " + std::string(e.what()));
     }
+    auto* button = object->get_component<UiButton>();
+    auto* toggle = object->get_component<UiToggle>();
+    if (!button && !toggle) throw OptionError("--press: no button or toggle on " + reference);
+    if (!(button ? button->click() : toggle->click()))
+      err_ << "trackpaws: --press " << reference << " did nothing (inactive or locked)\n";
   }
 
   Runtime& runtime_;
@@ -86,24 +84,13 @@ class TimedPresses {
 
 int run_window(const Options& options, const WindowOptions& window, std::ostream& out,
                std::ostream& err) {
-  std::optional<fs::path> folder;
-  RuntimeOptions made;
-  try {
-    folder = scenes_folder(options);
-    made = runtime_options(options);
-  } catch (const OptionError& e) {
-    err << "trackpaws: " << e.what() << '\n';
-    return 2;
-  }
-  made.log_sinks.push_back([&out](std::string_view line) { out << line << '\n'; });
-  Runtime runtime(std::move(made));
-  runtime.notices().add_sink(
-      [&err](std::string_view notice) { err << "trackpaws: " << notice << std::endl; });
-  install_game(runtime);
   // At the screen the player closes the full-screen ads, unless told otherwise.
-  runtime.state<AdService>().apply({"all", "user", "player"}, true);
-  for (const AdSetting& setting : options.ad_network)
-    runtime.state<AdService>().apply(setting, true);
+  std::optional<GameStart> game =
+      start_game(options, err, {[&out](std::string_view line) { out << line << '\n'; }},
+                 {{"all", "user", "player"}});
+  if (!game) return 2;
+  Runtime& runtime = *game->runtime;
+  const std::optional<fs::path>& folder = game->scenes;
   runtime.state<HostServices>().set_desktop_opener(true);
   if (folder) register_scene_folder(runtime, *folder);
   std::string scene;

@@ -1,5 +1,7 @@
 #pragma once
 
+// Component: the base of every behaviour on a scene object, and its hooks.
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,6 +11,7 @@
 
 #include "platform/core/component_type.h"
 #include "platform/core/routine.h"
+#include "platform/core/written_seconds.h"
 
 namespace trackpaws {
 
@@ -20,9 +23,7 @@ class SceneObject;
 // activated every time), first-frame initialisation before the component's first tick, the
 // frame tick while it is active and enabled, trigger entered from the physics step, and
 // deactivated whenever it stops being active and enabled.
-// Aligned to a cache line: a frame's walk reads each ticking component's flags, and its tick the
-// type's own first fields, from the one line.
-class alignas(64) Component {
+class Component {
  public:
   Component() = default;
   Component(const Component&) = delete;
@@ -38,7 +39,6 @@ class alignas(64) Component {
   bool enabled() const { return enabled_; }
   void set_enabled(bool enabled);
   // Enabled, on an object active in the scene, and past its created hook.
-  // Asked for each runner every frame, so in line.
   bool is_active_and_enabled() const { return active_; }
 
   // Routines belong to this component: they end when its object is deactivated or destroyed,
@@ -50,10 +50,17 @@ class alignas(64) Component {
   void stop_routine(RoutineId id);
   void stop_all_routines();
 
-  // Calls one of this component's handlers by name after `delay` seconds of scaled time.
-  void invoke(std::string_view handler, double delay);
+  // Calls one of this component's handlers by name after `delay` seconds of scaled time, reached
+  // in the precision the delay was written in (as a routine's wait is).
+  template <class Seconds>
+  void invoke(std::string_view handler, Seconds delay) {
+    schedule_call(handler, as_written(delay), {});
+  }
   // The same, then again every `interval` seconds; intervals under 0.00001 s are refused.
-  void invoke_repeating(std::string_view handler, double delay, double interval);
+  template <class Delay, class Interval>
+  void invoke_repeating(std::string_view handler, Delay delay, Interval interval) {
+    schedule_repeating_call(handler, as_written(delay), as_written(interval));
+  }
   void cancel_invokes();
   // Calls a handler of this component by name; false when it has no such handler.
   bool call(std::string_view handler, const HandlerArg& arg = {});
@@ -80,16 +87,14 @@ class alignas(64) Component {
   // Engine side: whether on_trigger_entered acts on overlaps with every object, or only with
   // those tagged `heard_tag()`. Types that keep the plain on_trigger_entered hear nothing.
   bool hears_every_trigger() const { return hearing_ == Hearing::Everything; }
-  const std::string* heard_tag() const {
-    return hearing_ == Hearing::Tag ? heard_tag_.get() : nullptr;
-  }
+  const std::string* heard_tag() const { return hearing_ == Hearing::Tag ? &heard_tag_ : nullptr; }
 
  protected:
   // For a type whose on_trigger_entered ignores every object without this tag: the physics
   // step then leaves out the pairs in which neither side would act. Called from the constructor.
   void hear_triggers_only_from(std::string tag) {
     hearing_ = Hearing::Tag;
-    heard_tag_ = std::make_unique<const std::string>(std::move(tag));
+    heard_tag_ = std::move(tag);
   }
 
  private:
@@ -106,11 +111,12 @@ class alignas(64) Component {
   void set_ticking(bool ticking);
   void run_deactivated();
   bool can_start_routines() const;
+  void schedule_call(std::string_view handler, WrittenSeconds delay, WrittenSeconds interval);
+  void schedule_repeating_call(std::string_view handler, WrittenSeconds delay,
+                               WrittenSeconds interval);
 
   SceneObject* object_ = nullptr;
-  // Its object's, kept here beside the flags a tick reads: most ticks ask for the runtime, and
-  // the object's line need not be read for it.
-  Runtime* runtime_ = nullptr;
+  Runtime* runtime_ = nullptr;  // its object's
   const ComponentType* type_ = nullptr;
   bool enabled_ = true;
   bool created_ = false;
@@ -121,9 +127,7 @@ class alignas(64) Component {
   bool leaving_ = false;  // its object is to be destroyed when the frame ends
   Hearing hearing_ = Hearing::Everything;
   std::size_t scene_place_ = 0;  // in its scene's components, as of the last gathering
-  // Held apart, so that the engine's part of a component stays within its first line and a
-  // type's own fields begin there too.
-  std::unique_ptr<const std::string> heard_tag_;
+  std::string heard_tag_;
 };
 
 // Makes a component, noting whether its type hears trigger overlaps at all.

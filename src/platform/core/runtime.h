@@ -1,5 +1,7 @@
 #pragma once
 
+// Runtime: everything process-wide, and the frame that runs it.
+
 #include <atomic>
 #include <cstdint>
 #include <filesystem>

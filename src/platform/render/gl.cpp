@@ -16,12 +16,4 @@ int gl_version() {
 #endif
 }
 
-std::string versioned_shader(std::string_view source) {
-  if (source.starts_with("#version")) {
-    const auto end = source.find('\n');
-    source.remove_prefix(end == std::string_view::npos ? source.size() : end + 1);
-  }
-  return kShaderVersionLine + std::string(source);
-}
-
 }  // namespace trackpaws

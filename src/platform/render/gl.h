@@ -1,16 +1,14 @@
 #pragma once
 
 // OpenGL for the renderer: 3.3 core on the desktop through libepoxy, or WebGL 2 (OpenGL ES 3.0)
-// in a browser. Shaders are written once; the version line of the target goes before each.
+// in a browser. Shaders are written once; the version line of the target goes before each
+// (kShaderVersionLine).
 
 #ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>
 #else
 #include <epoxy/gl.h>
 #endif
-
-#include <string>
-#include <string_view>
 
 namespace trackpaws {
 
@@ -27,8 +25,5 @@ inline constexpr const char* kGlName = "OpenGL";
 
 // The current context's version as major * 10 + minor (33 for 3.3).
 int gl_version();
-
-// `source` for this target: its own "#version" line, if it has one, gives way to the target's.
-std::string versioned_shader(std::string_view source);
 
 }  // namespace trackpaws

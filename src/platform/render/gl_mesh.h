@@ -1,5 +1,7 @@
 #pragma once
 
+// GlMesh: a mesh on the GPU, drawn once per placed instance.
+
 #include <glm/mat4x4.hpp>
 
 #include "platform/render/gl.h"

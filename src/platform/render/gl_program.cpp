@@ -17,7 +17,8 @@ std::string info_log(GLuint id, GetLength get_length, GetLog get_log) {
 }
 }  // namespace
 
-GlProgram::GlProgram(std::string name, const char* vertex_source, const char* fragment_source)
+GlProgram::GlProgram(std::string name, const std::string& vertex_source,
+                     const std::string& fragment_source)
     : name_(std::move(name)) {
   const GLuint vertex = compile(GL_VERTEX_SHADER, vertex_source);
   const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragment_source);
@@ -40,11 +41,10 @@ GlProgram::~GlProgram() {
   glDeleteProgram(id_);
 }
 
-GLuint GlProgram::compile(GLenum stage, const char* source) const {
+GLuint GlProgram::compile(GLenum stage, const std::string& source) const {
   const GLuint shader = glCreateShader(stage);
-  const std::string text = versioned_shader(source);
-  const char* versioned = text.c_str();
-  glShaderSource(shader, 1, &versioned, nullptr);
+  const char* parts[] = {kShaderVersionLine, source.c_str()};
+  glShaderSource(shader, 2, parts, nullptr);
   glCompileShader(shader);
   GLint compiled = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);

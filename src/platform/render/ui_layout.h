@@ -1,10 +1,13 @@
 #pragma once
 
+// The widgets shown this frame and where they sit on the screen.
+
 #include <vector>
 
 #include <glm/vec2.hpp>
 
 #include "platform/ui/ui_element.h"
+#include "platform/ui/widgets.h"
 
 namespace trackpaws {
 
@@ -27,5 +30,9 @@ std::vector<ShownWidget> shown_widgets(Runtime& runtime, glm::vec2 screen);
 // a button beside it in the tree); any other widget that belongs to none takes the touch, and
 // the answer is nullptr, as it is when no widget is there.
 UiElement* touch_target(const std::vector<ShownWidget>& shown, glm::vec2 point);
+
+// A slider that calls nothing when moved only shows its value, as a stat's bar does: it is
+// drawn as a filled bar and a finger does not move it.
+bool is_gauge(const UiSlider& slider);
 
 }  // namespace trackpaws

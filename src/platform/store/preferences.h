@@ -1,5 +1,7 @@
 #pragma once
 
+// Preferences: the player's saved values in an SQLite file.
+
 #include <filesystem>
 #include <memory>
 #include <optional>
