@@ -83,8 +83,8 @@ test('a fresh page is played by touch from the splash to the end of a race', asy
     await game.touchscreen.tap(portrait.width / 2, portrait.height / 2);
     await game.waitForTimeout(100);
   }
-  await holdUntil(game, portrait.width / 2, portrait.height / 2, '/Canvas/EndPanel/Race');
-  await tapWidget(game, '/Canvas/EndPanel/Race');
+  await holdUntil(game, portrait.width / 2, portrait.height / 2, '/Canvas/EndPanel/Buttons/Race');
+  await tapWidget(game, '/Canvas/EndPanel/Buttons/Race');
   await waitForScene(game, 'GamePlay');
   await tapWidget(game, '/Canvas/SkipButton');
   const line = await tapToTheEnd(game, portrait);
