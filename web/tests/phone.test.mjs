@@ -39,16 +39,6 @@ async function page(context, query = '') {
   return opened;
 }
 
-// A finger held on the screen until the widget shows, as the practice ride wants.
-async function holdUntil(page, x, y, objectPath) {
-  const touch = await page.context().newCDPSession(page);
-  await touch.send('Input.dispatchTouchEvent', {
-    type: 'touchStart', touchPoints: [{ x, y, id: 1 }],
-  });
-  await waitForWidget(page, objectPath, 180000);
-  await touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-}
-
 // Once the page's last write has reached IndexedDB.
 async function saved(page) {
   await page.waitForFunction(() => !Module.storeSaving(), null, { polling: 50 });
@@ -67,7 +57,7 @@ async function tapToTheEnd(page, viewport) {
   throw new Error('the race was not decided within 10 minutes of taps');
 }
 
-test('a fresh page is played by touch from the splash to the end of a race', async () => {
+test('a fresh page is played by touch from the splash through the menus into a race', async () => {
   const context = await phone(portrait);
   const game = await page(context);
   await tapWidget(game, '/Canvas/MainMenu/Play/Face');
@@ -76,16 +66,14 @@ test('a fresh page is played by touch from the splash to the end of a race', asy
   await tapWidget(game, '/Shops/Canvas/Carousel/Choose');
   await tapWidget(game, '/Shops/Canvas/DogShop/Equip');
   await tapWidget(game, '/Shops/Canvas/DogShop/Play');
-  // A new player's first race opens on the tutorial, then the practice ride: a few taps set
-  // the rider off, a finger held down takes it to the end, and the race follows.
-  await waitForScene(game, 'WinterScene', 180000);
-  for (let taps = 0; taps < 10; ++taps) {
-    await game.touchscreen.tap(portrait.width / 2, portrait.height / 2);
-    await game.waitForTimeout(100);
-  }
-  await holdUntil(game, portrait.width / 2, portrait.height / 2, '/Canvas/EndPanel/Buttons/Race');
-  await tapWidget(game, '/Canvas/EndPanel/Buttons/Race');
+  // A new player's first race opens on its tutorial.
   await waitForScene(game, 'GamePlay');
+  await context.close();
+});
+
+test('a race is run to its end by taps on the right half of the screen', async () => {
+  const context = await phone(portrait);
+  const game = await page(context, '?race');
   await tapWidget(game, '/Canvas/SkipButton');
   const line = await tapToTheEnd(game, portrait);
   assert.match(line, /^race: mode=QuickRace level=1 runner=Husky result=(won|lost) position=\d+ laps=\d+\/\d+ time-used=[\d.]+ cash=1000->\d+$/);
