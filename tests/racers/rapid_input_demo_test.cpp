@@ -5,6 +5,7 @@
 #include "game.h"
 #include "platform/core/runtime.h"
 #include "platform/media/sound_source.h"
+#include "platform/media/state_animator.h"
 #include "platform/paths/path_mover.h"
 #include "platform/scenes/scene_files.h"
 #include "platform/store/preferences.h"
@@ -31,6 +32,8 @@ class RapidInputDemoTest : public ::testing::Test {
     ASSERT_NE(rider, nullptr);
     sound = rider->get_component<SoundSource>();
     mover = rider->get_component<PathMover>();
+    demo = rider->get_component<RapidInputDemo>();
+    states = rider->find_child("PlayerRacer_Rigged")->get_component<StateAnimator>();
   }
 
   void press_up() {
@@ -47,7 +50,52 @@ class RapidInputDemoTest : public ::testing::Test {
   PlayLog plays{rt};
   SoundSource* sound = nullptr;
   PathMover* mover = nullptr;
+  RapidInputDemo* demo = nullptr;
+  StateAnimator* states = nullptr;
 };
+
+TEST_F(RapidInputDemoTest, TheRiderStandsIdleFromTheStartOnlyInARace) {
+  for (const int race : {0, 1}) {
+    rt.preferences().set_int(keys::Race, race);
+    load();
+    EXPECT_EQ(states->get_bool("IsIdle"), race == 1) << "Race " << race;
+    EXPECT_FALSE(states->get_bool("IsRun")) << "Race " << race;
+    press_up();
+    frames(60);
+    EXPECT_EQ(states->get_bool("IsIdle"), race == 1) << "Race " << race;
+    EXPECT_EQ(rt.log().contains("Speed less then 5"), race == 1) << "Race " << race;
+  }
+}
+
+// With the game stopped and no wait, the slow-down holds the speed one press gave, so the state
+// shows on which side of 5 that speed lies.
+TEST_F(RapidInputDemoTest, TheRiderRunsAboveSpeedFiveAndStandsIdleAtOrBelowIt) {
+  struct Case {
+    float added;
+    bool running;
+    const char* line;
+  };
+  const Case cases[] = {{4.0f, false, "Speed less then 5"},
+                        {5.0f, false, "Speed less then 5"},
+                        {5.5f, true, "Speed Greater then 5"},
+                        {15.0f, true, "Speed Greater then 5"}};
+  rt.preferences().set_int(keys::Race, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("addSpeed " + std::to_string(c.added));
+    load();
+    demo->addSpeed = c.added;
+    demo->delay = 0.0f;
+    rt.set_time_scale(0.0f);
+    rt.log().clear();
+    press_up();
+    frames(2);
+    EXPECT_FLOAT_EQ(mover->speed, c.added);
+    EXPECT_EQ(states->get_bool("IsRun"), c.running);
+    EXPECT_EQ(states->get_bool("IsIdle"), !c.running);
+    EXPECT_TRUE(rt.log().contains(c.line));
+    rt.set_time_scale(1.0f);
+  }
+}
 
 TEST_F(RapidInputDemoTest, CyclingRestartsThePedallingSoundOnEveryInputFrame) {
   for (const int cycling : {0, 1}) {
