@@ -1,5 +1,6 @@
 // What the scenario scripts cannot reach: the ads a shop asks for while the race loads slowly,
-// and the reward paid through the completion action.
+// the reward paid through the completion action, answers and equips a player's taps cannot
+// produce in the order given, and the menu music that changes while a shop is open.
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "menu/race_mode.h"
 #include "menu/shop.h"
 #include "platform/core/runtime.h"
+#include "platform/media/sound_source.h"
 #include "platform/scenes/scene_files.h"
 #include "platform/store/preferences.h"
 #include "platform/ui/widgets.h"
@@ -31,6 +33,15 @@ class ShopFixture : public ::testing::Test {
   }
 
   SceneObject& at(const std::string& path) { return *rt.scenes().current()->object_at(path); }
+  bool shown(const std::string& path) { return at(path).active_self(); }
+  StoreManager& dog_shop() { return *at("/DogShop").get_component<StoreManager>(); }
+  // Opens the dog shop on Beagle, item 1 at 1000, not owned.
+  void open_on_beagle(int cash) {
+    rt.preferences().set_int(keys::Cash, cash);
+    press("/Carousel/Go");
+    press("/DogShop/Next");
+    ASSERT_EQ(at("/DogShop/Name").get_component<UiText>()->text, "Beagle");
+  }
   void press(const std::string& path) { ASSERT_TRUE(at(path).get_component<UiButton>()->click()); }
   void run_until(double time) {
     while (rt.time() < time - 1e-9)
@@ -87,6 +98,58 @@ TEST_F(ShopFixture, ARewardNeverWrapsTheCashAround) {
   press("/Carousel/Go");
   at("/DogShop").get_component<StoreManager>()->GiveReward();
   EXPECT_EQ(rt.preferences().get_int(keys::Cash), 2147483647);
+}
+
+// "Yes" buys only what "Buy" offered with enough cash since the shop opened.
+TEST_F(ShopFixture, YesWithoutAnOfferBuysNothing) {
+  struct Case {
+    const char* before_yes;
+    int cash;
+  };
+  for (const Case& c : {Case{"nothing", 1000}, Case{"Buy without enough cash", 999},
+                        Case{"Buy, No, and the shop closed and opened again", 1000}}) {
+    SCOPED_TRACE(c.before_yes);
+    rt.scenes().load("ShopsFixture");
+    rt.frame(kDt);
+    open_on_beagle(c.cash);
+    if (std::string(c.before_yes) != "nothing") press("/DogShop/Buy");
+    if (std::string(c.before_yes).starts_with("Buy, No")) {
+      press("/DogShop/ConfirmBuy/No");
+      at("/DogShop").set_active(false);
+      at("/DogShop").set_active(true);
+    }
+    dog_shop().YNButton("Yes");
+    EXPECT_EQ(rt.preferences().get_int("BuyItem_1", 0), 0);
+    EXPECT_EQ(rt.preferences().get_int(keys::Cash), c.cash);
+    EXPECT_FALSE(shown("/DogShop/ConfirmBuy"));
+  }
+}
+
+// Equipping an item for sale equips nothing and opens no way to the race; the buttons still
+// take the equipped look.
+TEST_F(ShopFixture, EquipeOnAnItemNotOwnedKeepsTheEquippedRunner) {
+  rt.preferences().set_string(keys::EquipedItem, "Husky");
+  open_on_beagle(0);
+  ASSERT_TRUE(shown("/DogShop/Buy"));
+  dog_shop().BtnController("Equipe");
+  EXPECT_EQ(rt.preferences().get_string(keys::EquipedItem), "Husky");
+  EXPECT_FALSE(shown("/DogShop/Play"));
+  EXPECT_FALSE(shown("/DogShop/Buy"));
+  EXPECT_FALSE(shown("/DogShop/Equip"));
+  EXPECT_TRUE(shown("/DogShop/Equipped"));
+}
+
+// The menu switches to its second track while a shop may be open; leaving for the race stops
+// the track playing then, not only the one found when the shop opened.
+TEST_F(ShopFixture, LeavingForTheRaceStopsTheSecondTrackStartedAfterOpening) {
+  rt.state<RaceModeState>().raceMode = "QuickRace";
+  at("/MusicTwo").set_active(false);
+  press("/Carousel/Go");
+  at("/MusicTwo").set_active(true);
+  press("/DogShop/Equip");
+  press("/DogShop/Play");
+  EXPECT_FALSE(at("/MusicTwo").get_component<SoundSource>()->enabled());
+  EXPECT_FALSE(at("/MusicOne").get_component<SoundSource>()->enabled());
 }
 
 }  // namespace
