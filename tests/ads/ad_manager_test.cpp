@@ -1,4 +1,7 @@
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -19,17 +22,166 @@ TEST_F(ManagerTest, InitialisationBuildsOneUnitPerIdentifierOnTheMainThreadAndSa
   load(false);
   const std::size_t from = mark();
   seconds(2.0);
-  EXPECT_THAT(logged_since(from),
-              ::testing::IsSupersetOf(
-                  {"Setting Up Banner Ad at 0", "Setting Up Medium Banner Ad at 0",
-                   "Requesting Interstitial Ad of index 0", "Requesting Interstitial Ad of index 2",
-                   "Requesting Rewarded Ad of index 0", "Initialization Complete "}));
+  // The manager's own lines up to its last step, in the order of its steps; the units' event
+  // lines and the first refresh come between.
+  std::vector<std::string> manager_lines = logged_since(from);
+  std::erase_if(manager_lines, [](const std::string& l) {
+    return l.starts_with("Handle") || l == "Refreshing Banner Ad" ||
+           l == "Not A single Banner Ad Loaded Yet!";
+  });
+  EXPECT_THAT(
+      manager_lines,
+      ElementsAre("Setting Up Banner Ad at 0", "Setting Up Medium Banner Ad at 0",
+                  "Requesting Interstitial Ad of index 0", "Requesting Interstitial Ad of index 1",
+                  "Requesting Interstitial Ad of index 2", "Requesting Rewarded Ad of index 0",
+                  "Initialization Complete "));
   EXPECT_EQ(layer().arrayOfBanners.size(), 1u);
   EXPECT_EQ(layer().arrayOfMediumBanners.size(), 1u);
   EXPECT_EQ(layer().arrayOfInititials.size(), 3u);
   EXPECT_EQ(layer().arrayOfRewardedVideo.size(), 1u);
   EXPECT_EQ(layer().arrayOfRewardedInterstitial.size(), 1u);
   EXPECT_TRUE(AdManager::isInterstitialAvailable(rt));
+}
+
+// What each show and availability query logs and answers, with every unit loaded, with the
+// first interstitial used up, and before anything has loaded.
+struct Said {
+  const char* name;
+  enum class State { NothingLoaded, AllLoaded, FirstInterstitialGone } state;
+  std::function<bool(Runtime&)> call;  // the answer; shows answer false
+  std::vector<std::string> lines;
+  bool answer;
+};
+
+class ManagerSays : public AdsFixture, public ::testing::WithParamInterface<Said> {};
+
+TEST_P(ManagerSays, TheLinesAndTheAnswerOfEachCall) {
+  const Said& said = GetParam();
+  load(said.state != Said::State::NothingLoaded);
+  if (said.state == Said::State::FirstInterstitialGone)
+    layer().arrayOfInititials[0]->interstitial->destroy();
+  const std::size_t from = mark();
+  EXPECT_EQ(said.call(rt), said.answer);
+  EXPECT_EQ(logged_since(from), said.lines);
+}
+
+bool show(void (*operation)(Runtime&), Runtime& rt) {
+  operation(rt);
+  return false;
+}
+
+using State = Said::State;
+INSTANTIATE_TEST_SUITE_P(
+    Calls, ManagerSays,
+    ::testing::Values(Said{"ShowBannerNothingLoaded",
+                           State::NothingLoaded,
+                           [](Runtime& rt) { return show(AdManager::ShowSmartBanner, rt); },
+                           {"Not A single Banner Ad Loaded Yet!"},
+                           false},
+                      Said{"ShowMediumBannerNothingLoaded",
+                           State::NothingLoaded,
+                           [](Runtime& rt) {
+                             return show([](Runtime& r) { AdManager::ShowMediumBanner(r); }, rt);
+                           },
+                           {"Not A single Medium Banner Ad Loaded Yet!"},
+                           false},
+                      Said{"ShowInterstitialNothingLoaded",
+                           State::NothingLoaded,
+                           [](Runtime& rt) { return show(AdManager::ShowInterstitial, rt); },
+                           {"Not A single Interstitial Ad Loaded Yet!"},
+                           false},
+                      Said{"ShowRewardBasedVideoNothingLoaded",
+                           State::NothingLoaded,
+                           [](Runtime& rt) {
+                             AdManager::ShowRewardBasedVideo(rt, [] {});
+                             return false;
+                           },
+                           {"Not A single rewarded video Ad Loaded Yet!"},
+                           false},
+                      Said{"ShowRewardedInterstitialNothingLoaded",
+                           State::NothingLoaded,
+                           [](Runtime& rt) {
+                             AdManager::ShowRewardedInterstitial(rt, [] {});
+                             return false;
+                           },
+                           {"Not A single Interstitial Ad Loaded Yet!"},
+                           false},
+                      Said{"HideBannerNothingShown",
+                           State::AllLoaded,
+                           [](Runtime& rt) { return show(AdManager::HideBanner, rt); },
+                           {},
+                           false},
+                      Said{"HideMediumBannerNothingShown",
+                           State::AllLoaded,
+                           [](Runtime& rt) { return show(AdManager::HideMediumBanner, rt); },
+                           {},
+                           false},
+                      Said{"InterstitialAvailableNothingLoaded",
+                           State::NothingLoaded,
+                           AdManager::isInterstitialAvailable,
+                           {},
+                           false},
+                      Said{"RewardedVideoAvailableNothingLoaded",
+                           State::NothingLoaded,
+                           AdManager::isRewardedVideoAvailable,
+                           {},
+                           false},
+                      Said{"RewardedInterstitialAvailableNothingLoaded",
+                           State::NothingLoaded,
+                           AdManager::isRewardedInterstitialAvailable,
+                           {},
+                           false},
+                      Said{"InterstitialAvailable",
+                           State::AllLoaded,
+                           AdManager::isInterstitialAvailable,
+                           {" Loaded Status of interstial Ad at 0 is True"},
+                           true},
+                      Said{"InterstitialAvailableFirstGone",
+                           State::FirstInterstitialGone,
+                           AdManager::isInterstitialAvailable,
+                           {" Loaded Status of interstial Ad at 1 is True"},
+                           true},
+                      Said{"RewardedVideoAvailable",
+                           State::AllLoaded,
+                           AdManager::isRewardedVideoAvailable,
+                           {" Loaded Status of Rewarded Ad at 0 is True"},
+                           true},
+                      Said{"RewardedInterstitialAvailable",
+                           State::AllLoaded,
+                           AdManager::isRewardedInterstitialAvailable,
+                           {},
+                           true},
+                      Said{"ShowBanner",
+                           State::AllLoaded,
+                           [](Runtime& rt) { return show(AdManager::ShowSmartBanner, rt); },
+                           {"Showing Banner Ad at 0"},
+                           false},
+                      Said{"ShowMediumBanner",
+                           State::AllLoaded,
+                           [](Runtime& rt) {
+                             return show([](Runtime& r) { AdManager::ShowMediumBanner(r); }, rt);
+                           },
+                           {"Showing Medium Banner Ad at 0"},
+                           false}),
+    [](const ::testing::TestParamInfo<Said>& info) { return std::string(info.param.name); });
+
+// Each rewarded show adds one fresh unit per identifier of its kind behind the one it shows.
+TEST_F(ManagerTest, EachRewardedShowAppendsOneUnitPerIdentifierOfItsKind) {
+  load();
+  std::size_t from = mark();
+  AdManager::ShowRewardBasedVideo(rt, [] {});
+  EXPECT_THAT(logged_since(from),
+              ElementsAre("Requesting Rewarded Ad of index 0", "Showing Rewarded Ad of 0"));
+  ASSERT_EQ(layer().arrayOfRewardedVideo.size(), 2u);
+  EXPECT_EQ(layer().arrayOfRewardedVideo[1]->advertisementID, "video");
+  EXPECT_EQ(layer().arrayOfRewardedInterstitial.size(), 1u);
+
+  from = mark();
+  AdManager::ShowRewardedInterstitial(rt, [] {});
+  EXPECT_THAT(logged_since(from), IsEmpty());
+  ASSERT_EQ(layer().arrayOfRewardedInterstitial.size(), 2u);
+  EXPECT_EQ(layer().arrayOfRewardedInterstitial[1]->advertisementID, "ri");
+  EXPECT_EQ(layer().arrayOfRewardedVideo.size(), 2u);
 }
 
 TEST_F(ManagerTest, BeforeAnyManagerEveryCallReturnsAtOnceShowsNothingAndDropsTheReward) {

@@ -113,6 +113,34 @@ TEST_F(UnitsTest, AWatchedRewardedVideoRewardsOnceOnTheMainThreadInAFrameThenLoa
   EXPECT_EQ(rewards, 1);
 }
 
+// A video that fails to show takes the path of a failed load: the failure is logged with the
+// network's message and a new load follows ten seconds later; the action is never called.
+TEST_F(UnitsTest, ARewardedVideoThatFailsToShowLoadsAgainTenSecondsLater) {
+  network("rewarded:show-failure=1");
+  load();
+  auto& unit = *layer().arrayOfRewardedVideo[0];
+  ASSERT_TRUE(unit.IsLoaded());
+  ASSERT_EQ(unit.rewardedAdCounter, 0);
+  const long before = loads_of(rt.ad_service(), "video");
+  int rewards = 0;
+  unit.Show([&] { ++rewards; });
+  seconds(0.5);
+  EXPECT_EQ(unit.rewardedAdCounter, 1);
+  std::vector<std::string> failures = rt.log().lines();
+  std::erase_if(failures, [](const std::string& l) {
+    return !l.starts_with("HandleRewardedAdFailedToShow event received with message: ");
+  });
+  EXPECT_EQ(failures.size(), 1u);
+  seconds(9.0);
+  EXPECT_EQ(loads_of(rt.ad_service(), "video"), before);
+  seconds(1.0);
+  EXPECT_EQ(loads_of(rt.ad_service(), "video"), before + 1);
+  seconds(2.0);
+  EXPECT_TRUE(unit.IsLoaded());
+  EXPECT_EQ(unit.rewardedAdCounter, 0);
+  EXPECT_EQ(rewards, 0);
+}
+
 TEST_F(UnitsTest, AVideoClosedEarlyOrNotLoadedNeverCallsItsAction) {
   network("rewarded:user=close-early");
   load();
