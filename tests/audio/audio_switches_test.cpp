@@ -70,6 +70,9 @@ TEST_F(AudioSwitches, MusicPlaysOnlyWithTheSwitchOnAndPlaysAgainOnEachActivation
 TEST_F(AudioSwitches, PauseKeepsThePlaceAndResumeStartsATrackThatNeverPlayed) {
   rt.preferences().set_int(keys::Music, 0);
   auto& music = load<musicController>();
+  // Pausing a track that is not playing leaves it stopped, not paused.
+  music.MusicPause();
+  EXPECT_FALSE(source().is_paused());
   music.MusicResume();
   EXPECT_TRUE(source().is_playing());
   EXPECT_DOUBLE_EQ(source().time(), 0.0);
@@ -207,6 +210,20 @@ TEST_F(AudioSwitches, FadesStepByTheScaledFrameTimeOnceEveryDelay) {
     for (std::size_t i = 0; i < volumes.size(); ++i)
       EXPECT_NEAR(volumes[i], c.volumes[i], 1e-5) << "after frame " << i + 1;
   }
+}
+
+// Left unset in a scene, a fade manager starts no fade and its steps move nothing.
+TEST_F(AudioSwitches, AFadeManagerLeftUnsetFadesNothing) {
+  rt.preferences().set_int(keys::Music, 1);
+  auto& fade = load<SoundFadeManager>(
+      [](SoundSource& source, SoundFadeManager&) { source.set_volume(0.5f); });
+  EXPECT_FALSE(fade.FadeIn);
+  EXPECT_FALSE(fade.FadeOut);
+  EXPECT_EQ(rt.routines().running_count(), 0u);
+  fade.SoundFadeIn();
+  fade.SoundFadeOut();
+  run(1.0);
+  EXPECT_FLOAT_EQ(source().volume(), 0.5f);
 }
 
 // A fade that overshoots stops at the end of the range, and the routine ends there.
