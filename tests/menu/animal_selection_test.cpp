@@ -10,6 +10,8 @@
 
 #include "game.h"
 #include "platform/core/runtime.h"
+#include "platform/media/sound_clip.h"
+#include "platform/media/sound_source.h"
 #include "platform/scenes/scene_files.h"
 #include "platform/store/preferences.h"
 #include "platform/ui/widgets.h"
@@ -82,6 +84,57 @@ TEST_F(AnimalSelectionTest, GoingBackShowsTheMenuSetAndItsCamera) {
           {"/MenuAnimals", true},
           {"/StoreCamera", false},
           {"/AnimalCamera", true}});
+}
+
+// One model at a time, the paging buttons at the ends, the name following the model.
+TEST_F(AnimalSelectionTest, PagingShowsOneModelAndHidesTheButtonsAtTheEnds) {
+  load_shops();
+  struct Step {
+    const char* press;
+    const char* shown;
+    bool previous, next;
+  };
+  const Step steps[] = {{"Next", "Cats", true, true},      {"Next", "Rabbits", true, false},
+                        {"Next", "Rabbits", true, false},  {"Previous", "Cats", true, true},
+                        {"Previous", "Dogs", false, true}, {"Previous", "Dogs", false, true},
+                        {"Next", "Cats", true, true}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.press) + " to " + step.shown);
+    if (std::string(step.press) == "Next") {
+      carousel->NextAnimal();
+    } else {
+      carousel->PreviuosAnimal();
+    }
+    for (const char* kind : {"Dogs", "Cats", "Rabbits"})
+      EXPECT_EQ(at(std::string("/Carousel/Models/") + kind).active_self(),
+                std::string(kind) == step.shown)
+          << kind;
+    EXPECT_EQ(at("/Carousel/Name").get_component<UiText>()->text, step.shown);
+    expect({{"/Carousel/Previous", step.previous}, {"/Carousel/Next", step.next}});
+  }
+  carousel->NextFromAnimalSelection();
+  expect({{"/Carousel/Models/Cats", false},
+          {"/Overlays/CatShop", true},
+          {"/CatShop", true},
+          {"/Carousel", false}});
+}
+
+TEST_F(AnimalSelectionTest, EveryHandlerClicksOnlyWithTheSoundOn) {
+  for (const int sound : {0, 1, 2}) {
+    SCOPED_TRACE("Sound " + std::to_string(sound));
+    rt.preferences().set_int(keys::Sound, sound);
+    load_shops();
+    // The fixture's click source has no clip of its own; any clip will do.
+    SoundSource& click = *at("/Click").get_component<SoundSource>();
+    click.clip = rt.resources().find<SoundClip>("sound", "Theme");
+    for (void (AnimalSelection::*handler)() :
+         {&AnimalSelection::NextAnimal, &AnimalSelection::PreviuosAnimal,
+          &AnimalSelection::NextFromAnimalSelection, &AnimalSelection::BackFromAnimalSelection}) {
+      click.stop();
+      (carousel->*handler)();
+      EXPECT_EQ(click.is_playing(), sound == 1);
+    }
+  }
 }
 
 // The carousel offers the kinds every list describes and says which list is out of step.

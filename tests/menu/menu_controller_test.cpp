@@ -18,6 +18,7 @@
 #include "menu/race_mode.h"
 #include "platform/core/runtime.h"
 #include "platform/host/host.h"
+#include "platform/media/sound_source.h"
 #include "platform/scenes/scene_files.h"
 
 namespace trackpaws {
@@ -95,6 +96,7 @@ TEST_F(MainMenuScene, EachHandlerShowsAndHidesExactlyItsPanelsAndCameras) {
     const char* mode;
     Shown shown;
     bool interstitial;
+    bool click;
   };
   const Row rows[] = {
       {"Play",
@@ -105,7 +107,8 @@ TEST_F(MainMenuScene, EachHandlerShowsAndHidesExactlyItsPanelsAndCameras) {
         {"MainCamera", false},
         {"LevelSelectionCamera", true},
         {"StoreCamera", false}},
-       false},
+       false,
+       true},
       {"Next_Tournament",
        "",
        {{"LiveMenu", true},
@@ -117,7 +120,8 @@ TEST_F(MainMenuScene, EachHandlerShowsAndHidesExactlyItsPanelsAndCameras) {
         {"LevelSelectionCamera", false},
         {"StoreCamera", true},
         {"DogBox", false}},
-       false},
+       false,
+       true},
       {"BackToLevels",
        "",
        {{"TournamentPanel", false},
@@ -130,7 +134,8 @@ TEST_F(MainMenuScene, EachHandlerShowsAndHidesExactlyItsPanelsAndCameras) {
         {"DogBox", true},
         {"MenuDogs", true},
         {"StoreDogs", false}},
-       true},
+       true,
+       false},
       {"Back",
        "",
        {{"AnimalSelection", false},
@@ -139,17 +144,19 @@ TEST_F(MainMenuScene, EachHandlerShowsAndHidesExactlyItsPanelsAndCameras) {
         {"MainCamera", false},
         {"LevelSelectionCamera", true},
         {"StoreCamera", false}},
-       false},
+       false,
+       true},
       {"ShopStore",
        "",
        {{"MainMenu", false},
         {"LiveMenu", false},
         {"AnimalSelection", true},
         {"animalLoading", true}},
+       true,
        true},
-      {"Settings", "", {{"MainMenu", false}, {"SettingPanel", true}}, false},
-      {"OK", "", {{"SettingPanel", false}, {"MainMenu", true}}, false},
-      {"No", "", {{"MainMenu", true}, {"ExitPanel", false}}, false},
+      {"Settings", "", {{"MainMenu", false}, {"SettingPanel", true}}, false, true},
+      {"OK", "", {{"SettingPanel", false}, {"MainMenu", true}}, false, true},
+      {"No", "", {{"MainMenu", true}, {"ExitPanel", false}}, false, false},
       {"Next_RaceSelection",
        "QuickRace",
        {{"StoreDogs", true},
@@ -160,6 +167,7 @@ TEST_F(MainMenuScene, EachHandlerShowsAndHidesExactlyItsPanelsAndCameras) {
         {"animalLoading", true},
         {"AnimalSelection", true},
         {"LevelSelection", false}},
+       true,
        true},
       {"Next_RaceSelection",
        "One-To-One",
@@ -171,6 +179,7 @@ TEST_F(MainMenuScene, EachHandlerShowsAndHidesExactlyItsPanelsAndCameras) {
         {"animalLoading", true},
         {"AnimalSelection", true},
         {"LevelSelection", false}},
+       true,
        true},
       {"Next_RaceSelection",
        "Tournament",
@@ -184,9 +193,10 @@ TEST_F(MainMenuScene, EachHandlerShowsAndHidesExactlyItsPanelsAndCameras) {
         {"NextFromLevel", true},
         {"tournamentLoading", true},
         {"DogBox", true}},
+       true,
        true},
       // No mode chosen yet: no panel moves, but the interstitial still comes.
-      {"Next_RaceSelection", "", {}, true},
+      {"Next_RaceSelection", "", {}, true, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.handler) + " with mode \"" + row.mode + "\"");
@@ -226,6 +236,8 @@ TEST_F(MainMenuScene, EachHandlerShowsAndHidesExactlyItsPanelsAndCameras) {
       objects[i].second->set_active(before.back());
     }
     const std::size_t calls_before = Velmor::AdManager::calls(rt).size();
+    SoundSource& click = *m.object().get_component<SoundSource>();
+    click.stop();
 
     const std::map<std::string, std::function<void()>> handlers = {
         {"Play", [&m] { m.Play(); }},
@@ -238,6 +250,7 @@ TEST_F(MainMenuScene, EachHandlerShowsAndHidesExactlyItsPanelsAndCameras) {
         {"No", [&m] { m.No(); }},
         {"Next_RaceSelection", [&m] { m.Next_RaceSelection(); }}};
     handlers.at(row.handler)();
+    EXPECT_EQ(click.is_playing(), row.click) << "the click";
 
     for (std::size_t i = 0; i < objects.size(); ++i) {
       const bool* expected = expected_for(objects[i].first);
