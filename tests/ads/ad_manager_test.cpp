@@ -233,7 +233,15 @@ TEST_F(ManagerTest, ABannerIsShownAtTheTopWhereItWasBuiltWhateverThePositionAske
 }
 
 TEST_F(ManagerTest, AFreshBannerStaysHiddenUntilTheManagerShowsIt) {
-  load();
+  // Built at 0.5 s; looked at before the first refresh at 1 s can hide anything.
+  load(false);
+  seconds(0.6);
+  ASSERT_EQ(layer().arrayOfBanners.size(), 1u);
+  ASSERT_EQ(layer().arrayOfMediumBanners.size(), 1u);
+  EXPECT_FALSE(layer().arrayOfBanners[0]->IsShowing());
+  EXPECT_FALSE(layer().arrayOfMediumBanners[0]->IsMediumBannerShowing());
+  EXPECT_THAT(rt.ad_service().visible_banners(), IsEmpty());
+  seconds(1.4);
   EXPECT_TRUE(layer().arrayOfBanners[0]->IsLoaded());
   EXPECT_TRUE(layer().arrayOfMediumBanners[0]->IsMediumBannerLoaded());
   EXPECT_THAT(rt.ad_service().visible_banners(), IsEmpty());
@@ -341,11 +349,61 @@ TEST_F(ManagerTest, ASecondManagerTakesNoPartAndTheFirstKeepsItsUnitsAndItsRefre
   EXPECT_EQ(rt.scenes().find_components<AdManager>().size(), 1u);
 }
 
+// A manager whose scene sets nothing: every kind is off, so none is built, and the refresh
+// period of 0 is refused.
 TEST_F(ManagerTest, ARefreshPeriodNotAboveZeroIsRefusedAndTheBannerRefreshesEveryThirtySeconds) {
   load(false, "no_refresh_rate.json");
   EXPECT_EQ(count("bannerRefreshRate 0 is not above 0: the banner refreshes every 30 seconds"), 1);
   seconds(62.0);
   EXPECT_EQ(count("Refreshing Banner Ad"), 3);  // at 1 s, 31 s and 61 s
+  EXPECT_EQ(count("Initialization Complete "), 1);
+  EXPECT_THAT(layer().arrayOfBanners, IsEmpty());
+  EXPECT_THAT(layer().arrayOfMediumBanners, IsEmpty());
+  EXPECT_THAT(layer().arrayOfInititials, IsEmpty());
+  EXPECT_THAT(layer().arrayOfRewardedVideo, IsEmpty());
+  EXPECT_THAT(layer().arrayOfRewardedInterstitial, IsEmpty());
+}
+
+// Any period above 0 is kept, a fraction of a second too: first at 1 s, then every period. Each
+// period gets a process of its own, since the first manager stays for the whole process.
+TEST_F(ManagerTest, ARefreshPeriodAboveZeroIsKeptAsItIs) {
+  struct Case {
+    float period;
+    long refreshes;  // in the first 10.3 s: the manager starts at 0.1 s
+  };
+  for (const Case& c : {Case{0.5f, 19}, Case{4.0f, 3}}) {
+    SCOPED_TRACE("period " + std::to_string(c.period));
+    Runtime fresh;
+    install_game(fresh);
+    fresh.scenes().register_scene("Refresh", [&c](Scene& s) {
+      s.create_object("AdManager").add_component<AdManager>().bannerRefreshRate = c.period;
+    });
+    fresh.scenes().load("Refresh");
+    for (int i = 0; i < 103; ++i)
+      fresh.frame(dt);
+    const auto& lines = fresh.log().lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Refreshing Banner Ad"), c.refreshes);
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [](const std::string& l) { return l.starts_with("bannerRefreshRate"); }),
+        0);
+  }
+}
+
+// The settings switch in a scene without the ad manager (or without its toggle) does nothing.
+TEST_F(ManagerTest, TheSettingsSwitchWithoutAManagerChangesNothing) {
+  rt.scenes().register_scene("Settings", [](Scene& s) {
+    SceneObject& row = s.create_object("RemoveAds");
+    row.add_component<Velmor::RemoveAdsSwitch>();
+    row.add_component<UiToggle>().isOn = true;
+    s.create_object("Bare").add_component<Velmor::RemoveAdsSwitch>();
+  });
+  rt.scenes().load("Settings");
+  rt.frame(dt);
+  for (const char* path : {"/RemoveAds", "/Bare"}) {
+    rt.scenes().current()->object_at(path)->get_component<Velmor::RemoveAdsSwitch>()->Switched();
+    EXPECT_EQ(rt.preferences().get_int(keys::RemoveAds, -1), -1) << path;
+  }
 }
 
 TEST_F(ManagerTest, TheSettingsSwitchRemovesAndAllowsAdsAndShowsWhatIsStored) {

@@ -1,3 +1,4 @@
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -43,21 +44,52 @@ TEST_P(ConsentTest, EveryRequestOfEveryKindIsNonPersonalisedExactlyWhenGdprIsOne
 // Absent, 0, 1, and a value no writer produces.
 INSTANTIATE_TEST_SUITE_P(GdprValues, ConsentTest, ::testing::Values(-1, 0, 1, 2));
 
-TEST_F(UnitsTest, AnInterstitialThatNeverLoadsRetriesSixTimesTenSecondsApartThenOnlyLogs) {
-  network("interstitial:fill=0,failure=Nothing to show");
-  load(false);
-  seconds(1.5);  // built at 0.5 s, the first load fails at 1.5 s
-  ASSERT_EQ(loads_of(rt.ad_service(), "i0"), 1);
-  seconds(9.8);
-  EXPECT_EQ(loads_of(rt.ad_service(), "i0"), 1);  // not before 10 s
-  seconds(0.2);
-  EXPECT_EQ(loads_of(rt.ad_service(), "i0"), 2);
-  seconds(200.0);
-  EXPECT_EQ(loads_of(rt.ad_service(), "i0"), 7);
-  EXPECT_EQ(layer().arrayOfInititials[0]->interstitialAdCounter, 6);
-  EXPECT_EQ(count("HandleFailedToReceiveAd event received with message: Nothing to show (code 3)"),
-            3 * 7);
-  EXPECT_FALSE(AdManager::isInterstitialAvailable(rt));
+// Interstitials and rewarded videos retry alike: six times, ten seconds apart, each failure
+// logged with the network's message; then they stay unloaded.
+TEST_F(UnitsTest, AFullScreenAdThatNeverLoadsRetriesSixTimesTenSecondsApartThenOnlyLogs) {
+  struct Case {
+    const char* network;
+    const char* unit;
+    std::function<int(Velmor::AdLayerState&)> counter;
+    const char* failure;
+    long failures_per_load;  // units of the kind, all failing alike
+    std::function<bool(Runtime&)> available;
+  };
+  const Case cases[] = {
+      {"interstitial:fill=0,failure=Nothing to show", "i0",
+       [](Velmor::AdLayerState& l) { return l.arrayOfInititials[0]->interstitialAdCounter; },
+       "HandleFailedToReceiveAd event received with message: Nothing to show (code 3)", 3,
+       AdManager::isInterstitialAvailable},
+      {"rewarded:fill=0,failure=Nothing to show", "video",
+       [](Velmor::AdLayerState& l) { return l.arrayOfRewardedVideo[0]->rewardedAdCounter; },
+       "HandleRewardedAdFailedToLoad event received with message: Nothing to show (code 3)", 1,
+       AdManager::isRewardedVideoAvailable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unit);
+    Runtime fresh;
+    install_game(fresh);
+    for (const AdSetting& setting : parse_ad_settings(c.network))
+      fresh.ad_service().apply(setting, true);
+    fresh.scenes().load(
+        register_scene_file(fresh, std::string(TRACKPAWS_TEST_DATA) + "/ads/fixtures/ads.json"));
+    const auto run = [&fresh, this](double s) {
+      for (long i = std::lround(s / dt); i > 0; --i)
+        fresh.frame(dt);
+    };
+    run(1.6);  // built at 0.5 s, the first load fails at 1.5 s
+    ASSERT_EQ(loads_of(fresh.ad_service(), c.unit), 1);
+    run(9.8);
+    EXPECT_EQ(loads_of(fresh.ad_service(), c.unit), 1);  // not before 10 s
+    run(0.2);
+    EXPECT_EQ(loads_of(fresh.ad_service(), c.unit), 2);
+    run(200.0);
+    EXPECT_EQ(loads_of(fresh.ad_service(), c.unit), 7);
+    EXPECT_EQ(c.counter(fresh.state<Velmor::AdLayerState>()), 6);
+    EXPECT_EQ(std::count(fresh.log().lines().begin(), fresh.log().lines().end(), c.failure),
+              c.failures_per_load * 7);
+    EXPECT_FALSE(c.available(fresh));
+  }
 }
 
 TEST_F(UnitsTest, ALoadAfterThreeFailuresResetsTheCountSoALaterSeriesRetriesSixTimesAgain) {
