@@ -100,6 +100,55 @@ TEST_F(ShopFixture, ARewardNeverWrapsTheCashAround) {
   EXPECT_EQ(rt.preferences().get_int(keys::Cash), 2147483647);
 }
 
+// Opening sets everything it names from the state a missed step would leave: the shop shows
+// the item at `arrayIndex` in its owned look, with the time running.
+TEST_F(ShopFixture, OpeningShowsTheCurrentItemFromTheOppositeState) {
+  struct Case {
+    int index;
+    const char* name;
+    const char* price;
+    float stamina, speed, experience;
+    bool next, previous;
+  };
+  for (const Case& c : {Case{0, "Husky", "0", 4, 5, 3, true, false},
+                        Case{3, "Cheetah", "1200", 5, 8, 6, false, true}}) {
+    SCOPED_TRACE(c.name);
+    rt.scenes().load("ShopsFixture");
+    rt.frame(kDt);
+    rt.preferences().set_int(keys::Cash, 777);
+    rt.preferences().set_int("BuyItem_0", 0);
+    rt.preferences().set_int("BuyItem_3", 1);
+    dog_shop().arrayIndex = c.index;
+    for (const char* path :
+         {"/DogShop/Play", "/DogShop/Equipped", "/DogShop/Buy", "/DogShop/Models/Husky",
+          "/DogShop/Models/Beagle", "/DogShop/Models/Cheetah"})
+      at(path).set_active(true);
+    at("/DogShop/Equip").set_active(false);
+    at("/DogShop/Next").set_active(!c.next);
+    at("/DogShop/Previous").set_active(!c.previous);
+    rt.set_time_scale(0.0f);
+    at("/DogShop").set_active(true);
+
+    EXPECT_FLOAT_EQ(rt.time_scale(), 1.0f);
+    EXPECT_EQ(rt.preferences().get_int("BuyItem_0"), 1);
+    for (const char* model : {"Husky", "Beagle", "Greyhound", "Cheetah"})
+      EXPECT_EQ(shown(std::string("/DogShop/Models/") + model), std::string(model) == c.name)
+          << model;
+    EXPECT_FALSE(shown("/DogShop/Play"));
+    EXPECT_FALSE(shown("/DogShop/Equipped"));
+    EXPECT_FALSE(shown("/DogShop/Buy"));
+    EXPECT_TRUE(shown("/DogShop/Equip"));
+    EXPECT_EQ(shown("/DogShop/Next"), c.next);
+    EXPECT_EQ(shown("/DogShop/Previous"), c.previous);
+    EXPECT_EQ(at("/DogShop/Name").get_component<UiText>()->text, c.name);
+    EXPECT_EQ(at("/DogShop/Price").get_component<UiText>()->text, c.price);
+    EXPECT_EQ(at("/DogShop/Cash").get_component<UiText>()->text, "777");
+    EXPECT_FLOAT_EQ(at("/DogShop/Stamina").get_component<UiSlider>()->value, c.stamina);
+    EXPECT_FLOAT_EQ(at("/DogShop/Speed").get_component<UiSlider>()->value, c.speed);
+    EXPECT_FLOAT_EQ(at("/DogShop/Experience").get_component<UiSlider>()->value, c.experience);
+  }
+}
+
 // "Yes" buys only what "Buy" offered with enough cash since the shop opened.
 TEST_F(ShopFixture, YesWithoutAnOfferBuysNothing) {
   struct Case {
