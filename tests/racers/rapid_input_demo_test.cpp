@@ -135,6 +135,29 @@ TEST_F(RapidInputDemoTest, TheSoundFollowsTheSpeedWhileItIsQuietAndLow) {
   EXPECT_FLOAT_EQ(sound->pitch(), 3.0f);
 }
 
+// The sound follows the speed only while it is at most half loud and its pitch below 3.
+TEST_F(RapidInputDemoTest, TheSoundFollowsTheSpeedUpToItsBounds) {
+  struct Case {
+    float volume, pitch;
+    bool volume_follows, pitch_follows;
+  };
+  for (const Case& c : {Case{0.5f, 2.99f, true, true}, Case{0.51f, 3.0f, false, false}}) {
+    SCOPED_TRACE("volume " + std::to_string(c.volume) + ", pitch " + std::to_string(c.pitch));
+    load();
+    sound->set_volume(c.volume);
+    sound->set_pitch(c.pitch);
+    press_up();
+    frames(4);  // past the 0.05 s wait: the slow-down has stepped at least once
+    ASSERT_LT(mover->speed, 2.0f);
+    EXPECT_FLOAT_EQ(sound->volume(), c.volume_follows ? mover->speed * 0.1f : c.volume);
+    if (c.pitch_follows) {
+      EXPECT_LT(sound->pitch(), c.pitch);
+    } else {
+      EXPECT_FLOAT_EQ(sound->pitch(), c.pitch);
+    }
+  }
+}
+
 // Without a positive slow-down time the rider stops at once, also while the game is stopped,
 // rather than running off at a speed that is not a number or that grows.
 TEST_F(RapidInputDemoTest, ASlowDownTimeNotAboveZeroStopsTheRiderAtOnce) {
