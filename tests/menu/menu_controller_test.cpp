@@ -57,6 +57,8 @@ TEST_F(MainMenuScene, TheBackGateRestsThenEasesOpenAndShutOverThirteenSeconds) {
     last = gate_angle();
   }
   EXPECT_GT(last, 170.0f) << "five seconds of easing bring it nearly all the way open";
+  // Where five seconds of easing toward 180 degrees leave it; a target a degree off misses it.
+  EXPECT_NEAR(last, 178.37f, 0.25f);
   // It swings up and out, over the stalls' back.
   EXPECT_LT((menu().BackGrill->local_rotation() * glm::vec3(0, -1, 0)).z, 0.5f);
   for (int second = 9; second <= 13; ++second) {
@@ -65,6 +67,7 @@ TEST_F(MainMenuScene, TheBackGateRestsThenEasesOpenAndShutOverThirteenSeconds) {
     last = gate_angle();
   }
   EXPECT_LT(last, 10.0f);
+  EXPECT_NEAR(last, 1.61f, 0.25f);
   run(0.1);
   EXPECT_FALSE(menu().closeGrill);
   last = gate_angle();
