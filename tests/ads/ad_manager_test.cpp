@@ -165,6 +165,26 @@ INSTANTIATE_TEST_SUITE_P(
                            false}),
     [](const ::testing::TestParamInfo<Said>& info) { return std::string(info.param.name); });
 
+// Each hide takes down its own kind only, and says which unit.
+TEST_F(ManagerTest, EachHideTakesDownItsOwnBannerOnly) {
+  load();
+  AdManager::ShowMediumBanner(rt);
+  AdManager::ShowSmartBanner(rt);
+  ASSERT_EQ(rt.ad_service().visible_banners().size(), 2u);
+  std::size_t from = mark();
+  AdManager::HideMediumBanner(rt);
+  EXPECT_THAT(logged_since(from), ElementsAre("Hiding Medium Banner Ad at 0"));
+  ASSERT_EQ(rt.ad_service().visible_banners().size(), 1u);
+  EXPECT_EQ(rt.ad_service().visible_banners()[0]->position(), AdPosition::Top);
+  EXPECT_FALSE(layer().arrayOfMediumBanners[0]->IsMediumBannerShowing());
+  EXPECT_TRUE(layer().arrayOfBanners[0]->IsShowing());
+  from = mark();
+  AdManager::HideBanner(rt);
+  EXPECT_THAT(logged_since(from), ElementsAre("Hiding Banner Ad at 0"));
+  EXPECT_THAT(rt.ad_service().visible_banners(), IsEmpty());
+  EXPECT_FALSE(layer().arrayOfBanners[0]->IsShowing());
+}
+
 // Each rewarded show adds one fresh unit per identifier of its kind behind the one it shows.
 TEST_F(ManagerTest, EachRewardedShowAppendsOneUnitPerIdentifierOfItsKind) {
   load();
