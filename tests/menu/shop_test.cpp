@@ -1,6 +1,7 @@
 // What the scenario scripts cannot reach: the ads a shop asks for while the race loads slowly,
 // the reward paid through the completion action, answers and equips a player's taps cannot
 // produce in the order given, and the menu music that changes while a shop is open.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "menu/race_mode.h"
 #include "menu/shop.h"
 #include "platform/core/runtime.h"
+#include "platform/media/sound_clip.h"
 #include "platform/media/sound_source.h"
 #include "platform/scenes/scene_files.h"
 #include "platform/store/preferences.h"
@@ -146,6 +148,122 @@ TEST_F(ShopFixture, OpeningShowsTheCurrentItemFromTheOppositeState) {
     EXPECT_FLOAT_EQ(at("/DogShop/Stamina").get_component<UiSlider>()->value, c.stamina);
     EXPECT_FLOAT_EQ(at("/DogShop/Speed").get_component<UiSlider>()->value, c.speed);
     EXPECT_FLOAT_EQ(at("/DogShop/Experience").get_component<UiSlider>()->value, c.experience);
+  }
+}
+
+// The four looks of the button set, step by step through paging, buying and equipping.
+TEST_F(ShopFixture, EachStepLeavesTheButtonsInTheLookOfTheShownItem) {
+  struct Look {
+    const char* step;
+    const char* name;
+    bool buy, equip, marker, play;
+  };
+  const Look steps[] = {
+      {"open", "Husky", false, true, false, false},
+      {"Equipe", "Husky", false, false, true, true},
+      {"Next", "Beagle", true, false, false, false},
+      {"Previous", "Husky", false, true, false, false},
+      {"Equipe", "Husky", false, false, true, true},
+      {"Previous", "Husky", false, false, true, true},  // nothing before the first item
+      {"Next", "Beagle", true, false, false, false},
+      {"Buy", "Beagle", true, false, false, false},
+      {"Yes", "Beagle", false, true, false, false},
+      {"Equipe", "Beagle", false, false, true, true},
+      {"Previous", "Husky", false, true, false, false},
+      // Paging to the equipped item keeps the marker and Play as they were.
+      {"Next", "Beagle", false, true, false, false},
+      {"Next", "Greyhound", true, false, false, false},
+      {"Equipe", "Greyhound", false, false, true, false},  // for sale: the marker, no Play
+      {"Previous", "Beagle", false, true, true, false},
+  };
+  rt.preferences().set_int(keys::Cash, 1000);
+  press("/Carousel/Go");
+  for (const Look& look : steps) {
+    SCOPED_TRACE(std::string(look.step) + " to " + look.name);
+    const std::string step = look.step;
+    if (step == "Yes") {
+      dog_shop().YNButton("Yes");
+    } else if (step != "open") {
+      dog_shop().BtnController(step);
+    }
+    EXPECT_EQ(at("/DogShop/Name").get_component<UiText>()->text, look.name);
+    EXPECT_EQ(shown("/DogShop/Buy"), look.buy);
+    EXPECT_EQ(shown("/DogShop/Equip"), look.equip);
+    EXPECT_EQ(shown("/DogShop/Equipped"), look.marker);
+    EXPECT_EQ(shown("/DogShop/Play"), look.play);
+  }
+  EXPECT_EQ(rt.preferences().get_int(keys::Cash), 0);
+  EXPECT_EQ(rt.preferences().get_string(keys::EquipedItem), "Beagle");
+}
+
+// Every button but leaving clicks, whatever it does; leaving and going back do not.
+TEST_F(ShopFixture, TheShopButtonsClickWithTheSoundOn) {
+  rt.preferences().set_int(keys::Sound, 1);
+  press("/Carousel/Go");
+  SoundSource& click = *at("/Click").get_component<SoundSource>();
+  click.clip = rt.resources().find<SoundClip>("sound", "Theme");
+  struct Press {
+    const char* name;
+    std::function<void(StoreManager&)> call;
+    bool clicks;
+  };
+  const Press presses[] = {
+      {"Next", [](StoreManager& s) { s.BtnController("Next"); }, true},
+      {"Previous", [](StoreManager& s) { s.BtnController("Previous"); }, true},
+      {"Buy", [](StoreManager& s) { s.BtnController("Buy"); }, true},
+      {"Equipe", [](StoreManager& s) { s.BtnController("Equipe"); }, true},
+      {"Yes", [](StoreManager& s) { s.YNButton("Yes"); }, true},
+      {"No", [](StoreManager& s) { s.YNButton("No"); }, true},
+      {"OK", [](StoreManager& s) { s.OKButton(); }, true},
+      {"another name", [](StoreManager& s) { s.BtnController("Sell"); }, false},
+      {"BackToAnimalSelction", [](StoreManager& s) { s.BackToAnimalSelction(); }, false},
+  };
+  for (const Press& p : presses) {
+    click.stop();
+    p.call(dog_shop());
+    EXPECT_EQ(click.is_playing(), p.clicks) << p.name;
+  }
+}
+
+// A price of 0 is a price: the item is offered, and buying it costs nothing.
+TEST_F(ShopFixture, AFreeItemIsOfferedAndBoughtForNothing) {
+  dog_shop().ItemPrices[1] = 0;
+  open_on_beagle(0);
+  dog_shop().BtnController("Buy");
+  EXPECT_TRUE(shown("/DogShop/ConfirmBuy"));
+  EXPECT_FALSE(shown("/DogShop/NotEnoughCash"));
+  dog_shop().YNButton("Yes");
+  EXPECT_EQ(rt.preferences().get_int("BuyItem_1"), 1);
+  EXPECT_EQ(rt.preferences().get_int(keys::Cash), 0);
+}
+
+// Each list shorter than the models is named once, with what the shop shows instead.
+TEST_F(ShopFixture, EachShortListIsNamedInTheLog) {
+  for (const char* list :
+       {"StaminaValues", "SpeedValues", "ExperienceValues", "ItemPrices", "ItemNames"}) {
+    SCOPED_TRACE(list);
+    const std::string scene = std::string("Short") + list;
+    rt.scenes().register_scene(scene, [list](Scene& s) {
+      auto& shop = s.create_object("Shop").add_component<StoreManager>();
+      for (const char* model : {"A", "B"})
+        shop.ModelSwipe.push_back(&s.create_object(model));
+      shop.StaminaValues = shop.SpeedValues = shop.ExperienceValues = {1, 2};
+      shop.ItemPrices = {0, 5};
+      shop.ItemNames = {"A", "B"};
+      const std::string name = list;
+      if (name == "StaminaValues") shop.StaminaValues.pop_back();
+      if (name == "SpeedValues") shop.SpeedValues.pop_back();
+      if (name == "ExperienceValues") shop.ExperienceValues.pop_back();
+      if (name == "ItemPrices") shop.ItemPrices.pop_back();
+      if (name == "ItemNames") shop.ItemNames.pop_back();
+    });
+    rt.log().clear();
+    rt.scenes().load(scene);
+    rt.frame(kDt);
+    EXPECT_EQ(rt.log().lines(),
+              std::vector<std::string>{"StoreManager on \"/Shop\": " + std::string(list) +
+                                       " has 1 entries for 2 models; the shop shows the first 1 "
+                                       "items"});
   }
 }
 
