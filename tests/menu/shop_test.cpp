@@ -196,12 +196,9 @@ TEST_F(ShopFixture, EachStepLeavesTheButtonsInTheLookOfTheShownItem) {
   EXPECT_EQ(rt.preferences().get_string(keys::EquipedItem), "Beagle");
 }
 
-// Every button but leaving clicks, whatever it does; leaving and going back do not.
-TEST_F(ShopFixture, TheShopButtonsClickWithTheSoundOn) {
-  rt.preferences().set_int(keys::Sound, 1);
-  press("/Carousel/Go");
-  SoundSource& click = *at("/Click").get_component<SoundSource>();
-  click.clip = rt.resources().find<SoundClip>("sound", "Theme");
+// Every button but leaving clicks, whatever it does, and only with the sound on; leaving and
+// going back do not.
+TEST_F(ShopFixture, TheShopButtonsClickOnlyWithTheSoundOn) {
   struct Press {
     const char* name;
     std::function<void(StoreManager&)> call;
@@ -218,11 +215,35 @@ TEST_F(ShopFixture, TheShopButtonsClickWithTheSoundOn) {
       {"another name", [](StoreManager& s) { s.BtnController("Sell"); }, false},
       {"BackToAnimalSelction", [](StoreManager& s) { s.BackToAnimalSelction(); }, false},
   };
-  for (const Press& p : presses) {
-    click.stop();
-    p.call(dog_shop());
-    EXPECT_EQ(click.is_playing(), p.clicks) << p.name;
+  for (const int sound : {0, 1}) {
+    rt.scenes().load("ShopsFixture");
+    rt.frame(kDt);
+    rt.preferences().set_int(keys::Sound, sound);
+    press("/Carousel/Go");
+    SoundSource& click = *at("/Click").get_component<SoundSource>();
+    click.clip = rt.resources().find<SoundClip>("sound", "Theme");
+    for (const Press& p : presses) {
+      click.stop();
+      p.call(dog_shop());
+      EXPECT_EQ(click.is_playing(), p.clicks && sound == 1) << p.name << ", Sound " << sound;
+    }
   }
+}
+
+// A catalogue with nothing in it: the shop opens and every button does nothing harmful.
+TEST_F(ShopFixture, AShopWithNothingToSellIgnoresEveryButton) {
+  rt.scenes().register_scene("EmptyShop", [](Scene& s) {
+    s.create_object("Shop").add_component<StoreManager>().arrayIndex = 0;
+  });
+  rt.scenes().load("EmptyShop");
+  rt.frame(kDt);
+  auto& shop = *rt.scenes().current()->object_at("/Shop")->get_component<StoreManager>();
+  for (const char* name : {"Next", "Previous", "Buy", "Equipe"})
+    shop.BtnController(name);
+  shop.YNButton("Yes");
+  shop.BackToAnimalSelction();
+  EXPECT_EQ(shop.arrayIndex, 0);
+  EXPECT_EQ(rt.preferences().get_string(keys::EquipedItem), "");
 }
 
 // A price of 0 is a price: the item is offered, and buying it costs nothing.
