@@ -4,6 +4,7 @@
 
 #include "game.h"
 #include "platform/core/runtime.h"
+#include "platform/media/clip_player.h"
 #include "platform/media/sound_source.h"
 #include "platform/media/state_animator.h"
 #include "platform/paths/path_mover.h"
@@ -133,6 +134,18 @@ TEST_F(RapidInputDemoTest, TheSoundFollowsTheSpeedWhileItIsQuietAndLow) {
   frames(10);
   EXPECT_FLOAT_EQ(sound->volume(), 0.8f);
   EXPECT_FLOAT_EQ(sound->pitch(), 3.0f);
+}
+
+// With "Cycling" on, each input switches the cycle's clip player on and plays its pedalling clip.
+TEST_F(RapidInputDemoTest, EachInputPedalsTheCycleWithCyclingOn) {
+  rt.preferences().set_int(keys::Cycling, 1);
+  load();
+  ClipPlayer& cycle =
+      *rt.scenes().current()->object_at("/Rider/Cycle")->get_component<ClipPlayer>();
+  ASSERT_FALSE(cycle.enabled());
+  press_up();
+  EXPECT_TRUE(cycle.enabled());
+  EXPECT_TRUE(cycle.is_playing("Pedal"));
 }
 
 // The sound follows the speed only while it is at most half loud and its pitch below 3.
