@@ -171,6 +171,18 @@ TEST_F(RapidInputDemoTest, TheSoundFollowsTheSpeedUpToItsBounds) {
   }
 }
 
+// A slow-down time of a second or more eases over that time rather than stopping at once.
+TEST_F(RapidInputDemoTest, ALongSlowDownEasesOverItsWholeTime) {
+  load();
+  demo->slowTime = 2.0f;
+  demo->delay = 0.0f;
+  press_up();
+  frames(60);  // one second of the two
+  EXPECT_NEAR(mover->speed, 1.0f, 0.05f);
+  frames(61);
+  EXPECT_FLOAT_EQ(mover->speed, 0.0f);
+}
+
 // Without a positive slow-down time the rider stops at once, also while the game is stopped,
 // rather than running off at a speed that is not a number or that grows.
 TEST_F(RapidInputDemoTest, ASlowDownTimeNotAboveZeroStopsTheRiderAtOnce) {
