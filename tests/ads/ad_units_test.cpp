@@ -1,3 +1,4 @@
+// Tests of the ad units: consent, retries, rewards and what the screen shows.
 #include <functional>
 #include <map>
 #include <set>
@@ -28,7 +29,7 @@ TEST_P(ConsentTest, EveryRequestOfEveryKindIsNonPersonalisedExactlyWhenGdprIsOne
   load();
   AdManager::ShowInterstitial(rt);
   AdManager::CheckRewardedAds(rt, [] {});
-  const auto& loads = rt.ad_service().loads();
+  const auto& loads = rt.state<AdService>().loads();
   std::set<AdKind> kinds;
   for (const AdService::Load& load : loads) {
     kinds.insert(load.kind);
@@ -70,7 +71,7 @@ TEST_F(UnitsTest, AFullScreenAdThatNeverLoadsRetriesSixTimesTenSecondsApartThenO
     Runtime fresh;
     install_game(fresh);
     for (const AdSetting& setting : parse_ad_settings(c.network))
-      fresh.ad_service().apply(setting, true);
+      fresh.state<AdService>().apply(setting, true);
     fresh.scenes().load(
         register_scene_file(fresh, std::string(TRACKPAWS_TEST_DATA) + "/ads/fixtures/ads.json"));
     const auto run = [&fresh, this](double s) {
@@ -78,13 +79,13 @@ TEST_F(UnitsTest, AFullScreenAdThatNeverLoadsRetriesSixTimesTenSecondsApartThenO
         fresh.frame(dt);
     };
     run(1.6);  // built at 0.5 s, the first load fails at 1.5 s
-    ASSERT_EQ(loads_of(fresh.ad_service(), c.unit), 1);
+    ASSERT_EQ(loads_of(fresh.state<AdService>(), c.unit), 1);
     run(9.8);
-    EXPECT_EQ(loads_of(fresh.ad_service(), c.unit), 1);  // not before 10 s
+    EXPECT_EQ(loads_of(fresh.state<AdService>(), c.unit), 1);  // not before 10 s
     run(0.2);
-    EXPECT_EQ(loads_of(fresh.ad_service(), c.unit), 2);
+    EXPECT_EQ(loads_of(fresh.state<AdService>(), c.unit), 2);
     run(200.0);
-    EXPECT_EQ(loads_of(fresh.ad_service(), c.unit), 7);
+    EXPECT_EQ(loads_of(fresh.state<AdService>(), c.unit), 7);
     EXPECT_EQ(c.counter(fresh.state<Velmor::AdLayerState>()), 6);
     EXPECT_EQ(std::count(fresh.log().lines().begin(), fresh.log().lines().end(), c.failure),
               c.failures_per_load * 7);
@@ -104,11 +105,11 @@ TEST_F(UnitsTest, ALoadAfterThreeFailuresResetsTheCountSoALaterSeriesRetriesSixT
   EXPECT_EQ(unit.interstitialAdCounter, 0);
 
   network("interstitial:fill=0");
-  const long before = loads_of(rt.ad_service(), "i0");
+  const long before = loads_of(rt.state<AdService>(), "i0");
   unit.Show();
   seconds(300.0);  // shown, closed, reloaded: that load and its six retries fail
   EXPECT_EQ(unit.interstitialAdCounter, 6);
-  EXPECT_GE(loads_of(rt.ad_service(), "i0"), before + 7);
+  EXPECT_GE(loads_of(rt.state<AdService>(), "i0"), before + 7);
 }
 
 TEST_F(UnitsTest, AWatchedRewardedVideoRewardsOnceOnTheMainThreadInAFrameThenLoadsAgain) {
@@ -123,7 +124,7 @@ TEST_F(UnitsTest, AWatchedRewardedVideoRewardsOnceOnTheMainThreadInAFrameThenLoa
     event_thread = std::this_thread::get_id();
     raised(reward);
   };
-  const long before = loads_of(rt.ad_service(), "video");
+  const long before = loads_of(rt.state<AdService>(), "video");
   const std::size_t from = mark();
   unit.Show([&] {
     ++rewards;
@@ -139,7 +140,7 @@ TEST_F(UnitsTest, AWatchedRewardedVideoRewardsOnceOnTheMainThreadInAFrameThenLoa
   std::erase_if(unit_lines, [](const std::string& l) { return !l.starts_with("HandleRewarded"); });
   EXPECT_THAT(unit_lines, ElementsAre("HandleRewardedAdRewarded event received for 10 coins",
                                       "HandleRewardedAdClosed event received"));
-  EXPECT_EQ(loads_of(rt.ad_service(), "video"), before + 1);
+  EXPECT_EQ(loads_of(rt.state<AdService>(), "video"), before + 1);
   seconds(2.0);
   EXPECT_TRUE(unit.IsLoaded());
   EXPECT_EQ(rewards, 1);
@@ -153,7 +154,7 @@ TEST_F(UnitsTest, ARewardedVideoThatFailsToShowLoadsAgainTenSecondsLater) {
   auto& unit = *layer().arrayOfRewardedVideo[0];
   ASSERT_TRUE(unit.IsLoaded());
   ASSERT_EQ(unit.rewardedAdCounter, 0);
-  const long before = loads_of(rt.ad_service(), "video");
+  const long before = loads_of(rt.state<AdService>(), "video");
   int rewards = 0;
   unit.Show([&] { ++rewards; });
   seconds(0.5);
@@ -164,9 +165,9 @@ TEST_F(UnitsTest, ARewardedVideoThatFailsToShowLoadsAgainTenSecondsLater) {
   });
   EXPECT_EQ(failures.size(), 1u);
   seconds(9.0);
-  EXPECT_EQ(loads_of(rt.ad_service(), "video"), before);
+  EXPECT_EQ(loads_of(rt.state<AdService>(), "video"), before);
   seconds(1.0);
-  EXPECT_EQ(loads_of(rt.ad_service(), "video"), before + 1);
+  EXPECT_EQ(loads_of(rt.state<AdService>(), "video"), before + 1);
   seconds(2.0);
   EXPECT_TRUE(unit.IsLoaded());
   EXPECT_EQ(unit.rewardedAdCounter, 0);
@@ -194,15 +195,15 @@ TEST_F(UnitsTest, AtTheScreenTheVideoRewardsWhenItsCountdownEndsAndNotWhenClosed
   int rewards = 0;
   AdManager::ShowRewardBasedVideo(rt, [&] { ++rewards; });
   seconds(14.0);
-  EXPECT_TRUE(rt.ad_service().close_presentation());  // a second before the end
+  EXPECT_TRUE(rt.state<AdService>().close_presentation());  // a second before the end
   seconds(20.0);
   EXPECT_EQ(rewards, 0);
 
   AdManager::ShowRewardBasedVideo(rt, [&] { ++rewards; });
   seconds(16.0);
   EXPECT_EQ(rewards, 1);  // the countdown ended: earned, though the ad is still on screen
-  ASSERT_TRUE(rt.ad_service().presentation());
-  EXPECT_TRUE(rt.ad_service().close_presentation());
+  ASSERT_TRUE(rt.state<AdService>().presentation());
+  EXPECT_TRUE(rt.state<AdService>().close_presentation());
   seconds(1.0);
   EXPECT_EQ(rewards, 1);
 }
@@ -210,7 +211,7 @@ TEST_F(UnitsTest, AtTheScreenTheVideoRewardsWhenItsCountdownEndsAndNotWhenClosed
 TEST_F(UnitsTest, AfterItsClosedEventABannerIsNeitherLoadedNorShownForGood) {
   load();
   AdManager::ShowBanner(rt, Velmor::BannerAdPosition::TOP);
-  ASSERT_TRUE(rt.ad_service().click(AdKind::Banner));
+  ASSERT_TRUE(rt.state<AdService>().click(AdKind::Banner));
   seconds(6.0);
   EXPECT_EQ(count("HandleAdOpened event received"), 1);
   EXPECT_EQ(count("HandleAdClosed event received"), 1);
@@ -234,7 +235,7 @@ TEST_F(UnitsTest, ARewardedInterstitialThatFailsToPresentIsEmptiedAndNeverOffere
   EXPECT_FALSE(unit.IsLoaded());
   seconds(30.0);
   EXPECT_FALSE(unit.IsLoaded());
-  EXPECT_FALSE(rt.ad_service().presentation());
+  EXPECT_FALSE(rt.state<AdService>().presentation());
   EXPECT_EQ(rewards, 0);
 }
 

@@ -205,7 +205,7 @@ TEST_F(MainMenuScene, EachHandlerShowsAndHidesExactlyItsPanelsAndCameras) {
     SCOPED_TRACE(std::string(row.handler) + " with mode \"" + row.mode + "\"");
     rt.scenes().load("MainMenu");
     rt.frame(kFrame);
-    rt.state<RaceModeState>().raceMode = row.mode;
+    rt.state<RaceModeState>().raceMode = race_mode_named(row.mode);
     menuController& m = menu();
     const std::vector<std::pair<std::string, SceneObject*>> objects = {
         {"MainMenu", m.MainMenu},

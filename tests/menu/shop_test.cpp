@@ -17,7 +17,7 @@
 #include "platform/scenes/scene_files.h"
 #include "platform/store/preferences.h"
 #include "platform/ui/widgets.h"
-#include "progress/preference_keys.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 namespace {
@@ -59,7 +59,7 @@ TEST_F(ShopFixture, AdsShowOneSecondAfterLeavingForTheRace) {
   rt.scenes().async_load_frames = 60;
   for (const std::string mode : {"QuickRace", "One-To-One"}) {
     SCOPED_TRACE(mode);
-    rt.state<RaceModeState>().raceMode = mode;
+    rt.state<RaceModeState>().raceMode = race_mode_named(mode);
     rt.scenes().load("ShopsFixture");
     rt.frame(kDt);
     const std::size_t before = Velmor::AdManager::calls(rt).size();
@@ -330,7 +330,7 @@ TEST_F(ShopFixture, EquipeOnAnItemNotOwnedKeepsTheEquippedRunner) {
 // The menu switches to its second track while a shop may be open; leaving for the race stops
 // the track playing then, not only the one found when the shop opened.
 TEST_F(ShopFixture, LeavingForTheRaceStopsTheSecondTrackStartedAfterOpening) {
-  rt.state<RaceModeState>().raceMode = "QuickRace";
+  rt.state<RaceModeState>().raceMode = GameMode::QuickRace;
   at("/MusicTwo").set_active(false);
   press("/Carousel/Go");
   at("/MusicTwo").set_active(true);

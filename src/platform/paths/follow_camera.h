@@ -1,5 +1,7 @@
 #pragma once
 
+// FollowCamera: a camera trailing the object tagged "Player".
+
 #include "platform/core/component.h"
 #include "platform/core/scene_manager.h"
 

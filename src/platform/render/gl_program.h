@@ -1,5 +1,7 @@
 #pragma once
 
+// GlProgram: a linked shader program and its uniforms.
+
 #include <string>
 
 #include <epoxy/gl.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+// UiRenderer: the widgets drawn over the world.
+
 #include <map>
 #include <memory>
 #include <vector>

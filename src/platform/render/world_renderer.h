@@ -1,5 +1,7 @@
 #pragma once
 
+// WorldRenderer: the 3D world as the active camera sees it.
+
 #include <vector>
 
 #include <glm/mat4x4.hpp>

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/json_text.h"
+#include "platform/base/json_text.h"
 
 namespace trackpaws {
 namespace {

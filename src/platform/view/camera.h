@@ -1,5 +1,7 @@
 #pragma once
 
+// Camera: a perspective view from a scene object, and the active camera.
+
 #include <glm/mat4x4.hpp>
 
 #include "platform/core/component.h"

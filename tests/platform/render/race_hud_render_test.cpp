@@ -16,9 +16,9 @@
 #include "platform/render/offscreen_context.h"
 #include "platform/render/render_error.h"
 #include "platform/render/renderer.h"
-#include "platform/scenes/scene_files.h"
 #include "platform/ui/widgets.h"
 #include "race/game_manager.h"
+#include "shipped_scene.h"
 
 namespace trackpaws {
 namespace {
@@ -32,14 +32,8 @@ class RaceHudRenderTest : public ::testing::Test {
       GTEST_SKIP() << e.what();
     }
     install_game(rt);
-    register_scene_folder(rt, TRACKPAWS_SCENES_DIR);
     prepare_race(rt, RaceChoice{});  // a quick race, as the menu would start it
-    rt.scenes().load("GamePlay");
-    // Skip the intro once the button shows; the runners are off 3.5 s later.
-    for (int frame = 0; frame < 60 * 15; ++frame) {
-      if (frame == 60 * 9) find_game_manager(rt)->SkipAnimation();
-      rt.frame(1.0 / 60);
-    }
+    render_test::run_shipped_scene(rt, "GamePlay", 60 * 15);
     ASSERT_TRUE(find_game_manager(rt)->gameStart);
   }
 

@@ -1,4 +1,4 @@
-#include "platform/core/debug_log.h"
+#include "platform/base/debug_log.h"
 
 #include <algorithm>
 
