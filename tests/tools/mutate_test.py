@@ -6,6 +6,7 @@ process was killed.
     mutate_test.py PATH_TO_TOOLS_MUTATE
 """
 
+import os
 import shutil
 import subprocess
 import sys
@@ -121,12 +122,26 @@ class Restoring(FixtureFolder):
             self.plant(["true"], FakeTests(KeyboardInterrupt()))
         self.assert_restored()
 
-    def test_a_killed_run_is_mended_at_the_next_start(self):
+    def leave_a_mutant(self, pid):
         journal = mutate.Journal(self.folder / "build")
         journal.keep(Path("sample.cpp"))
+        index = journal.folder / "index.json"
+        index.write_text(index.read_text().replace(f'"pid": {os.getpid()}', f'"pid": {pid}'))
         (self.folder / "sample.cpp").write_text("left changed")
+
+    def test_a_killed_run_is_mended_at_the_next_start(self):
+        ended = subprocess.run([sys.executable, "-c", "import os; print(os.getpid())"],
+                               capture_output=True, text=True)
+        self.leave_a_mutant(int(ended.stdout))
         mutate.Journal(self.folder / "build").restore_leftovers()
         self.assert_restored()
+
+    def test_a_run_under_way_on_the_same_build_folder_is_left_alone(self):
+        self.leave_a_mutant(os.getppid())
+        with self.assertRaises(SystemExit) as stopped:
+            mutate.Journal(self.folder / "build").restore_leftovers()
+        self.assertIn(f"another run (process {os.getppid()})", str(stopped.exception))
+        self.assertEqual((self.folder / "sample.cpp").read_text(), "left changed")
 
 
 class CommandLine(unittest.TestCase):
@@ -141,6 +156,17 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(listed[-1], f"{len(PLANTED)} mutants")
         self.assertTrue(listed[0].endswith("tests/tools/fixtures/mutate_sample.cpp:6: "
                                            "'(speed > 10)' -> '(!(speed > 10))'"), listed[0])
+
+    def test_a_list_leaves_a_run_under_way_alone(self):
+        with tempfile.TemporaryDirectory() as build:
+            journal = Path(build) / "mutate-journal"
+            journal.mkdir()
+            index = journal / "index.json"
+            index.write_text(f'{{"pid": {os.getpid()}, "files": {{"src/game.cpp": "original"}}}}')
+            done = self.run_tool("--list", "--build-dir", build, str(FIXTURE))
+            self.assertEqual(done.returncode, 0, done.stderr)
+            self.assertNotIn("put back", done.stdout)
+            self.assertTrue(index.exists())
 
     def test_a_sample_is_the_same_for_the_same_seed(self):
         first = self.run_tool("--list", "--sample", "5", "--seed", "3", str(FIXTURE)).stdout
