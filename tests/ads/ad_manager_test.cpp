@@ -373,19 +373,33 @@ TEST_F(ManagerTest, ASecondManagerTakesNoPartAndTheFirstKeepsItsUnitsAndItsRefre
   EXPECT_EQ(rt.scenes().find_components<AdManager>().size(), 1u);
 }
 
-// A manager whose scene sets nothing: every kind is off, so none is built, and the refresh
-// period of 0 is refused.
 TEST_F(ManagerTest, ARefreshPeriodNotAboveZeroIsRefusedAndTheBannerRefreshesEveryThirtySeconds) {
   load(false, "no_refresh_rate.json");
   EXPECT_EQ(count("bannerRefreshRate 0 is not above 0: the banner refreshes every 30 seconds"), 1);
   seconds(62.0);
   EXPECT_EQ(count("Refreshing Banner Ad"), 3);  // at 1 s, 31 s and 61 s
+}
+
+// Identifiers alone build nothing: each kind waits for its own switch.
+TEST_F(ManagerTest, IdentifiersWithoutTheirSwitchBuildNoUnit) {
+  rt.scenes().register_scene("Unswitched", [](Scene& s) {
+    auto& manager = s.create_object("AdManager").add_component<AdManager>();
+    manager.bannerRefreshRate = 5.0f;
+    manager.Android_arrayOfBannerID = {"banner"};
+    manager.Android_arrayOfMediumBannerID = {"medium"};
+    manager.Android_arrayOfInterstitialID = {"i0"};
+    manager.Android_arrayOfRewardedVideoID = {"video"};
+    manager.Android_arrayOfRewardedInterstitialID = {"ri"};
+  });
+  rt.scenes().load("Unswitched");
+  seconds(3.0);
   EXPECT_EQ(count("Initialization Complete "), 1);
   EXPECT_THAT(layer().arrayOfBanners, IsEmpty());
   EXPECT_THAT(layer().arrayOfMediumBanners, IsEmpty());
   EXPECT_THAT(layer().arrayOfInititials, IsEmpty());
   EXPECT_THAT(layer().arrayOfRewardedVideo, IsEmpty());
   EXPECT_THAT(layer().arrayOfRewardedInterstitial, IsEmpty());
+  EXPECT_EQ(layer().arrayOfBannerID, std::vector<std::string>{"banner"});
 }
 
 // Any period above 0 is kept, a fraction of a second too: first at 1 s, then every period. Each
