@@ -34,18 +34,17 @@ FINISH_X = -13.0  # the finish line, once open, 4 units after the checkpoint
 ENTRY_BACK = 6.0  # runners walk in from this far behind their places, and up to 3 more
 FACING_HOME = [0, 90, 0]  # along +x, the way the home straight runs
 
-# How many opponents each mode's field places: as many as the game's own table of stages races
-# (its opponentCounter).
-QUICK_RACE_FIELD = 5
-TOURNAMENT_FIELDS = [7, 7, 5, 3, 1]
-# Outer lanes are longer, so the player runs in the middle of the field rather than on the rail:
-# its lane is never the shortest. The opponents take the lanes nearest it first, outside first,
-# so a small field runs beside the player (scenes/prefabs/player_runner.json and runner.json
-# place the player in lane 3 and a one-to-one opponent in lane 4).
+# The lanes of each mode's field, as many opponents as the game's own table of stages races (its
+# opponentCounter). Outer lanes are longer, so a field's lanes set its pace against the player's
+# lane 3 (scenes/prefabs/player_runner.json; runner.json puts a one-to-one opponent in lane 4).
+# A quick race is lost only in last place, so its field runs the inner lanes around the player:
+# the outermost of them sets the pace to beat, the innermost the pace that wins from the front.
+# Each tournament stage puts the opponents the player must pass on shorter lanes than the stage
+# before: the third-slowest of seven in lane 5 (top 5 of 8 wins), of five in lane 4 (top 3 of 6),
+# the second-slowest of three in lane 2 (top 2 of 4), and the one rival of the final on the rail.
 PLAYER_LANE = 3
-OPPONENT_LANES = sorted((lane for lane in range(LANES) if lane != PLAYER_LANE),
-                        key=lambda lane: (abs(lane - PLAYER_LANE), lane < PLAYER_LANE))
-
+QUICK_RACE_LANES = [0, 1, 2, 4, 5]
+TOURNAMENT_LANES = [[0, 1, 2, 4, 5, 6, 7], [0, 1, 2, 4, 5, 6, 7], [0, 1, 4, 5, 6], [0, 2, 4], [0]]
 
 def smoothstep(a, b, x):
     u = min(1.0, max(0.0, (x - a) / (b - a)))
@@ -195,9 +194,8 @@ def lane_overrides(lane):
     }
 
 
-def field_runner(number):
-    """The field's opponent `number` (from 1), wired to its lane; its looks are the scene's to give."""
-    lane = OPPONENT_LANES[number - 1]
+def field_runner(number, lane):
+    """The field's opponent `number` (from 1), wired to `lane`; its looks are the scene's to give."""
     return {"prefab": "runner", "name": f"Opponent{number}", "position": entry(lane),
             "rotation": FACING_HOME, "overrides": {"components": lane_overrides(lane)}}
 
@@ -259,7 +257,10 @@ INTRO_SECONDS = 30.0
 
 
 def intro_flight(eye, box):
-    positions = [[-40, 30, 40], [0, 22, 45], [40, 16, 22], [36, 10, -24], [16, 6, -26], eye]
+    # Down over the far turn and along the front of the stand, below its roof's front edge, never
+    # under or through it.
+    positions = [[-40, 30, 40], [0, 22, 45], [40, 16, 22], [36, 10, -RAIL - 8], [18, 6, -RAIL - 10],
+                 eye]
     centre = [0, 0, 0]
     targets = [centre, centre, [20, 0, 0], [10, 0, -RAIL], box, box]
     return [
@@ -271,15 +272,23 @@ def intro_flight(eye, box):
     ]
 
 
+# Every camera the CAM button cycles through keeps the player's runner in the picture.
+# Over the box's roof at the start, coming down once the runner is clear of it.
+CHASE = {"distance": 2.9, "height": 1.25, "side": 0.55, "aimHeight": 1.05, "smoothing": 0.12,
+         "shake": 0.025, "shakeFrom": 7.5, "shakeFull": 10,
+         "startDistance": 5.5, "startHeight": 2.8, "settleFrom": 7, "settleTo": 16}
+CHASE_WIDENING = {"widenPerSpeed": 1.2, "widenMost": 12}
+
+
 def cameras():
     box = [BOX_X, 0.6, r(home_z(3.5, BOX_X))]
-    intro_eye = [BOX_X + 9, 4.5, -RAIL - 14]
+    intro_eye = [BOX_X + 9, 4.5, -RAIL - 12]
     start_eye = [BOX_X + 7, 2.2, -RAIL + 3]
     # From the front edge of the grandstand's roof, over the crowd, so the roof is behind.
     stand_eye = [0, 11, STAND_Z + 2.5]
 
-    def cam(name, position, rotation=None, follow=None, active=False, flight=None):
-        parts = [component("Camera", {"fieldOfView": 60})]
+    def cam(name, position, rotation=None, follow=None, active=False, flight=None, lens=None):
+        parts = [component("Camera", {"fieldOfView": 60, **(lens or {})})]
         if follow:
             parts.append(component("FollowCamera", follow))
         if flight:
@@ -292,13 +301,15 @@ def cameras():
 
     return {"name": "Cameras", "children": [
         cam("Intro", intro_eye, look_angles(intro_eye, box), active=True, flight=intro_flight(intro_eye, box)),
-        # High enough to pass over the box's roof as the runner leaves it.
-        cam("Follow", [BOX_X - 5.5, 2.6, -RAIL],
-            follow={"distance": 5.5, "height": 2.6, "smoothing": 0.12}),
-        cam("Start", start_eye, look_angles(start_eye, box)),
+        # Low, close and a little to the outside, its view widening with speed.
+        cam("Follow", [BOX_X - 5.5, 2.8, -RAIL - 0.55], follow=CHASE, lens=CHASE_WIDENING),
+        # In front of the box on the infield side, turning to follow the runner out of it.
+        cam("Start", start_eye, look_angles(start_eye, box), follow={"aimHeight": 0.5, "stayInPlace": True}),
         cam("HighFollow", [BOX_X - 12, 10, -RAIL],
             follow={"distance": 12, "height": 10, "smoothing": 0.3}),
-        cam("Stand", stand_eye, look_angles(stand_eye, [0, 0, 0])),
+        # From the stand, turning to follow the runner round the course.
+        cam("Stand", stand_eye, look_angles(stand_eye, [0, 0, 0]),
+            follow={"aimHeight": 0.5, "stayInPlace": True}),
     ]}
 
 
@@ -394,13 +405,13 @@ def hills():
 
 def quick_race():
     return {"name": "QuickRace", "active": False,
-            "children": [field_runner(lane) for lane in range(1, QUICK_RACE_FIELD + 1)]}
+            "children": [field_runner(n, lane) for n, lane in enumerate(QUICK_RACE_LANES, 1)]}
 
 
 def tournament():
     levels = [{"name": f"Level{i + 1}", "active": False,
-               "children": [field_runner(lane) for lane in range(1, count + 1)]}
-              for i, count in enumerate(TOURNAMENT_FIELDS)]
+               "children": [field_runner(n, lane) for n, lane in enumerate(lanes, 1)]}
+              for i, lanes in enumerate(TOURNAMENT_LANES)]
     return {"name": "Tournament", "active": False, "children": levels}
 
 
