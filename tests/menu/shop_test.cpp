@@ -112,14 +112,16 @@ TEST_F(ShopFixture, OpeningShowsTheCurrentItemFromTheOppositeState) {
     float stamina, speed, experience;
     bool next, previous;
   };
-  for (const Case& c : {Case{0, "Husky", "0", 4, 5, 3, true, false},
-                        Case{3, "Cheetah", "1200", 5, 8, 6, false, true}}) {
+  // Both are owned, so the price label says so; Cheetah is the one equipped.
+  for (const Case& c : {Case{0, "Husky", "Owned", 4, 5, 3, true, false},
+                        Case{3, "Cheetah", "Equipped", 5, 8, 6, false, true}}) {
     SCOPED_TRACE(c.name);
     rt.scenes().load("ShopsFixture");
     rt.frame(kDt);
     rt.preferences().set_int(keys::Cash, 777);
     rt.preferences().set_int("BuyItem_0", 0);
     rt.preferences().set_int("BuyItem_3", 1);
+    rt.preferences().set_string(keys::EquipedItem, "Cheetah");
     dog_shop().arrayIndex = c.index;
     for (const char* path :
          {"/DogShop/Play", "/DogShop/Equipped", "/DogShop/Buy", "/DogShop/Models/Husky",
