@@ -51,4 +51,8 @@ UiElement* touch_target(const std::vector<ShownWidget>& shown, glm::vec2 point) 
   return nullptr;
 }
 
+bool is_gauge(const UiSlider& slider) {
+  return slider.onValueChanged.empty();
+}
+
 }  // namespace trackpaws

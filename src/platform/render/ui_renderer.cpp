@@ -61,6 +61,15 @@ float canvas_scale(const SceneObject& object, glm::vec2 screen) {
 // Images at least this opaque are panels, which hide signs in the world behind them.
 constexpr float kPanelOpacity = 0.25f;
 
+// A held button sinks a little towards its middle, as well as darkening.
+ShownWidget pressed_in(ShownWidget shown) {
+  constexpr float kPressedScale = 0.94f;
+  const glm::vec2 middle = 0.5f * (shown.rect.min + shown.rect.max);
+  shown.rect = {middle + (shown.rect.min - middle) * kPressedScale,
+                middle + (shown.rect.max - middle) * kPressedScale};
+  return shown;
+}
+
 ScreenRect inset(const ScreenRect& r, float by) {
   return {r.min + by, r.max - by};
 }
@@ -143,7 +152,7 @@ void UiRenderer::draw(Runtime& runtime, glm::ivec2 size, const UiPointer* pointe
     } else if (const auto* toggle = object.get_component<UiToggle>()) {
       look = {held == toggle, !toggle->interactable};
     }
-    draw_widget(item, look, canvas_scale(object, screen));
+    draw_widget(look.pressed ? pressed_in(item) : item, look, canvas_scale(object, screen));
   }
   draw_notices(runtime.notices(), screen);
   end();
@@ -203,11 +212,18 @@ void UiRenderer::draw_widget(const ShownWidget& shown, const Look& look, float s
   } else if (const auto* slider = dynamic_cast<const UiSlider*>(shown.widget)) {
     const float h = r.size().y;
     const float mid = (r.min.y + r.max.y) / 2;
-    const ScreenRect track{{r.min.x, mid - 0.15f * h}, {r.max.x, mid + 0.15f * h}};
     const float x = r.min.x + slider->normalized_value() * r.size().x;
-    rounded(track, {0.3f, 0.3f, 0.35f, 0.9f}, h);
-    rounded({track.min, {x, track.max.y}}, {0.3f, 0.6f, 1.0f, 1.0f}, h);
-    quad({{x - h / 2, r.min.y}, {x + h / 2, r.max.y}}, {1, 1, 1, 1}, disc_.get());
+    if (is_gauge(*slider)) {
+      // A bar filled to its value, with no knob to tempt a finger.
+      const ScreenRect bar{{r.min.x, mid - 0.35f * h}, {r.max.x, mid + 0.35f * h}};
+      rounded(bar, {0.16f, 0.18f, 0.22f, 0.95f}, h);
+      if (x > bar.min.x) rounded({bar.min, {x, bar.max.y}}, {0.98f, 0.76f, 0.25f, 1.0f}, h);
+    } else {
+      const ScreenRect track{{r.min.x, mid - 0.15f * h}, {r.max.x, mid + 0.15f * h}};
+      rounded(track, {0.3f, 0.3f, 0.35f, 0.9f}, h);
+      rounded({track.min, {x, track.max.y}}, {0.3f, 0.6f, 1.0f, 1.0f}, h);
+      quad({{x - h / 2, r.min.y}, {x + h / 2, r.max.y}}, {1, 1, 1, 1}, disc_.get());
+    }
   }
 }
 
