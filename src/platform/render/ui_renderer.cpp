@@ -64,6 +64,37 @@ constexpr float kPanelOpacity = 0.25f;
 ScreenRect inset(const ScreenRect& r, float by) {
   return {r.min + by, r.max - by};
 }
+
+// A held button and everything drawn with it shrink this much toward the group's centre.
+constexpr float kPressedScale = 0.93f;
+
+bool fills_parent(const UiElement& element) {
+  return element.anchorMin == glm::vec2(0.0f) && element.anchorMax == glm::vec2(1.0f) &&
+         element.size == glm::vec2(0.0f) && element.offset == glm::vec2(0.0f);
+}
+
+// What moves with a held button: the widget, or the widget it fills (a face filling its button,
+// with the label beside it), climbing while each fills the one above.
+const UiElement& pressed_group(const UiElement& button) {
+  const UiElement* group = &button;
+  while (fills_parent(*group) && group->object().parent()) {
+    const UiElement* above = group->object().parent()->get_component<UiElement>();
+    if (!above) break;
+    group = above;
+  }
+  return *group;
+}
+
+bool within(const SceneObject& object, const SceneObject& group) {
+  for (const SceneObject* at = &object; at; at = at->parent()) {
+    if (at == &group) return true;
+  }
+  return false;
+}
+
+ScreenRect shrunk(const ScreenRect& r, glm::vec2 centre, float by) {
+  return {centre + (r.min - centre) * by, centre + (r.max - centre) * by};
+}
 }  // namespace
 
 // How a widget's object is shown: held down, or not interactable.
@@ -135,6 +166,8 @@ void UiRenderer::draw(Runtime& runtime, glm::ivec2 size, const UiPointer* pointe
   for (const WorldMarker& marker : world_markers(runtime, screen))
     quad(marker.rect, rgba(marker.color), marker_.get());
   const UiElement* held = pointer ? pointer->pressed(shown) : nullptr;
+  const UiElement* group = held ? &pressed_group(*held) : nullptr;
+  const glm::vec2 centre = group ? group->screen_rect(screen).centre() : glm::vec2(0.0f);
   for (const ShownWidget& item : shown) {
     Look look;
     const SceneObject& object = item.widget->object();
@@ -143,7 +176,14 @@ void UiRenderer::draw(Runtime& runtime, glm::ivec2 size, const UiPointer* pointe
     } else if (const auto* toggle = object.get_component<UiToggle>()) {
       look = {held == toggle, !toggle->interactable};
     }
-    draw_widget(item, look, canvas_scale(object, screen));
+    const float scale = canvas_scale(object, screen);
+    if (group && within(object, group->object())) {
+      look.pressed = true;
+      draw_widget({item.widget, shrunk(item.rect, centre, kPressedScale)}, look,
+                  scale * kPressedScale);
+    } else {
+      draw_widget(item, look, scale);
+    }
   }
   draw_notices(runtime.notices(), screen);
   end();
