@@ -60,20 +60,19 @@ class TimedPresses {
   }
 
  private:
+  // A reference to nothing ends the run, as a mistyped option would.
   void press(const std::string& reference) {
+    SceneObject* object = nullptr;
     try {
-      SceneObject& object = object_at(runtime_, reference);
-      auto* button = object.get_component<UiButton>();
-      auto* toggle = object.get_component<UiToggle>();
-      const bool heard = button ? button->click() : toggle && toggle->click();
-      if (!button && !toggle) {
-        err_ << "trackpaws: --press: no button or toggle on " << reference << '\n';
-      } else if (!heard) {
-        err_ << "trackpaws: --press " << reference << " did nothing (inactive or locked)\n";
-      }
-    } catch (const std::exception& e) {
-      err_ << "trackpaws: --press: " << e.what() << '\n';
+      object = &object_at(runtime_, reference);
+    } catch (const std::runtime_error& e) {  // a malformed reference or one to nothing
+      throw OptionError("--press: " + std::string(e.what()));
     }
+    auto* button = object->get_component<UiButton>();
+    auto* toggle = object->get_component<UiToggle>();
+    if (!button && !toggle) throw OptionError("--press: no button or toggle on " + reference);
+    if (!(button ? button->click() : toggle->click()))
+      err_ << "trackpaws: --press " << reference << " did nothing (inactive or locked)\n";
   }
 
   Runtime& runtime_;
