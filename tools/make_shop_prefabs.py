@@ -209,7 +209,8 @@ def stat_row(name, y):
     return [text(name + "Label", name, rect((0.5, y), (340, 40), (0, 22)), 28, "#cbd5e0",
                  "middleLeft"),
             {"name": name, "components": [component("UiSlider", dict(
-                rect((0.5, y), (340, 26), (0, -12)), value=0, minValue=0, maxValue=10))]}]
+                rect((0.5, y), (340, 26), (0, -12)), value=0, minValue=0, maxValue=10,
+                interactable=False))]}]
 
 
 def catalogue_fields(items, slots, unlocked):

@@ -1,4 +1,5 @@
-// Menu widgets drawn offscreen as a player sees them: a held button shrinks and darkens.
+// Menu widgets drawn offscreen as a player sees them: a held button shrinks and darkens, a stat
+// bar is a filled bar that no touch moves.
 
 #include <memory>
 
@@ -57,13 +58,26 @@ Bright bright_in(const Picture& picture, int x_from, int x_to) {
   return b;
 }
 
+// A stat bar half full across the middle of the screen.
+const char* kBarScene = R"({"scene": "Bars",
+  "objects": [
+    {"name": "Camera", "components": [{"type": "Camera"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [640, 360]}}],
+     "children": [
+       {"name": "Speed", "components": [{"type": "UiSlider", "fields": {
+         "size": [400, 40], "value": 5, "minValue": 0, "maxValue": 10, "interactable": false}}]}]}
+  ]})";
+
 class UiWidgetsRenderTest : public render_test::OffscreenFixture {
  protected:
   void SetUp() override {
     OffscreenFixture::SetUp();
     if (IsSkipped()) return;
     install_platform(rt);
-    folder.load(rt, kScene);
+  }
+
+  void show(const char* scene) {
+    folder.load(rt, scene);
     renderer = std::make_unique<Renderer>(rt);
   }
 
@@ -76,6 +90,7 @@ class UiWidgetsRenderTest : public render_test::OffscreenFixture {
 };
 
 TEST_F(UiWidgetsRenderTest, AHeldButtonDrawsSmallerAndDarkerAndSpringsBackOnRelease) {
+  show(kScene);
   UiPointer pointer(rt);
   const glm::vec2 screen(kSize);
   const glm::vec2 on_go(170, 180);
@@ -97,6 +112,26 @@ TEST_F(UiWidgetsRenderTest, AHeldButtonDrawsSmallerAndDarkerAndSpringsBackOnRele
   const Bright after = bright_in(draw_with(pointer), 0, kSize.x / 2);
   EXPECT_EQ(after.min, before.min);
   EXPECT_EQ(after.max, before.max);
+}
+
+TEST_F(UiWidgetsRenderTest, AStatBarIsFilledToItsValueWithoutAHandleAndIgnoresDrags) {
+  show(kBarScene);
+  UiPointer pointer(rt);
+  const glm::vec2 screen(kSize);
+  const Picture picture = draw_with(pointer);
+  // The bar spans x 120..520 at y 160..200; its fill reaches the middle, 320.
+  const Bright fill = bright_in(picture, 0, kSize.x);
+  ASSERT_GT(fill.count, 0) << "the bar is not filled";
+  EXPECT_NEAR(fill.min.x, 126, 4);
+  EXPECT_NEAR(fill.max.x, 320, 4) << "the fill does not end at the value";
+  EXPECT_GE(fill.min.y, 160) << "a handle stands out of the bar";
+  EXPECT_LE(fill.max.y, 200) << "a handle stands out of the bar";
+
+  pointer.press(0, {200, 180}, screen);
+  pointer.move(0, {500, 180}, screen);
+  pointer.release(0, {500, 180}, screen);
+  const auto* bar = rt.scenes().current()->object_at("/Canvas/Speed")->get_component<UiSlider>();
+  EXPECT_EQ(bar->value, 5.0f) << "a drag moved the stat bar";
 }
 
 }  // namespace
