@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "platform/core/runtime.h"
 #include "platform/render/font.h"
@@ -9,6 +10,7 @@
 #include "platform/render/sprite_art.h"
 #include "platform/render/ui_pointer.h"
 #include "platform/render/world_markers.h"
+#include "platform/ui/ui_choice.h"
 #include "platform/ui/widgets.h"
 #include "platform/view/camera.h"
 
@@ -92,6 +94,15 @@ bool within(const SceneObject& object, const SceneObject& group) {
   return false;
 }
 
+// The choice an object's widgets are drawn for, when it is the stored one; nullptr otherwise.
+const UiChoice* chosen_choice(const SceneObject& object, Preferences& preferences) {
+  for (const SceneObject* at = &object; at; at = at->parent()) {
+    if (const UiChoice* choice = at->get_component<UiChoice>())
+      return choice->chosen(preferences) ? choice : nullptr;
+  }
+  return nullptr;
+}
+
 ScreenRect shrunk(const ScreenRect& r, glm::vec2 centre, float by) {
   return {centre + (r.min - centre) * by, centre + (r.max - centre) * by};
 }
@@ -168,9 +179,12 @@ void UiRenderer::draw(Runtime& runtime, glm::ivec2 size, const UiPointer* pointe
   const UiElement* held = pointer ? pointer->pressed(shown) : nullptr;
   const UiElement* group = held ? &pressed_group(*held) : nullptr;
   const glm::vec2 centre = group ? group->screen_rect(screen).centre() : glm::vec2(0.0f);
+  std::set<const UiChoice*> outlined;
   for (const ShownWidget& item : shown) {
     Look look;
     const SceneObject& object = item.widget->object();
+    const UiChoice* choice = chosen_choice(object, runtime.preferences());
+    if (choice && outlined.insert(choice).second) outline(*choice, screen);
     if (const auto* button = object.get_component<UiButton>()) {
       look = {held == button, !button->interactable};
     } else if (const auto* toggle = object.get_component<UiToggle>()) {
@@ -187,6 +201,15 @@ void UiRenderer::draw(Runtime& runtime, glm::ivec2 size, const UiPointer* pointe
   }
   draw_notices(runtime.notices(), screen);
   end();
+}
+
+// A bright frame around the chosen button, under its face.
+void UiRenderer::outline(const UiChoice& choice, glm::vec2 screen) {
+  const auto* element = choice.object().get_component<UiElement>();
+  if (!element) return;
+  const float width = 8.0f * canvas_scale(choice.object(), screen);
+  const ScreenRect r = inset(element->screen_rect(screen), -width);
+  rounded(r, {1.0f, 0.86f, 0.3f, 1.0f}, 2.0f * width);
 }
 
 // The player's notices over everything, at the top of the screen: the latest few, each wrapped

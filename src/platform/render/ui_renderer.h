@@ -19,12 +19,14 @@ class Font;
 class PlayerNotices;
 class Runtime;
 class SpriteImage;
+class UiChoice;
 class UiPointer;
 struct FontAtlas;
 
 // Draws every shown widget over the world, in pixels from the bottom-left corner: images from
 // their sprites (or flat colour), texts, buttons with pressed and disabled looks, toggles and
-// sliders, and world texts and animals' markers at their place on the screen.
+// sliders (stat bars when not interactable), chosen buttons framed, and world texts and
+// animals' markers at their place on the screen.
 class UiRenderer {
  public:
   // `font` may be null: texts are then not drawn.
@@ -53,6 +55,7 @@ class UiRenderer {
   struct Look;
 
   void draw_widget(const ShownWidget& shown, const Look& look, float scale);
+  void outline(const UiChoice& choice, glm::vec2 screen);
   // The rectangles of the shown panels: images opaque enough to hide what is behind them.
   static std::vector<ScreenRect> panel_rects(const std::vector<ShownWidget>& shown);
   // The world's signs, but those a panel in `panels` would cover.
