@@ -11,9 +11,10 @@ namespace {
 constexpr double kTimeTolerance = 1e-9;  // as for routine waits
 }
 
-void CallScheduler::add(Component& owner, std::string handler, double delay, double interval) {
+void CallScheduler::add(Component& owner, std::string handler, WrittenSeconds delay,
+                        WrittenSeconds interval) {
   // Negative and NaN delays both mean "as soon as possible".
-  const double wait = delay > 0.0 ? delay : 0.0;
+  const double wait = delay.value > 0.0 ? delay.value - delay.rounding : 0.0;
   calls_.push_back({&owner, std::move(handler), clock_.time + wait, interval, clock_.frame});
   note_due(calls_.back().due);
 }
@@ -42,8 +43,8 @@ void CallScheduler::run_due() {
            clock_.time + kTimeTolerance >= calls_[i].due) {
       Component* owner = calls_[i].owner;
       const std::string handler = calls_[i].handler;
-      if (calls_[i].interval > 0.0) {
-        calls_[i].due += calls_[i].interval;
+      if (calls_[i].interval.value > 0.0) {
+        calls_[i].due += calls_[i].interval.value - calls_[i].interval.rounding;
       } else {
         calls_[i].cancelled = true;
       }
