@@ -103,20 +103,44 @@ const UiChoice* chosen_choice(const SceneObject& object, Preferences& preference
   return nullptr;
 }
 
+// A panel is what a canvas holds directly: it comes in as one when shown.
+const SceneObject* panel_of(const SceneObject& object) {
+  const SceneObject* at = &object;
+  while (at->parent() && !at->parent()->get_component<Canvas>())
+    at = at->parent();
+  return at;
+}
+
+// A panel fades in and rises into place over this many real seconds, paused game or not.
+constexpr double kEntranceSeconds = 0.2;
+// How far below its place a panel starts, in layout pixels.
+constexpr float kEntranceRise = 24.0f;
+
+// 0 when the panel appears, 1 once in: fast at first, easing into place.
+float entrance(double shown_for) {
+  const float t = static_cast<float>(std::clamp(shown_for / kEntranceSeconds, 0.0, 1.0));
+  return 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
+}
+
+ScreenRect moved(const ScreenRect& r, glm::vec2 by) {
+  return {r.min + by, r.max + by};
+}
+
 ScreenRect shrunk(const ScreenRect& r, glm::vec2 centre, float by) {
   return {centre + (r.min - centre) * by, centre + (r.max - centre) * by};
 }
 }  // namespace
 
-// How a widget's object is shown: held down, or not interactable.
+// How a widget's object is shown: held down, not interactable, and how far its panel has come in.
 struct UiRenderer::Look {
   bool pressed = false;
   bool disabled = false;
+  float opacity = 1.0f;
 
   glm::vec4 apply(glm::vec4 color) const {
-    if (disabled) return {glm::vec3(color) * 0.78f, color.a * 0.5f};
-    if (pressed) return {glm::vec3(color) * 0.72f, color.a};
-    return color;
+    if (disabled) color = {glm::vec3(color) * 0.78f, color.a * 0.5f};
+    if (pressed) color = {glm::vec3(color) * 0.72f, color.a};
+    return {glm::vec3(color), color.a * opacity};
   }
 };
 
@@ -179,24 +203,30 @@ void UiRenderer::draw(Runtime& runtime, glm::ivec2 size, const UiPointer* pointe
   const UiElement* held = pointer ? pointer->pressed(shown) : nullptr;
   const UiElement* group = held ? &pressed_group(*held) : nullptr;
   const glm::vec2 centre = group ? group->screen_rect(screen).centre() : glm::vec2(0.0f);
+  note_panels(shown, runtime.clock().unscaled_time);
   std::set<const UiChoice*> outlined;
   for (const ShownWidget& item : shown) {
     Look look;
     const SceneObject& object = item.widget->object();
+    const float scale = canvas_scale(object, screen);
+    const float come_in =
+        entrance(runtime.clock().unscaled_time - panels_shown_at_.at(panel_of(object)));
+    const ShownWidget placed{item.widget,
+                             moved(item.rect, {0.0f, -(1.0f - come_in) * kEntranceRise * scale})};
     const UiChoice* choice = chosen_choice(object, runtime.preferences());
-    if (choice && outlined.insert(choice).second) outline(*choice, screen);
+    if (choice && outlined.insert(choice).second) outline(*choice, screen, come_in);
     if (const auto* button = object.get_component<UiButton>()) {
       look = {held == button, !button->interactable};
     } else if (const auto* toggle = object.get_component<UiToggle>()) {
       look = {held == toggle, !toggle->interactable};
     }
-    const float scale = canvas_scale(object, screen);
+    look.opacity = come_in;
     if (group && within(object, group->object())) {
       look.pressed = true;
-      draw_widget({item.widget, shrunk(item.rect, centre, kPressedScale)}, look,
+      draw_widget({item.widget, shrunk(placed.rect, centre, kPressedScale)}, look,
                   scale * kPressedScale);
     } else {
-      draw_widget(item, look, scale);
+      draw_widget(placed, look, scale);
     }
   }
   draw_notices(runtime.notices(), screen);
@@ -204,12 +234,27 @@ void UiRenderer::draw(Runtime& runtime, glm::ivec2 size, const UiPointer* pointe
 }
 
 // A bright frame around the chosen button, under its face.
-void UiRenderer::outline(const UiChoice& choice, glm::vec2 screen) {
+void UiRenderer::outline(const UiChoice& choice, glm::vec2 screen, float come_in) {
   const auto* element = choice.object().get_component<UiElement>();
   if (!element) return;
-  const float width = 8.0f * canvas_scale(choice.object(), screen);
-  const ScreenRect r = inset(element->screen_rect(screen), -width);
-  rounded(r, {1.0f, 0.86f, 0.3f, 1.0f}, 2.0f * width);
+  const float scale = canvas_scale(choice.object(), screen);
+  const float width = 8.0f * scale;
+  const ScreenRect r = moved(inset(element->screen_rect(screen), -width),
+                             {0.0f, -(1.0f - come_in) * kEntranceRise * scale});
+  rounded(r, {1.0f, 0.86f, 0.3f, come_in}, 2.0f * width);
+}
+
+void UiRenderer::note_panels(const std::vector<ShownWidget>& shown, double now) {
+  // What shows on the first frame drawn is simply there; later arrivals come in.
+  const double arrival = drawn_before_ ? now : now - kEntranceSeconds;
+  std::map<const SceneObject*, double> shown_at;
+  for (const ShownWidget& item : shown) {
+    const SceneObject* panel = panel_of(item.widget->object());
+    const auto before = panels_shown_at_.find(panel);
+    shown_at.emplace(panel, before != panels_shown_at_.end() ? before->second : arrival);
+  }
+  panels_shown_at_ = std::move(shown_at);
+  drawn_before_ = true;
 }
 
 // The player's notices over everything, at the top of the screen: the latest few, each wrapped
@@ -244,7 +289,7 @@ void UiRenderer::draw_widget(const ShownWidget& shown, const Look& look, float s
     }
   } else if (const auto* label = dynamic_cast<const UiText*>(shown.widget)) {
     text(label->text, static_cast<float>(label->fontSize) * scale, r,
-         static_cast<int>(label->alignment), rgba(label->color));
+         static_cast<int>(label->alignment), look.apply(rgba(label->color)));
   } else if (dynamic_cast<const UiButton*>(shown.widget)) {
     // A button with an image of its own looks like that image; a bare one gets a plain face.
     if (object.get_component<UiImage>()) return;
@@ -267,20 +312,20 @@ void UiRenderer::draw_widget(const ShownWidget& shown, const Look& look, float s
              bar && !bar->interactable) {
     // A bar filled as far as its value, in a dark track the full height of its rectangle.
     const float radius = r.size().y / 2;
-    rounded(r, {0.1f, 0.12f, 0.16f, 0.9f}, radius);
+    rounded(r, look.apply({0.1f, 0.12f, 0.16f, 0.9f}), radius);
     const ScreenRect inside = inset(r, std::max(1.0f, 0.15f * r.size().y));
     const float fill = bar->normalized_value() * inside.size().x;
     if (fill > 0.0f)
-      rounded({inside.min, {inside.min.x + fill, inside.max.y}}, {1.0f, 0.75f, 0.25f, 1.0f},
-              inside.size().y / 2);
+      rounded({inside.min, {inside.min.x + fill, inside.max.y}},
+              look.apply({1.0f, 0.75f, 0.25f, 1.0f}), inside.size().y / 2);
   } else if (const auto* slider = dynamic_cast<const UiSlider*>(shown.widget)) {
     const float h = r.size().y;
     const float mid = (r.min.y + r.max.y) / 2;
     const ScreenRect track{{r.min.x, mid - 0.15f * h}, {r.max.x, mid + 0.15f * h}};
     const float x = r.min.x + slider->normalized_value() * r.size().x;
-    rounded(track, {0.3f, 0.3f, 0.35f, 0.9f}, h);
-    rounded({track.min, {x, track.max.y}}, {0.3f, 0.6f, 1.0f, 1.0f}, h);
-    quad({{x - h / 2, r.min.y}, {x + h / 2, r.max.y}}, {1, 1, 1, 1}, disc_.get());
+    rounded(track, look.apply({0.3f, 0.3f, 0.35f, 0.9f}), h);
+    rounded({track.min, {x, track.max.y}}, look.apply({0.3f, 0.6f, 1.0f, 1.0f}), h);
+    quad({{x - h / 2, r.min.y}, {x + h / 2, r.max.y}}, look.apply({1, 1, 1, 1}), disc_.get());
   }
 }
 

@@ -1,5 +1,5 @@
-// Menu widgets drawn offscreen as a player sees them: a held button shrinks and darkens, a stat
-// bar is a filled bar that no touch moves.
+// Menu widgets drawn offscreen as a player sees them: a held button shrinks and darkens, a panel
+// fades in when shown, a stat bar is a filled bar that no touch moves.
 
 #include <memory>
 
@@ -132,6 +132,28 @@ TEST_F(UiWidgetsRenderTest, AStatBarIsFilledToItsValueWithoutAHandleAndIgnoresDr
   pointer.release(0, {500, 180}, screen);
   const auto* bar = rt.scenes().current()->object_at("/Canvas/Speed")->get_component<UiSlider>();
   EXPECT_EQ(bar->value, 5.0f) << "a drag moved the stat bar";
+}
+
+TEST_F(UiWidgetsRenderTest, APanelShownLaterFadesInOverAFifthOfASecondEvenWhilePaused) {
+  show(kScene);
+  UiPointer pointer(rt);
+  SceneObject* other = rt.scenes().current()->object_at("/Canvas/Other");
+  const Bright at_start = bright_in(draw_with(pointer), kSize.x / 2, kSize.x);
+  EXPECT_GT(at_start.brightness, 700) << "what shows on the first frame is not simply there";
+
+  other->set_active(false);
+  draw_with(pointer);
+  rt.set_time_scale(0.0f);
+  other->set_active(true);
+  rt.frame(1.0 / 60);
+  const Bright arriving = bright_in(draw_with(pointer), kSize.x / 2, kSize.x);
+  EXPECT_LT(arriving.count, at_start.count / 4) << "the panel is there at once";
+  for (int i = 0; i < 6; ++i)
+    rt.frame(1.0 / 30);
+  const Bright in_place = bright_in(draw_with(pointer), kSize.x / 2, kSize.x);
+  EXPECT_EQ(in_place.min, at_start.min) << "the panel did not come into place";
+  EXPECT_EQ(in_place.max, at_start.max) << "the panel did not come into place";
+  EXPECT_NEAR(in_place.brightness, at_start.brightness, 1.0);
 }
 
 }  // namespace
