@@ -209,8 +209,7 @@ def stat_row(name, y):
     return [text(name + "Label", name, rect((0.5, y), (340, 40), (0, 22)), 28, "#cbd5e0",
                  "middleLeft"),
             {"name": name, "components": [component("UiSlider", dict(
-                rect((0.5, y), (340, 26), (0, -12)), value=0, minValue=0, maxValue=10,
-                interactable=False))]}]
+                rect((0.5, y), (340, 26), (0, -12)), value=0, minValue=0, maxValue=10))]}]
 
 
 def catalogue_fields(items, slots, unlocked):

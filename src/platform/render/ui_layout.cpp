@@ -13,9 +13,9 @@ bool shows(const Component& c) {
 }
 
 bool works(const Component& c) {
-  if (!c.is_active_and_enabled()) return false;
-  if (const auto* slider = dynamic_cast<const UiSlider*>(&c)) return slider->interactable;
-  return dynamic_cast<const UiButton*>(&c) || dynamic_cast<const UiToggle*>(&c);
+  return c.is_active_and_enabled() &&
+         (dynamic_cast<const UiButton*>(&c) || dynamic_cast<const UiToggle*>(&c) ||
+          dynamic_cast<const UiSlider*>(&c));
 }
 
 void add_scene(const Scene& scene, glm::vec2 screen, std::vector<ShownWidget>& out) {
@@ -51,6 +51,10 @@ UiElement* touch_target(const std::vector<ShownWidget>& shown, glm::vec2 point) 
     return nullptr;
   }
   return nullptr;
+}
+
+bool is_gauge(const UiSlider& slider) {
+  return slider.onValueChanged.empty();
 }
 
 }  // namespace trackpaws

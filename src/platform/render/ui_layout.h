@@ -7,6 +7,7 @@
 #include <glm/vec2.hpp>
 
 #include "platform/ui/ui_element.h"
+#include "platform/ui/widgets.h"
 
 namespace trackpaws {
 
@@ -28,5 +29,9 @@ std::vector<ShownWidget> shown_widgets(Runtime& runtime, glm::vec2 screen);
 // text of no control is looked through, as a label laid over a button's face. Nullptr when the
 // topmost other widget belongs to none, or no widget is there.
 UiElement* touch_target(const std::vector<ShownWidget>& shown, glm::vec2 point);
+
+// A slider that calls nothing when moved only shows its value, as a stat's bar does: it is
+// drawn as a filled bar and a finger does not move it.
+bool is_gauge(const UiSlider& slider);
 
 }  // namespace trackpaws

@@ -308,24 +308,22 @@ void UiRenderer::draw_widget(const ShownWidget& shown, const Look& look, float s
     const float knob_x = toggle->isOn ? track.max.x - h : track.min.x;
     quad(inset({{knob_x, r.min.y}, {knob_x + h, r.max.y}}, 0.12f * h), look.apply({1, 1, 1, 1}),
          disc_.get());
-  } else if (const auto* bar = dynamic_cast<const UiSlider*>(shown.widget);
-             bar && !bar->interactable) {
-    // A bar filled as far as its value, in a dark track the full height of its rectangle.
-    const float radius = r.size().y / 2;
-    rounded(r, look.apply({0.1f, 0.12f, 0.16f, 0.9f}), radius);
-    const ScreenRect inside = inset(r, std::max(1.0f, 0.15f * r.size().y));
-    const float fill = bar->normalized_value() * inside.size().x;
-    if (fill > 0.0f)
-      rounded({inside.min, {inside.min.x + fill, inside.max.y}},
-              look.apply({1.0f, 0.75f, 0.25f, 1.0f}), inside.size().y / 2);
   } else if (const auto* slider = dynamic_cast<const UiSlider*>(shown.widget)) {
     const float h = r.size().y;
     const float mid = (r.min.y + r.max.y) / 2;
-    const ScreenRect track{{r.min.x, mid - 0.15f * h}, {r.max.x, mid + 0.15f * h}};
     const float x = r.min.x + slider->normalized_value() * r.size().x;
-    rounded(track, look.apply({0.3f, 0.3f, 0.35f, 0.9f}), h);
-    rounded({track.min, {x, track.max.y}}, look.apply({0.3f, 0.6f, 1.0f, 1.0f}), h);
-    quad({{x - h / 2, r.min.y}, {x + h / 2, r.max.y}}, look.apply({1, 1, 1, 1}), disc_.get());
+    if (is_gauge(*slider)) {
+      // A bar filled to its value, with no knob to tempt a finger.
+      const ScreenRect bar{{r.min.x, mid - 0.35f * h}, {r.max.x, mid + 0.35f * h}};
+      rounded(bar, look.apply({0.16f, 0.18f, 0.22f, 0.95f}), h);
+      if (x > bar.min.x)
+        rounded({bar.min, {x, bar.max.y}}, look.apply({0.98f, 0.76f, 0.25f, 1.0f}), h);
+    } else {
+      const ScreenRect track{{r.min.x, mid - 0.15f * h}, {r.max.x, mid + 0.15f * h}};
+      rounded(track, look.apply({0.3f, 0.3f, 0.35f, 0.9f}), h);
+      rounded({track.min, {x, track.max.y}}, look.apply({0.3f, 0.6f, 1.0f, 1.0f}), h);
+      quad({{x - h / 2, r.min.y}, {x + h / 2, r.max.y}}, look.apply({1, 1, 1, 1}), disc_.get());
+    }
   }
 }
 

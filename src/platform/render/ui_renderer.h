@@ -26,7 +26,7 @@ struct FontAtlas;
 
 // Draws every shown widget over the world, in pixels from the bottom-left corner: images from
 // their sprites (or flat colour), texts, buttons with pressed and disabled looks, toggles and
-// sliders (stat bars when not interactable), chosen buttons framed, and world texts and
+// sliders (bars when they call nothing), chosen buttons framed, and world texts and
 // animals' markers at their place on the screen.
 class UiRenderer {
  public:

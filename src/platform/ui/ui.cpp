@@ -50,7 +50,6 @@ void install_ui(Runtime& runtime) {
       .field("value", &UiSlider::value)
       .field("minValue", &UiSlider::minValue)
       .field("maxValue", &UiSlider::maxValue)
-      .field("interactable", &UiSlider::interactable)
       .field("onValueChanged", &UiSlider::onValueChanged);
   registry.add<WorldText>("WorldText")
       .field("text", &WorldText::text)

@@ -75,14 +75,12 @@ class UiToggle : public UiElement {
 };
 
 // A value between minValue and maxValue. A value read from the scene file outside the range is
-// brought into it when the slider is created, without running onValueChanged. One that is not
-// interactable is a bar that shows its value: no handle, and touches pass it by.
+// brought into it when the slider is created, without running onValueChanged.
 class UiSlider : public UiElement {
  public:
   float value = 0.0f;
   float minValue = 0.0f;
   float maxValue = 1.0f;
-  bool interactable = true;
   std::vector<HandlerBinding> onValueChanged;
 
   // Clamps to the range, then runs onValueChanged if the value changed.
