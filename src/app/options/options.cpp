@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 
@@ -63,7 +65,8 @@ constexpr std::array kOptionRules = {
                [](Options& o, const std::string& v) { o.balance_rates = parse_rates(v); }},
     OptionRule{"--threads", true,
                [](Options& o, const std::string& v) {
-                 o.threads = static_cast<unsigned>(parse_unsigned(v, "a thread count, 0 or more"));
+                 o.threads = static_cast<unsigned>(std::min<std::uint64_t>(
+                     parse_unsigned(v, "a thread count, 0 or more"), UINT_MAX));
                }},
     OptionRule{"--out", true, [](Options& o, const std::string& v) { o.out = v; }},
     OptionRule{"--mode", true,
@@ -143,7 +146,8 @@ std::string usage_text() {
                       (jittered as a thumb does) and prints the balance table
   --tap-rates LIST    the balance grid's tap rates, rising (default 0,0.5,1,2,...,9)
   --seeds N           races per cell of the balance grid (default 2)
-  --threads N         threads for --balance (default 0: one per core it may run on)
+  --threads N         threads for --balance (default 0: one per core it may run on;
+                      never more than those cores or the races to play)
   --out DIR           --balance also writes DIR/balance-table.md and DIR/balance.png
   --scenes DIR        folder of scene files (default: the game's scenes)
   --ad-network KIND:key=value,...
