@@ -1,11 +1,16 @@
 #include "app/bots/season.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <regex>
 #include <sstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "../platform/scenes/scene_test_support.h"
 #include "app/headless/headless.h"
 
 namespace trackpaws {
@@ -14,14 +19,15 @@ namespace {
 using ::testing::HasSubstr;
 
 // A short season on a fresh store, as `--headless --autoplay --season 7` plays it.
-std::string season(int races) {
+std::string season(int races, std::optional<std::filesystem::path> scenes = {}, int status = 0) {
   Options options;
   options.headless = options.autoplay = true;
   options.preferences = ":memory:";
   options.season = races;
+  options.scenes = std::move(scenes);
   std::istringstream in;
   std::ostringstream out, err;
-  EXPECT_EQ(run_headless(options, in, out, err), 0) << out.str() << err.str();
+  EXPECT_EQ(run_headless(options, in, out, err), status) << out.str() << err.str();
   return out.str();
 }
 
@@ -44,6 +50,23 @@ TEST(SeasonTest, CashEarnedLessSpentIsTheStoredChangeAndABoughtRunnerRaces) {
   EXPECT_TRUE(std::regex_search(out, std::regex("season: level=1 runner=(?!Husky)[A-Za-z]+ "
                                                 "result=won")))
       << out;
+}
+
+// A shop whose models were all taken out of its scene file pages nowhere: the bot says which shop
+// failed it instead of pressing "Next" for ever.
+TEST(SeasonTest, AShopThatCannotShowTheChosenRunnerIsNamed) {
+  scene_test::ScratchFolder folder;
+  std::filesystem::copy(
+      TRACKPAWS_SCENES_DIR, folder.path(),
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  const std::filesystem::path shops = folder.path() / "prefabs" / "shops.json";
+  std::ifstream file(shops);
+  const std::string text{std::istreambuf_iterator<char>(file), {}};
+  folder.write(
+      "prefabs/shops.json",
+      std::regex_replace(text, std::regex(R"("ModelSwipe": \[[^\]]*\])"), R"("ModelSwipe": [])"));
+  EXPECT_THAT(season(1, folder.path(), 2),
+              HasSubstr("season: the shop \"DogShop\" does not show the runner \"Beagle\"\n"));
 }
 
 }  // namespace

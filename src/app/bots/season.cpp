@@ -29,6 +29,8 @@ struct Offer {
   std::string kind;
   std::string runner;
   int price = 0;
+  std::size_t shops = 0;  // in the carousel
+  std::size_t items = 0;  // in its panel
 };
 
 class SeasonBot {
@@ -46,8 +48,12 @@ class SeasonBot {
   bool press(const std::string& reference);
   bool shown(const std::string& reference);
   std::string text_of(const std::string& reference);
+  // Presses `button` until the text at `label` reads `wanted`, at most `presses` times.
+  bool browse_to(const std::string& label, const std::string& wanted, const std::string& button,
+                 std::size_t presses);
   std::vector<Offer> offers();
-  void shop();
+  // False, with a line naming the shop, when it cannot show the runner it chose.
+  bool shop();
   std::optional<RaceResult> race();
   void back_to_menu();
 
@@ -100,6 +106,14 @@ std::string SeasonBot::text_of(const std::string& reference) {
   }
 }
 
+bool SeasonBot::browse_to(const std::string& label, const std::string& wanted,
+                          const std::string& button, std::size_t presses) {
+  for (std::size_t pressed = 0; text_of(label) != wanted; ++pressed) {
+    if (pressed == presses || !press(button)) return false;
+  }
+  return true;
+}
+
 // Every runner of every runner shop, as the carousel lists the shops.
 std::vector<Offer> SeasonBot::offers() {
   std::vector<Offer> all;
@@ -111,15 +125,15 @@ std::vector<Offer> SeasonBot::offers() {
     auto* store = panel ? panel->get_component<StoreManager>() : nullptr;
     if (!store) continue;
     for (std::size_t i = 0; i < store->ItemNames.size() && i < store->ItemPrices.size(); ++i)
-      all.push_back(
-          {panel->name(), carousel->AnimalName[k], store->ItemNames[i], store->ItemPrices[i]});
+      all.push_back({panel->name(), carousel->AnimalName[k], store->ItemNames[i],
+                     store->ItemPrices[i], carousel->AnimalName.size(), store->ItemNames.size()});
   }
   return all;
 }
 
 // Through the menu to the shop of the dearest runner it owns or can afford, bought if need be,
 // equipped, and on to the race.
-void SeasonBot::shop() {
+bool SeasonBot::shop() {
   press("@/Canvas/MainMenu/Play/Face");
   press("@/Canvas/LevelSelection/QuickRace/Face");
   press("@/Canvas/LevelSelection/Next/Face");
@@ -129,15 +143,20 @@ void SeasonBot::shop() {
     const bool have = offer.price == 0 || owned_.contains(offer.runner);
     if ((have || offer.price <= cash) && (!best || offer.price > best->price)) best = offer;
   }
-  if (!best) return;
+  if (!best) return true;
   const std::string carousel = "@/Shops/Canvas/Carousel/";
-  while (text_of(carousel + "NamePlate/Name") != best->kind && press(carousel + "Previous")) {
-  }
-  while (text_of(carousel + "NamePlate/Name") != best->kind && press(carousel + "Next")) {
+  const std::string plate = carousel + "NamePlate/Name";
+  if (!browse_to(plate, best->kind, carousel + "Previous", best->shops) &&
+      !browse_to(plate, best->kind, carousel + "Next", best->shops)) {
+    out_ << "season: the carousel does not show the shop \"" << best->kind << "\"\n";
+    return false;
   }
   press(carousel + "Choose");
   const std::string panel = "@/Shops/Canvas/" + best->panel + "/";
-  while (text_of(panel + "Card/Name") != best->runner && press(panel + "Next")) {
+  if (!browse_to(panel + "Card/Name", best->runner, panel + "Next", best->items)) {
+    out_ << "season: the shop \"" << best->panel << "\" does not show the runner \"" << best->runner
+         << "\"\n";
+    return false;
   }
   if (shown(panel + "Buy")) {
     const int before = prefs().get_int(keys::Cash, 0);
@@ -148,6 +167,7 @@ void SeasonBot::shop() {
   owned_.insert(best->runner);
   press(panel + "Equip");
   press(panel + "Play");
+  return true;
 }
 
 std::optional<RaceResult> SeasonBot::race() {
@@ -214,7 +234,7 @@ int SeasonBot::play(int races) {
         return 2;
       }
       if (!cash_start) cash_start = prefs().get_int(keys::Cash, 0);
-      shop();
+      if (!shop()) return 2;
     }
     const auto result = race();
     if (!result) {
