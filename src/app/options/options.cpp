@@ -132,7 +132,7 @@ std::string usage_text() {
   --preferences FILE  the preferences file (":memory:" keeps them in memory, fresh);
                       else $TRACKPAWS_PREFERENCES, else the player's own file
   --seed N            seed of the random source (default 1)
-  --dt SECONDS        fixed frame time, from 0.001 up (default 1/60)
+  --dt SECONDS        fixed frame time, from 0.001 to 1 (default 1/60)
   --autoplay          a bot plays one race as on a phone, tapping the right half of
                       the screen, and prints the result in one line
   --mode MODE         QuickRace (default), Tournament or One-To-One
