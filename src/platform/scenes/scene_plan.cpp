@@ -343,6 +343,17 @@ void PlanReader::read_properties(ObjectPlan& o, const Lookup& key, const SourceF
   }
 }
 
+// The values below `node`, every member and list item at every depth, counted until they pass
+// `budget`.
+std::size_t values_in(const JsonNode& node, std::size_t budget) {
+  std::size_t count = 0;
+  for (const JsonNode& value : node.members()) {
+    if (++count > budget) break;
+    count += values_in(value, budget - count);
+  }
+  return count;
+}
+
 ComponentPlan PlanReader::read_component(const JsonNode& j, const ObjectPlan& o,
                                          const Context& ctx) {
   const JsonNode* type = member(j, "type");
@@ -361,8 +372,10 @@ ComponentPlan PlanReader::read_component(const JsonNode& j, const ObjectPlan& o,
     c.enabled = read_key<bool>(*enabled, "enabled", ctx.file, component_where);
   }
   const JsonNode* fields = member(j, "fields");
-  // Each instance of a prefab copies its components: a small file can ask for a great many.
-  plan_->component_values += 1 + (fields && fields->is_object() ? fields->size : 0);
+  // Each instance of a prefab copies its components: a small file can ask for a great many. A
+  // path's points and a list's items count one each, so a long list placed often adds up too.
+  const std::size_t room = kMaxSceneComponentValues - plan_->component_values;
+  plan_->component_values += 1 + (fields && fields->is_object() ? values_in(*fields, room) : 0);
   if (plan_->component_values > kMaxSceneComponentValues) {
     fail(ctx.file.shown, component_where(),
          "the scene has more than " + std::to_string(kMaxSceneComponentValues) +

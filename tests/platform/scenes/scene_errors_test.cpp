@@ -286,6 +286,23 @@ std::vector<BadScene> hostile_scenes() {
                                "]}")}},
        "{dir}/prefabs/heavy.json: object \"/Heavies/H667\", component \"Probe\": the scene has "
        "more than 2000000 components and field values"},
+      // A prefab holding one long list, placed often: each instance counts every item.
+      {"PrefabListsBeyondTheBound",
+       {{"prefabs/long.json", R"({"prefab": "long", "object": {"name": "L", "components": [)"
+                              R"({"type": "Probe", "fields": {"laps": [)" +
+                                  repeated("1, ", 29'999) + R"(1]}}]}})"},
+        {"bad.json", bad_scene(R"({"name": "Longs", "children": [)" +
+                               [] {
+                                 std::string longs;
+                                 for (int i = 0; i < 100; ++i)
+                                   longs += std::string(i ? ", " : "") +
+                                            R"({"prefab": "long", "name": "L)" + std::to_string(i) +
+                                            "\"}";
+                                 return longs;
+                               }() +
+                               "]}")}},
+       "{dir}/prefabs/long.json: object \"/Longs/L66\", component \"Probe\": the scene has "
+       "more than 2000000 components and field values"},
       {"PrefabsExpandingBeyondTheObjectBound", branching_prefabs(6),
        "{dir}/prefabs/p1.json: object \"/P/N9\": the scene has more than 100000 "
        "objects"},
