@@ -117,14 +117,22 @@ void write_sample(Preferences& preferences) {
 }
 
 void expect_sample(Preferences& preferences) {
+  // A whole number reads as its text too, and the text of one as the number.
   const Reading readings[] = {
-      {"Level", 3, kNoString},        {"level", -4, kNoString},
-      {"Level ", INT_MAX, kNoString}, {" Level", kNoInt, kNoString},
-      {"Lowest", INT_MIN, kNoString}, {std::string("Paw\0print", 9), 8, kNoString},
-      {"Paw", kNoInt, kNoString},     {"Level Number", kNoInt, "12"},
-      {"Empty", kNoInt, ""},          {"Köpek 🐕", kNoInt, "Pötä 🐾 猫"},
-      {"Long", kNoInt, long_text()},  {"BuyItem_12", kNoInt, "bought"},
-      {"Coins", 0, kNoString},        {"Missing", kNoInt, kNoString},
+      {"Level", 3, "3"},
+      {"level", -4, "-4"},
+      {"Level ", INT_MAX, "2147483647"},
+      {" Level", kNoInt, kNoString},
+      {"Lowest", INT_MIN, "-2147483648"},
+      {std::string("Paw\0print", 9), 8, "8"},
+      {"Paw", kNoInt, kNoString},
+      {"Level Number", 12, "12"},
+      {"Empty", kNoInt, ""},
+      {"Köpek 🐕", kNoInt, "Pötä 🐾 猫"},
+      {"Long", kNoInt, long_text()},
+      {"BuyItem_12", kNoInt, "bought"},
+      {"Coins", 0, "0"},
+      {"Missing", kNoInt, kNoString},
       {"", kNoInt, kNoString},
   };
   for (const Reading& reading : readings) {
@@ -136,12 +144,28 @@ void expect_sample(Preferences& preferences) {
   EXPECT_EQ(preferences.get_string("Missing"), "");
 }
 
+// The texts of the sample that are no whole number, each said once when read as one.
+std::vector<std::string> unreadable_sample_keys(const std::vector<std::string>& log) {
+  std::vector<std::string> keys;
+  for (const std::string& line : log) {
+    const auto end = line.find("\" in ");
+    if (line.starts_with("Preference \"") &&
+        line.ends_with(", which is not a whole number; left as "
+                       "it is, and this session's changes to "
+                       "it are kept in memory"))
+      keys.push_back(line.substr(12, end - 12));
+  }
+  return keys;
+}
+
 TEST(PreferencesTest, KeepsValuesByExactKeyAndType) {
   DebugLog log;
   Preferences preferences(log);
   write_sample(preferences);
   expect_sample(preferences);
-  EXPECT_THAT(log.lines(), IsEmpty());
+  EXPECT_THAT(unreadable_sample_keys(log.lines()),
+              ElementsAre("Empty", "Köpek 🐕", "Long", "BuyItem_12"));
+  EXPECT_THAT(log.lines(), SizeIs(4));
 }
 
 TEST_F(PreferencesFileTest, CreatesItsFoldersAndValuesSurviveReopening) {
@@ -152,7 +176,9 @@ TEST_F(PreferencesFileTest, CreatesItsFoldersAndValuesSurviveReopening) {
   }
   Preferences reopened(nested, log_);
   expect_sample(reopened);
-  EXPECT_THAT(log_.lines(), IsEmpty());
+  EXPECT_THAT(unreadable_sample_keys(log_.lines()),
+              ElementsAre("Empty", "Köpek 🐕", "Long", "BuyItem_12"));
+  EXPECT_THAT(log_.lines(), SizeIs(4));
 }
 
 // A write that has returned is on disk, even if the game is killed the next instant.
