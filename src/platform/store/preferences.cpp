@@ -246,13 +246,16 @@ void check_ours(sqlite3* db) {
     throw ForeignDatabase("it holds " + others.front() + more);
   }
   if (!has_table) return;
-  Statement columns = prepare(db, "SELECT name FROM pragma_table_info('preferences')");
-  std::vector<std::string> names;
+  // Each column as "name type not-null primary-key", as kSchema makes them.
+  Statement columns = prepare(
+      db, "SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || pk "
+          "FROM pragma_table_info('preferences')");
+  std::vector<std::string> found;
   while ((code = sqlite3_step(columns.get())) == SQLITE_ROW)
-    names.push_back(column_text(columns.get()));
+    found.push_back(column_text(columns.get()));
   if (code != SQLITE_DONE) throw failure(db, code);
-  if (names != std::vector<std::string>{"key", "value"}) {
-    throw ForeignDatabase("its \"preferences\" table has other columns");
+  if (found != std::vector<std::string>{"key TEXT 1 1", "value  0 0"}) {
+    throw ForeignDatabase("its \"preferences\" table is not the one the game makes");
   }
 }
 
