@@ -161,7 +161,7 @@ std::string usage_text() {
   --help              this text
 
 Exit status: 0 ran (every expectation held), 1 an expectation failed,
-2 bad options or a broken script.
+2 bad options or a broken script, 3 progress could not be saved by the end.
 )";
 }
 

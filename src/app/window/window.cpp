@@ -7,6 +7,7 @@
 
 #include "app/bots/tap_bot.h"
 #include "app/options/race_start.h"
+#include "app/progress_on_exit.h"
 #include "app/scenario/script_references.h"
 #include "app/window/window_loop.h"
 #include "game.h"
@@ -114,14 +115,16 @@ int run_window(const Options& options, const WindowOptions& window, std::ostream
   }
   TimedPresses presses(runtime, window.presses, err);
   if (!options.autoplay)
-    return run_window_loop(runtime, scene, window, options.dt, out, err,
-                           [&presses] { presses.before_frame(); });
+    return status_after_saving(runtime,
+                               run_window_loop(runtime, scene, window, options.dt, out, err,
+                                               [&presses] { presses.before_frame(); }));
   // The bot plays the race on screen, as --headless --autoplay plays it unseen.
   TapBot bot(runtime, options.tap_rate);
-  return run_window_loop(runtime, scene, window, options.dt, out, err, [&presses, &bot] {
-    presses.before_frame();
-    bot.before_frame();
-  });
+  return status_after_saving(
+      runtime, run_window_loop(runtime, scene, window, options.dt, out, err, [&presses, &bot] {
+        presses.before_frame();
+        bot.before_frame();
+      }));
 }
 
 }  // namespace trackpaws

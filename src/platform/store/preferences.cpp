@@ -247,9 +247,9 @@ void check_ours(sqlite3* db) {
   }
   if (!has_table) return;
   // Each column as "name type not-null primary-key", as kSchema makes them.
-  Statement columns = prepare(
-      db, "SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || pk "
-          "FROM pragma_table_info('preferences')");
+  Statement columns = prepare(db,
+                              "SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || pk "
+                              "FROM pragma_table_info('preferences')");
   std::vector<std::string> found;
   while ((code = sqlite3_step(columns.get())) == SQLITE_ROW)
     found.push_back(column_text(columns.get()));
@@ -487,6 +487,7 @@ bool Preferences::close() {
            failure->reason + "): " + keys,
        "Progress lost: " + count + " changes could not be saved to " + location() + " (" +
            failure->reason + ").");
+  held_.clear();  // told once: closing again says it no more
   return false;
 }
 

@@ -59,7 +59,8 @@ class Preferences {
   void add_int(std::string_view key, int amount);
 
   // Saves what is still held a last time, waiting longer for a busy file. False, and told to
-  // the player, when some changes could not be saved; the store stays usable.
+  // the player, when some changes could not be saved: those are then given up. The store
+  // stays usable.
   bool close();
 
   // $TRACKPAWS_PREFERENCES, else $XDG_DATA_HOME/trackpaws/preferences.db,
