@@ -310,14 +310,16 @@ std::optional<std::pair<dev_t, ino_t>> identity(const fs::path& path) {
   return std::pair(found.st_dev, found.st_ino);
 }
 
-// Holds the folder of a save for itself while this copy of the game sets a damaged file aside
-// and starts a fresh one, so copies recovering at once never move each other's fresh saves.
+// The folder of a save, held shared by copies of the game opening the save and for itself by
+// the one setting a damaged file aside and starting a fresh one: copies recovering at once never
+// move each other's fresh saves, nor a file another copy is opening.
 class FolderLock {
  public:
-  explicit FolderLock(const fs::path& file) {
+  enum Kind { kShared = LOCK_SH, kExclusive = LOCK_EX };
+  FolderLock(const fs::path& file, Kind kind) {
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    if (fd_ >= 0) ::flock(fd_, kind);
   }
   ~FolderLock() {
     if (fd_ >= 0) ::close(fd_);  // and the lock with it
@@ -531,7 +533,7 @@ fs::path Preferences::default_path() {
   return fs::path(home ? home : ".") / ".local" / "share" / in_data_folder;
 }
 
-void Preferences::open() {
+void Preferences::connect() {
   const auto give_up = std::chrono::steady_clock::now() + kOpenPatience;
   for (;;) {
     try {
@@ -539,23 +541,29 @@ void Preferences::open() {
       connection_ = Connection::on_disk(file_);
       if (!opened_) opened_ = identity(file_);
       return;
-    } catch (const ForeignDatabase& foreign) {
-      fall_back_to_memory("is another program's database (" + std::string(foreign.what()) +
-                          "), left untouched");
-      return;
     } catch (const SqliteError& error) {
-      if (error.is_busy() && std::chrono::steady_clock::now() < give_up) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        continue;
-      }
-      if (error.is_corruption()) {
-        recover_from_corruption(error.what());
-      } else {
-        fall_back_to_memory("could not be opened (" + std::string(error.what()) + ")");
-      }
-      return;
+      if (!error.is_busy() || std::chrono::steady_clock::now() >= give_up) throw;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
+}
+
+void Preferences::open() {
+  std::optional<std::string> damage;
+  try {
+    const FolderLock opening(file_, FolderLock::kShared);
+    connect();
+  } catch (const ForeignDatabase& foreign) {
+    fall_back_to_memory("is another program's database (" + std::string(foreign.what()) +
+                        "), left untouched");
+  } catch (const SqliteError& error) {
+    if (error.is_corruption()) {
+      damage = error.what();
+    } else {
+      fall_back_to_memory("could not be opened (" + std::string(error.what()) + ")");
+    }
+  }
+  if (damage) recover_from_corruption(*damage);  // once the shared hold is let go
 }
 
 namespace {
@@ -673,7 +681,7 @@ void Preferences::recover_from_corruption(const std::string& problem) {
   if (connection_) connection_->abandon();
   connection_.reset();
   const std::string damage = "is not a valid database (" + problem + ")";
-  const FolderLock lock(file_);
+  const FolderLock lock(file_, FolderLock::kExclusive);
   // Another copy of the game may have set the damaged file aside already and started afresh.
   const bool still_there = opened_ && identity(file_) == opened_;
   std::error_code error;
@@ -684,10 +692,8 @@ void Preferences::recover_from_corruption(const std::string& problem) {
   }
   const std::string moved = "; moved it to " + quote(aside.string());
   try {
-    opened_ = identity(file_);
-    connection_ = Connection::on_disk(file_);
-    if (!opened_) opened_ = identity(file_);
-  } catch (const SqliteError& failure) {
+    connect();
+  } catch (const std::runtime_error& failure) {
     fall_back_to_memory(damage + (still_there ? moved : "") + " but could not start a fresh one (" +
                         failure.what() + ")");
     return;

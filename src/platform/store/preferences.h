@@ -75,6 +75,9 @@ class Preferences {
   };
   using HeldValue = std::variant<int, std::string, Increase>;
 
+  // Opens the connection to `file_`, waiting out other copies of the game holding it busy;
+  // throws what SQLite or the store's checks found.
+  void connect();
   void open();
   // The value of `key` as `T`, or none when missing or unreadable as `T`.
   template <typename T>

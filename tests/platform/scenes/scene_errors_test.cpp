@@ -16,6 +16,7 @@ using scene_test::install_scene_test_types;
 using scene_test::ScratchFolder;
 using scene_test::Ticker;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 
 struct BadScene {
   std::string label;
@@ -363,19 +364,18 @@ TEST(SceneFileRegistration, FolderSkipsBadFilesWithOneLineEach) {
   register_scene_folder(rt, folder.path());
 
   const std::string dir = folder.path().string();
-  EXPECT_THAT(rt.log().lines(),
-              ElementsAre("Scene file skipped: " + dir +
-                              "/broken.json:1:19: not valid JSON: syntax error while parsing "
-                              "object - unexpected end of input; expected '}'",
-                          "Scene file skipped: " + dir +
-                              R"(/nameless.json: expected a JSON object with a "scene" name, )"
-                              R"(as in {"scene": "Menu"})",
-                          "Scene file skipped: " + dir +
-                              R"(/race_copy.json: scene "Race" is )"
-                              "already declared by " +
-                              dir + "/race.json"));
+  const std::vector<std::string> said = {
+      "Scene file skipped: " + dir +
+          "/broken.json:1:19: not valid JSON: syntax error while parsing object - unexpected end "
+          "of input; expected '}'",
+      "Scene file skipped: " + dir +
+          R"(/nameless.json: expected a JSON object with a "scene" name, as in {"scene": "Menu"})",
+      "Scene files skipped: " + dir + "/race.json and " + dir +
+          R"(/race_copy.json declare the same scene "Race"; none of them is used)"};
+  EXPECT_THAT(rt.log().lines(), ElementsAreArray(said));
+  EXPECT_THAT(rt.notices().all(), ElementsAreArray(said));
   EXPECT_TRUE(rt.scenes().has_scene("Menu"));
-  EXPECT_TRUE(rt.scenes().has_scene("Race"));
+  EXPECT_FALSE(rt.scenes().has_scene("Race"));
   EXPECT_FALSE(rt.scenes().has_scene("runner"));
 
   Runtime other;
