@@ -69,5 +69,26 @@ TEST(SeasonTest, AShopThatCannotShowTheChosenRunnerIsNamed) {
               HasSubstr("season: the shop \"DogShop\" does not show the runner \"Beagle\"\n"));
 }
 
+// A broken menu file is said with its place in the file, and the season does not start.
+TEST(SeasonTest, ABrokenSceneFileTheGameNeedsIsSaidAndStopsTheSeason) {
+  scene_test::ScratchFolder folder;
+  std::filesystem::copy(
+      TRACKPAWS_SCENES_DIR, folder.path(),
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  const std::filesystem::path menu =
+      folder.write("MainMenu.json", "{\"scene\": \"MainMenu\",\n  ]");
+  Options options;
+  options.headless = options.autoplay = true;
+  options.preferences = ":memory:";
+  options.season = 1;
+  options.scenes = folder.path();
+  std::istringstream in;
+  std::ostringstream out, err;
+  EXPECT_EQ(run_headless(options, in, out, err), 2);
+  EXPECT_THAT(err.str(), HasSubstr("trackpaws: Scene file skipped: " + menu.string() + ":2:3: "));
+  EXPECT_EQ(out.str(),
+            "season: the game has no scene \"MainMenu\": no readable scene file declares it\n");
+}
+
 }  // namespace
 }  // namespace trackpaws

@@ -8,6 +8,7 @@
 #include "app/bots/autoplay.h"
 #include "app/bots/tap_bot.h"
 #include "app/scenario/script_references.h"
+#include "game.h"
 #include "menu/animal_selection.h"
 #include "menu/shop.h"
 #include "platform/core/runtime.h"
@@ -223,6 +224,11 @@ void SeasonBot::back_to_menu() {
 
 int SeasonBot::play(int races) {
   // The season is a returning player's: the first race's tutorial and practice ride are behind it.
+  if (const auto missing = missing_flow_scene(runtime_)) {
+    out_ << "season: the game has no scene \"" << *missing
+         << "\": no readable scene file declares it\n";
+    return 2;
+  }
   prefs().set_int(keys::GameStart, 1);
   runtime_.scenes().load("loading");
   std::optional<int> cash_start;
@@ -230,7 +236,7 @@ int SeasonBot::play(int races) {
   for (int i = 0; i < races; ++i) {
     if (runtime_.scenes().active_scene_name() != "GamePlay") {
       if (!wait_for_scene("MainMenu")) {
-        out_ << "season: the main menu did not open (the log says why)\n";
+        out_ << "season: the main menu did not open in " << kPatience << " s of play\n";
         return 2;
       }
       if (!cash_start) cash_start = prefs().get_int(keys::Cash, 0);

@@ -40,7 +40,11 @@ std::string opening_scene(Runtime& runtime, const Options& options, const Window
     prepare_race(runtime, options.race);
     return std::string(kRaceScene);
   }
-  if (runtime.scenes().has_scene(kStartScene)) return std::string(kStartScene);
+  if (runtime.scenes().has_scene(kStartScene)) {
+    if (const auto missing = missing_flow_scene(runtime))
+      throw OptionError("the game has no scene \"" + *missing + "\"" + where);
+    return std::string(kStartScene);
+  }
   if (folder) {
     if (auto first = register_first_scene_file(runtime, *folder)) return *first;
   }
