@@ -145,6 +145,17 @@ TEST_F(WindowTest, WithoutADisplayItSaysSoInOneLineAndPointsToHeadless) {
             "trackpaws: no display to open a window on; run with --headless to play without one\n");
 }
 
+// A display named but not there: SDL would draw nowhere, and the game would play on unseen.
+TEST_F(WindowTest, ADisplayNamingNoServerIsRefusedWithTheReason) {
+  environment.set("DISPLAY", ":4321");
+  environment.set("WAYLAND_DISPLAY", nullptr);
+  environment.set("SDL_VIDEODRIVER", nullptr);
+  environment.set("XDG_RUNTIME_DIR", nullptr);
+  EXPECT_EQ(run({}), 1);
+  EXPECT_THAT(err.str(), ::testing::StartsWith("trackpaws: DISPLAY=:4321 names no display server "
+                                               "that answers"));
+}
+
 TEST_F(WindowTest, AScreenshotIsSavedAfterTheGameTimeAsked) {
   environment.set("SDL_VIDEODRIVER", "offscreen");
   const std::filesystem::path picture = dir_ / "shot.png";
