@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/recent_record.h"
+
 namespace trackpaws {
 
 namespace {
@@ -162,7 +164,7 @@ void AdService::schedule(double delay, std::function<void()> run) {
 
 void AdService::start_load(const std::shared_ptr<Ad>& ad, const AdRequest& request,
                            std::function<void(std::optional<AdError>)> answered) {
-  loads_.push_back({ad->kind(), ad->unit_id(), request});
+  keep_recent(loads_, Load{ad->kind(), ad->unit_id(), request}, kMaxKeptLoads);
   ad->state_ = Ad::State::Loading;
   const AdBehaviour& b = behaviour(ad->kind());
   schedule(b.latency, [this, ad, answered = std::move(answered)] {
