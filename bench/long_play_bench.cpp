@@ -46,6 +46,7 @@ void BM_MenuRaceCycleAfter(benchmark::State& state) {
   state.counters["heap_kb"] = heap_kb();
   state.counters["growth_b"] =
       (heap_kb() - before) * 1024.0 / static_cast<double>(state.iterations());
+  state.counters["log_lines"] = static_cast<double>(runtime.log().lines().size());
   state.counters["ad_loads"] = static_cast<double>(runtime.ad_service().loads().size());
   state.counters["ad_calls"] = static_cast<double>(Velmor::AdManager::calls(runtime).size());
 }
