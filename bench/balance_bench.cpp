@@ -1,3 +1,4 @@
+// Benchmark of the balance tool's races per second.
 #include <benchmark/benchmark.h>
 
 #include "app/bots/balance.h"
@@ -10,7 +11,7 @@ namespace {
 void BM_BalanceRacesPerCore(benchmark::State& state) {
   BalanceGrid grid;
   grid.scenes = TRACKPAWS_SCENES_DIR;
-  grid.stages = {stage_of(race_modes::QuickRace, 1)};
+  grid.stages = {stage_of(GameMode::QuickRace, 1)};
   grid.runners = {"Husky"};
   grid.tap_rates = {0, 3, 6};
   double races = 0;

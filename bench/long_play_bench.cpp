@@ -7,6 +7,7 @@
 
 #include "ads/ad_manager.h"
 #include "game.h"
+#include "platform/adservice/ad_service.h"
 #include "platform/core/runtime.h"
 #include "platform/scenes/scene_files.h"
 
@@ -47,7 +48,7 @@ void BM_MenuRaceCycleAfter(benchmark::State& state) {
   state.counters["growth_b"] =
       (heap_kb() - before) * 1024.0 / static_cast<double>(state.iterations());
   state.counters["log_lines"] = static_cast<double>(runtime.log().lines().size());
-  state.counters["ad_loads"] = static_cast<double>(runtime.ad_service().loads().size());
+  state.counters["ad_loads"] = static_cast<double>(runtime.state<AdService>().loads().size());
   state.counters["ad_calls"] = static_cast<double>(Velmor::AdManager::calls(runtime).size());
 }
 BENCHMARK(BM_MenuRaceCycleAfter)

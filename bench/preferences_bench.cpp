@@ -1,3 +1,4 @@
+// Benchmarks of the preferences store: reads and durable writes.
 #include <unistd.h>
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// Benchmarks of whole races, the intro's frames and warm loads of "GamePlay".
 #include <optional>
 #include <sstream>
 

@@ -10,8 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/base/json_text.h"
 #include "platform/core/field_codec.h"
-#include "platform/core/json_text.h"
 #include "platform/core/runtime.h"
 #include "platform/scenes/scene_file_source.h"
 #include "platform/scenes/scene_files.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The game's installer: every engine and game type a runtime needs to run Trackpaws.
+
 #include <optional>
 #include <string>
 

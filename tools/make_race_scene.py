@@ -259,7 +259,10 @@ INTRO_SECONDS = 30.0
 
 
 def intro_flight(eye, box):
-    positions = [[-40, 30, 40], [0, 22, 45], [40, 16, 22], [36, 10, -24], [16, 6, -26], eye]
+    # Down over the far turn and along the front of the stand, below its roof's front edge, never
+    # under or through it.
+    positions = [[-40, 30, 40], [0, 22, 45], [40, 16, 22], [36, 10, -RAIL - 8], [18, 6, -RAIL - 10],
+                 eye]
     centre = [0, 0, 0]
     targets = [centre, centre, [20, 0, 0], [10, 0, -RAIL], box, box]
     return [
@@ -271,15 +274,23 @@ def intro_flight(eye, box):
     ]
 
 
+# Every camera the CAM button cycles through keeps the player's runner in the picture.
+# Over the box's roof at the start, coming down once the runner is clear of it.
+CHASE = {"distance": 2.9, "height": 1.25, "side": 0.55, "aimHeight": 1.05, "smoothing": 0.12,
+         "shake": 0.025, "shakeFrom": 7.5, "shakeFull": 10,
+         "startDistance": 5.5, "startHeight": 2.8, "settleFrom": 7, "settleTo": 16}
+CHASE_WIDENING = {"widenPerSpeed": 1.2, "widenMost": 12}
+
+
 def cameras():
     box = [BOX_X, 0.6, r(home_z(3.5, BOX_X))]
-    intro_eye = [BOX_X + 9, 4.5, -RAIL - 14]
+    intro_eye = [BOX_X + 9, 4.5, -RAIL - 12]
     start_eye = [BOX_X + 7, 2.2, -RAIL + 3]
     # From the front edge of the grandstand's roof, over the crowd, so the roof is behind.
     stand_eye = [0, 11, STAND_Z + 2.5]
 
-    def cam(name, position, rotation=None, follow=None, active=False, flight=None):
-        parts = [component("Camera", {"fieldOfView": 60})]
+    def cam(name, position, rotation=None, follow=None, active=False, flight=None, lens=None):
+        parts = [component("Camera", {"fieldOfView": 60, **(lens or {})})]
         if follow:
             parts.append(component("FollowCamera", follow))
         if flight:
@@ -292,13 +303,15 @@ def cameras():
 
     return {"name": "Cameras", "children": [
         cam("Intro", intro_eye, look_angles(intro_eye, box), active=True, flight=intro_flight(intro_eye, box)),
-        # High enough to pass over the box's roof as the runner leaves it.
-        cam("Follow", [BOX_X - 5.5, 2.6, -RAIL],
-            follow={"distance": 5.5, "height": 2.6, "smoothing": 0.12}),
-        cam("Start", start_eye, look_angles(start_eye, box)),
+        # Low, close and a little to the outside, its view widening with speed.
+        cam("Follow", [BOX_X - 5.5, 2.8, -RAIL - 0.55], follow=CHASE, lens=CHASE_WIDENING),
+        # In front of the box on the infield side, turning to follow the runner out of it.
+        cam("Start", start_eye, look_angles(start_eye, box), follow={"aimHeight": 0.5, "stayInPlace": True}),
         cam("HighFollow", [BOX_X - 12, 10, -RAIL],
             follow={"distance": 12, "height": 10, "smoothing": 0.3}),
-        cam("Stand", stand_eye, look_angles(stand_eye, [0, 0, 0])),
+        # From the stand, turning to follow the runner round the course.
+        cam("Stand", stand_eye, look_angles(stand_eye, [0, 0, 0]),
+            follow={"aimHeight": 0.5, "stayInPlace": True}),
     ]}
 
 

@@ -368,11 +368,13 @@ def level_objective():
 
 
 def loading_screen():
-    """What the shops show while the race loads; its loader knows only the race."""
+    """What the shops show while the race loads; its loader knows only the race. It stays
+    2.5 s, so the banner and interstitial the shop asks for 1 s after leaving show on it."""
     screen = image("LoadingScreen", FULL, "#101623",
                    [text("Label", "Loading...", rect((0.5, 0.5), (600, 100)), 64)], active=False)
     screen["components"].append(
-        component("LoadingScreenLoader", {"scenes": ["GamePlay"], "loadingScreen": "@."}))
+        component("LoadingScreenLoader", {"scenes": ["GamePlay"], "loadingScreen": "@.",
+                                           "minimumShowTime": 2.5}))
     return screen
 
 

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
-#include "platform/core/recent_record.h"
+#include "platform/adservice/ad_service.h"
+#include "platform/base/recent_record.h"
 #include "platform/core/runtime.h"
 #include "platform/core/type_builder.h"
 #include "platform/store/preferences.h"
 #include "platform/ui/number_text.h"
 #include "platform/ui/widgets.h"
-#include "progress/preference_keys.h"
+#include "shared/preference_keys.h"
 
 namespace Velmor {
 
@@ -49,10 +50,23 @@ int first(const Units& units, Qualifies qualifies) {
   return -1;
 }
 
-// One new unit per identifier of the list, each told its identifier and loading, appended.
+// A show asks for a fresh set of units while its list is short of this many per identifier;
+// beyond it, every show would add units for the rest of the run.
+constexpr std::size_t kUnitsPerIdentifier = 2;
+
+// One new unit per identifier of the list, each told its identifier and loading, appended. A full
+// list gains none: its units that gave up loading are asked to load again instead.
 template <class Unit, class Load>
 void build_units(Runtime& runtime, const std::vector<std::string>& ids,
                  std::vector<std::unique_ptr<Unit>>& units, Load load, const char* logged) {
+  if (!ids.empty() && units.size() >= kUnitsPerIdentifier * ids.size()) {
+    if constexpr (requires(const Unit& u) { u.GaveUp(); }) {
+      for (auto& unit : units) {
+        if (unit->GaveUp()) load(*unit);
+      }
+    }
+    return;
+  }
   AdLayerState& state = layer(runtime);
   for (std::size_t i = 0; i < ids.size(); ++i) {
     auto unit = std::make_unique<Unit>(*state.instance);
@@ -160,13 +174,14 @@ void AdManager::on_start() {
 }
 
 void AdManager::InitializeAds() {
-  runtime().ad_service().initialize(
+  layer(runtime()).initialised = true;
+  runtime().state<trackpaws::AdService>().initialize(
       [this](const trackpaws::InitializationStatus& status) { HandleInitCompleteAction(status); });
 }
 
 void AdManager::HandleInitCompleteAction(const trackpaws::InitializationStatus& /*status*/) {
   // Called on the network's thread: the units are built on the main thread.
-  runtime().ad_service().run_on_main_thread([this] {
+  runtime().state<trackpaws::AdService>().run_on_main_thread([this] {
     Runtime& rt = runtime();
     if (enableSmartBanner) SetupBanners(rt, BannerAdPosition::TOP);
     if (enableMediumBanner) SetupMediumBanners(rt, MediumBannerAdPosition::BOTTOM_LEFT);
@@ -234,8 +249,10 @@ void AdManager::RemoveAds() {
   runtime().preferences().set_int(trackpaws::keys::RemoveAds, 1);
 }
 
+// Ads removed when the manager started left the network uninitialised: it starts now.
 void AdManager::AllowAds() {
   runtime().preferences().set_int(trackpaws::keys::RemoveAds, 0);
+  if (!layer(runtime()).initialised) InitializeAds();
 }
 
 // Banners
@@ -368,12 +385,19 @@ void DemoCalling::ShowInterstitial() {
   AdManager::ShowInterstitial(runtime());
 }
 
+namespace {
+void log_reward_complete(Runtime& runtime) {
+  runtime.log().write("Rewarded Complete.");
+}
+}  // namespace
+
+// The video may end after the panel's scene is gone: the reward is still said, without the panel.
 void DemoCalling::ShowRewardBasedVideo() {
-  AdManager::ShowRewardBasedVideo(runtime(), [this] { CompletedMethod(); });
+  AdManager::ShowRewardBasedVideo(runtime(), [&rt = runtime()] { log_reward_complete(rt); });
 }
 
 void DemoCalling::CompletedMethod() {
-  runtime().log().write("Rewarded Complete.");
+  log_reward_complete(runtime());
 }
 
 void RemoveAdsSwitch::on_activated() {

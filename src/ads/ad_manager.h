@@ -1,5 +1,7 @@
 #pragma once
 
+// AdManager: the process-wide ad manager and the ad calls the game makes.
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +30,7 @@ class AdManager;
 // record of the game's ad calls.
 struct AdLayerState {
   AdManager* instance = nullptr;
+  bool initialised = false;  // the network was asked to initialise
   bool hideTheSmartBanner = false;
   std::string appID;
   std::vector<std::string> arrayOfBannerID;

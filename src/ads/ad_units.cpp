@@ -1,9 +1,10 @@
 #include "ads/ad_units.h"
 
 #include "ads/hand_over.h"
+#include "platform/adservice/ad_service.h"
 #include "platform/core/runtime.h"
 #include "platform/store/preferences.h"
-#include "progress/preference_keys.h"
+#include "shared/preference_keys.h"
 
 namespace Velmor {
 
@@ -31,7 +32,7 @@ trackpaws::Runtime& AdUnit::runtime() const {
 }
 
 trackpaws::AdService& AdUnit::service() const {
-  return runtime().ad_service();
+  return runtime().state<trackpaws::AdService>();
 }
 
 void AdUnit::log(const std::string& line) const {
@@ -47,6 +48,7 @@ void BannerUnit::request(Unit& unit, std::shared_ptr<trackpaws::BannerView> Unit
   trackpaws::AdService& s = service();
   unit.*slot = s.create_banner_view(advertisementID, size, position);
   trackpaws::BannerView& view = *(unit.*slot);
+  view_ = &view;
   view.on_loaded = handed_over(s, unit, slot, &BannerUnit::HandleAdLoaded);
   view.on_failed_to_load = handed_over(s, unit, slot, &BannerUnit::HandleAdFailedToLoad);
   view.on_opening = handed_over(s, unit, slot, &BannerUnit::HandleAdOpened);
@@ -78,7 +80,10 @@ void BannerUnit::HandleAdOpened() {
   log("HandleAdOpened event received");
 }
 
+// The unit is neither loaded nor shown from now on, so its view leaves the screen too: no later
+// hide would reach it, and the next show puts up another banner of its kind.
 void BannerUnit::HandleAdClosed() {
+  hide(view_);
   isBannerLoaded = false;
   isBannerShown = false;
   log("HandleAdClosed event received");
@@ -111,6 +116,8 @@ void InterstitialObject::RequestInterstitial() {
       handed_over(s, *this, slot, &InterstitialObject::HandleFailedToReceiveAd);
   interstitial->on_opening = handed_over(s, *this, slot, &InterstitialObject::HandleAdOpened);
   interstitial->on_closed = handed_over(s, *this, slot, &InterstitialObject::HandleAdClosed);
+  interstitial->on_failed_to_show =
+      handed_over(s, *this, slot, &InterstitialObject::HandleAdFailedToShow);
   interstitial->load(CreateAdRequest());
 }
 
@@ -134,6 +141,12 @@ void InterstitialObject::HandleFailedToReceiveAd(AdError error) {
 
 void InterstitialObject::HandleAdOpened() {
   log("HandleAdOpened event received");
+}
+
+// The ad is used up either way: the unit loads a new one, as after a close.
+void InterstitialObject::HandleAdFailedToShow(AdError error) {
+  RequestInterstitial();
+  log("HandleAdFailedToShow event received with message: " + error.text());
 }
 
 void InterstitialObject::HandleAdClosed() {
@@ -210,11 +223,15 @@ Routine RewardedVideoObject::sendRequest() {
 
 void RewardedInterstitialObject::RequestAndLoadRewardedInterstitialAd() {
   trackpaws::AdService& s = service();
+  loading_ = true;
   s.load_rewarded_interstitial(
       advertisementID, CreateAdRequest(),
       [&s, this](std::shared_ptr<trackpaws::FullScreenAd> ad, std::optional<AdError> error) {
-        if (error) return;  // no retry and no log: the manager builds new units instead
-        s.run_on_main_thread([this, ad] { hold(ad); });
+        // No retry and no log: the manager asks again when it needs one.
+        s.run_on_main_thread([this, ad, failed = error.has_value()] {
+          loading_ = false;
+          if (!failed) hold(ad);
+        });
       });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The ad units: banner, medium banner, interstitial, rewarded and rewarded-interstitial wrappers.
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,6 +68,9 @@ class BannerUnit : public AdUnit {
                trackpaws::AdSize size, trackpaws::AdPosition position);
   void show(trackpaws::BannerView* view);
   void hide(trackpaws::BannerView* view);
+
+ private:
+  trackpaws::BannerView* view_ = nullptr;  // the view of the last request
 };
 
 class BannerObject : public BannerUnit {
@@ -107,10 +112,13 @@ class InterstitialObject : public AdUnit {
   void RequestInterstitial();
   bool IsLoaded() const;
   void Show();
+  // Its failed loads ran out of retries.
+  bool GaveUp() const { return interstitialAdCounter > interstitialAdMaxCount; }
 
   void HandleAdLoaded();
   void HandleFailedToReceiveAd(trackpaws::AdError error);
   void HandleAdOpened();
+  void HandleAdFailedToShow(trackpaws::AdError error);
   void HandleAdClosed();
   // Waits 10 s of game time, then loads again.
   trackpaws::Routine sendInterstitalRequest();
@@ -127,6 +135,8 @@ class RewardedVideoObject : public AdUnit {
 
   void RequestRewardBasedVideo();
   bool IsLoaded() const;
+  // Its failed loads ran out of retries.
+  bool GaveUp() const { return rewardedAdCounter > rewardedAdMaxCount; }
   // Without a loaded ad the action is dropped.
   void Show(CompletionAction action);
 
@@ -150,8 +160,12 @@ class RewardedInterstitialObject : public AdUnit {
   void RequestAndLoadRewardedInterstitialAd();
   bool IsLoaded() const { return rewardBasedInterstitial != nullptr; }
   void Show(CompletionAction action);
+  // Used up, or its load failed: it holds no ad and waits for none.
+  bool GaveUp() const { return !rewardBasedInterstitial && !loading_; }
 
  private:
+  bool loading_ = false;
+
   void hold(std::shared_ptr<trackpaws::FullScreenAd> ad);
   // Dismissed or failed to present: used up either way.
   void clear() { rewardBasedInterstitial.reset(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+// Handing the network's events over to the main thread.
+
 #include <functional>
 #include <memory>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// FramePacer and the frame loop's host: displayed time turned into fixed game frames.
+
 #include <functional>
 
 namespace trackpaws {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The audio folder's installer.
+
 namespace trackpaws {
 
 class Runtime;

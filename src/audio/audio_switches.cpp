@@ -2,15 +2,29 @@
 
 #include "platform/core/runtime.h"
 #include "platform/media/sound_source.h"
-#include "progress/preference_keys.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
+
+namespace {
+// The object's sound source, ready to play while the object activates: one listed after its
+// controller would be activated after it in the same pass, so it is activated now instead.
+SoundSource* source_ready_beside(Component& controller) {
+  auto* source = controller.get_component<SoundSource>();
+  if (source && source->enabled() && !source->is_active_and_enabled()) {
+    source->set_enabled(false);
+    source->set_enabled(true);
+  }
+  return source;
+}
+}  // namespace
 
 void musicController::on_created() {
   play_if_switched_on();
 }
 
 void musicController::on_activated() {
+  source_ready_beside(*this);
   play_if_switched_on();
 }
 
@@ -37,13 +51,19 @@ void musicController::MusicResume() {
 
 void soundController::on_activated() {
   if (!sound_on(runtime().preferences())) return;
-  audioSource = get_component<SoundSource>();
+  audioSource = source_ready_beside(*this);
   if (audioSource) audioSource->play();
 }
 
 void SoundFadeManager::on_start() {
   if (!music_on(runtime().preferences())) return;
   audioSource = get_component<SoundSource>();
+  if (!audioSource) {
+    if (FadeIn || FadeOut)
+      runtime().log().write("SoundFadeManager on \"" + object().path() +
+                            "\" has no SoundSource to fade");
+    return;
+  }
   if (FadeIn) {
     start_routine(fade_in());
   } else if (FadeOut) {

@@ -1,5 +1,7 @@
 #pragma once
 
+// musicController, soundController and SoundFadeManager: music, sounds and fades.
+
 #include <vector>
 
 #include "platform/core/component.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// AnimalSelection: the runner kind carousel.
+
 #include <string>
 #include <vector>
 

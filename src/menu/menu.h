@@ -1,5 +1,7 @@
 #pragma once
 
+// The main menu's installer.
+
 namespace trackpaws {
 
 class Runtime;

@@ -2,13 +2,13 @@
 
 #include "ads/ad_manager.h"
 #include "menu/race_mode.h"
-#include "platform/core/rotation.h"
 #include "platform/core/runtime.h"
 #include "platform/host/host.h"
 #include "platform/media/sound_source.h"
 #include "platform/store/preferences.h"
 #include "platform/ui/scene_helpers.h"
-#include "progress/preference_keys.h"
+#include "shared/preference_keys.h"
+#include "shared/starting_gate.h"
 
 namespace trackpaws {
 
@@ -104,20 +104,20 @@ void menuController::Play() {
 void menuController::RaceMode(const std::string& mode) {
   ButtonClick();
   runtime().preferences().set_string(keys::RaceMode, mode);
-  runtime().state<RaceModeState>().raceMode = mode;
+  runtime().state<RaceModeState>().raceMode = race_mode_named(mode);
   set_active(NextFromLevel, true);
 }
 
 void menuController::Next_RaceSelection() {
   ButtonClick();
-  const std::string& mode = runtime().state<RaceModeState>().raceMode;
-  if (mode == race_modes::QuickRace) {
+  const std::optional<GameMode> mode = runtime().state<RaceModeState>().raceMode;
+  if (mode == GameMode::QuickRace) {
     // Every quick-race series chosen here starts at its first level.
     runtime().preferences().set_int(keys::LevelNumber, 1);
     to_runner_selection();
-  } else if (mode == race_modes::OneToOne) {
+  } else if (mode == GameMode::OneToOne) {
     to_runner_selection();
-  } else if (mode == race_modes::Tournament) {
+  } else if (mode == GameMode::Tournament) {
     to_tournament();
   }
   invoke("ShowInterstitialAd", 1.0);
@@ -277,30 +277,15 @@ void menuController::No() {
 }
 
 Routine menuController::OpenAndCloseGrill() {
-  co_await wait_seconds(3);
-  openGrill = true;
-  play_effect(GrillOpenSound);
-  co_await wait_seconds(5);
-  openGrill = false;
-  closeGrill = true;
-  play_effect(GrillCloseSound);
-  co_await wait_seconds(5);
-  closeGrill = false;
+  return open_and_close_gate(runtime(), openGrill, closeGrill, GrillOpenSound, GrillCloseSound);
 }
 
 void menuController::OpenGrill() {
-  swing_back_grill(180.0f);
+  swing_gate(runtime(), BackGrill, 180.0f);
 }
 
 void menuController::CloseGrill() {
-  swing_back_grill(0.0f);
-}
-
-// Each frame closes the frame's scaled time step of the gap, so the gate eases in.
-void menuController::swing_back_grill(float degrees) {
-  if (BackGrill)
-    BackGrill->set_local_rotation(ease_about_x(BackGrill->local_rotation(), degrees,
-                                               static_cast<float>(runtime().delta_time())));
+  swing_gate(runtime(), BackGrill, 0.0f);
 }
 
 Routine menuController::ChangeMusic() {

@@ -1,5 +1,7 @@
 #pragma once
 
+// menuController: the main menu.
+
 #include <string>
 #include <vector>
 
@@ -97,7 +99,6 @@ class menuController : public Component {
   void unlock_tournament_stage();
   void check_back_key();
   void play_effect(SoundSource* sound);
-  void swing_back_grill(float degrees);
   void open_page(const std::string& url);
 
   SoundSource* ClickSound = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+// SetLevelObjetive: the level objective panel.
+
 #include <string>
 
 #include "platform/core/component.h"

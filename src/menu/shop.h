@@ -1,5 +1,7 @@
 #pragma once
 
+// Shop: what the runner and opponent shops share.
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,12 +75,12 @@ class Shop : public Component {
 
   // The opponent shop covers items not yet owned with its lock picture.
   virtual void show_lock(bool /*locked*/) {}
-  virtual void stop_menu_music() = 0;
   // Shows the loading screen, stops the menu music, asks for "GamePlay" and schedules the ads.
   void leave_for_race();
   void take_tagged_sound(std::string_view tag, SoundSource*& source) const;
 
  private:
+  void stop_menu_music();
   std::string owned_key(int item) const;
   bool owned(int item);
   // Items with an entry in every list; a shorter list cuts the row there.
@@ -111,9 +113,6 @@ class StoreManager : public Shop {
   SceneObject* opponentLoading = nullptr;
 
   void PlayGame();
-
- protected:
-  void stop_menu_music() override;
 };
 
 // The opponent shop of a one-to-one race: always leads on to the race.
@@ -127,7 +126,6 @@ class OpponentStore : public Shop {
 
  protected:
   void show_lock(bool locked) override;
-  void stop_menu_music() override;
 };
 
 }  // namespace trackpaws

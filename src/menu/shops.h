@@ -1,5 +1,7 @@
 #pragma once
 
+// The shops' installer.
+
 namespace trackpaws {
 
 class Runtime;

@@ -1,5 +1,7 @@
 #pragma once
 
+// Turntable: a shop model turning on show.
+
 #include "platform/core/component.h"
 
 namespace trackpaws {

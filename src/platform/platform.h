@@ -1,5 +1,7 @@
 #pragma once
 
+// The engine's installer: every platform folder's types registered at once.
+
 namespace trackpaws {
 
 class Runtime;

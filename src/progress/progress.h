@@ -1,5 +1,7 @@
 #pragma once
 
+// The scene flow's installer.
+
 namespace trackpaws {
 
 class Runtime;

@@ -1,5 +1,7 @@
 #pragma once
 
+// The scene flow: the "loading" scene's driver, the loading overlay and the splash's menu driver.
+
 #include <string>
 #include <vector>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// checkTrigger and FinishTrigger: the lap and finish counters.
+
 #include <cstdint>
 
 #include "platform/core/component.h"

@@ -1,16 +1,12 @@
 #include "race/game_manager.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstring>
 #include <string>
-#include <utility>
 
 #include "ads/ad_manager.h"
 #include "menu/race_mode.h"
 #include "platform/core/runtime.h"
-#include "platform/core/same_bits.h"
 #include "platform/core/saturating.h"
 #include "platform/loading/loading.h"
 #include "platform/media/sound_source.h"
@@ -18,7 +14,7 @@
 #include "platform/store/preferences.h"
 #include "platform/ui/scene_helpers.h"
 #include "platform/ui/widgets.h"
-#include "progress/preference_keys.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 
@@ -31,26 +27,15 @@ struct TournamentRow {
 // Opponents and the lowest winning position per tournament level, index = level - 1.
 constexpr TournamentRow kTournamentTable[] = {{7, 5}, {7, 5}, {5, 3}, {3, 2}, {1, 1}};
 
-// A value as a "00" number format shows it: the nearest whole number, halves away from zero,
-// at least two digits. Written at `out`; returns the end.
-char* put_two_digits(char* out, double value) {
-  if (value >= 0.0 && value < 99.5) {
-    // The clock's every figure: lround without its call (taking the whole part off is exact),
-    // and two digits without a conversion.
-    const auto truncated = static_cast<int>(value);
-    const int whole = truncated + (value - truncated >= 0.5 ? 1 : 0);
-    *out++ = static_cast<char>('0' + whole / 10);
-    *out++ = static_cast<char>('0' + whole % 10);
-    return out;
-  }
+// A clock figure as the "00" format shows it: the nearest whole number, halves away from zero,
+// at least two digits.
+std::string two_digits(float value) {
   const long whole = std::lround(value);
   const unsigned long size =
       whole < 0 ? 0ul - static_cast<unsigned long>(whole) : static_cast<unsigned long>(whole);
-  char digits[24];
-  char* end = std::to_chars(digits, digits + sizeof digits, size).ptr;
-  if (whole < 0) *out++ = '-';
-  if (end - digits < 2) *out++ = '0';
-  return std::copy(digits, end, out);
+  std::string digits = std::to_string(size);
+  if (digits.size() < 2) digits.insert(0, 1, '0');
+  return whole < 0 ? "-" + digits : digits;
 }
 
 // The entry of a per-level table for a stored level, or null when the level is outside it.
@@ -62,47 +47,13 @@ T* level_entry(std::vector<T>& table, int level) {
 
 }  // namespace
 
-StartFlag::~StartFlag() {
-  for (StartListener* listener : listeners_)
-    listener->heard_ = nullptr;
-}
-
-StartFlag& StartFlag::operator=(bool started) {
-  const bool starts = started && !started_;
-  started_ = started;
-  if (starts) {
-    // A told listener may listen again: it hears the next start.
-    for (StartListener* listener : std::exchange(listeners_, {})) {
-      listener->heard_ = nullptr;
-      listener->on_race_started();
-    }
-  }
-  return *this;
-}
-
-void StartFlag::listen(StartListener& listener) {
-  if (listener.heard_ == this) return;
-  if (listener.heard_) listener.heard_->forget(listener);
-  listener.heard_ = this;
-  listeners_.push_back(&listener);
-}
-
-void StartFlag::forget(StartListener& listener) {
-  std::erase(listeners_, &listener);
-  listener.heard_ = nullptr;
-}
-
-StartListener::~StartListener() {
-  if (heard_) heard_->forget(*this);
-}
-
 gameManager* find_game_manager(Runtime& runtime) {
   Scene* scene = runtime.scenes().current();
   SceneObject* object = scene ? scene->find("GameManager") : nullptr;
   return object ? object->get_component<gameManager>() : nullptr;
 }
 
-const std::string& gameManager::race_mode() const {
+std::optional<GameMode> gameManager::race_mode() const {
   return runtime().state<RaceModeState>().raceMode;
 }
 
@@ -141,7 +92,7 @@ void gameManager::on_activated() {
 void gameManager::on_start() {
   set_text(TimeScoreText, "0.0");
   runtime().set_time_scale(1.0f);
-  set_text(RaceMode, race_mode());
+  set_text(RaceMode, std::string(text_of(race_mode())));
   set_up_mode();
   show_effects(false);
   set_active(MissionCompletePanel, false);
@@ -161,15 +112,15 @@ void gameManager::show_effects(bool shown) {
 }
 
 void gameManager::set_up_mode() {
-  const std::string& mode = race_mode();
-  if (mode == race_modes::QuickRace) {
+  const std::optional<GameMode> mode = race_mode();
+  if (mode == GameMode::QuickRace) {
     set_active(QuickRace, true);
     opponentCounter = 5;
     CheckTargets();
-  } else if (mode == race_modes::Tournament) {
+  } else if (mode == GameMode::Tournament) {
     set_active(Tournament, true);
     CheckTournamentTargets();
-  } else if (mode == race_modes::OneToOne) {
+  } else if (mode == GameMode::OneToOne) {
     ActiveOnetoOneRace();
     CheckSelectedOpponent();
   }
@@ -261,35 +212,8 @@ void gameManager::tick_clock() {
   show_clock(minutes, seconds, miliseconds);
 }
 
-// "MM:SS:HH", written into the label's text in place: the clock is written every frame.
 void gameManager::show_clock(float minutes, float seconds, float hundredths) {
-  UiText* label = Timer;
-  if (!label) return;
-  ShownClock& shown = shown_clock_;
-  char text[3 * 26];
-  std::string& now = label->text;
-  constexpr std::size_t kFront = sizeof shown.front;
-  if (label == shown.label && same_bits(minutes, shown.minutes) &&
-      same_bits(seconds, shown.seconds) && now.size() == kFront + 2 &&
-      std::memcmp(now.data(), shown.front, kFront) == 0 &&
-      put_two_digits(text, hundredths) == text + 2) {
-    now[kFront] = text[0];  // the usual frame: only the hundredths moved
-    now[kFront + 1] = text[1];
-    return;
-  }
-  char* end = put_two_digits(text, minutes);
-  *end++ = ':';
-  end = put_two_digits(end, seconds);
-  *end++ = ':';
-  end = put_two_digits(end, hundredths);
-  const auto length = static_cast<std::size_t>(end - text);
-  if (now.size() == length) {
-    std::copy(text, end, now.begin());
-  } else {
-    now.assign(text, end);
-  }
-  shown = {length == kFront + 2 ? label : nullptr, minutes, seconds, {}};
-  std::memcpy(shown.front, text, kFront);
+  set_text(Timer, two_digits(minutes) + ":" + two_digits(seconds) + ":" + two_digits(hundredths));
 }
 
 void gameManager::check_time_over() {
@@ -318,7 +242,7 @@ void gameManager::check_back_key() {
 
 void gameManager::Pause() {
   if (!may_pause()) return;
-  start_routine(GamePause());
+  pause_ads_ = start_routine(GamePause());
 }
 
 Routine gameManager::GamePause() {
@@ -332,7 +256,9 @@ Routine gameManager::GamePause() {
   Velmor::AdManager::ShowMediumBanner(runtime());
 }
 
+// The ads of the pause that ends here, if it has not shown them yet, are not shown over the race.
 void gameManager::Resume() {
+  stop_routine(pause_ads_);
   runtime().set_time_scale(1.0f);
   ButtonClick();
   isPause = false;
@@ -359,10 +285,10 @@ void gameManager::Next() {
   ButtonClick();
   runtime().set_time_scale(1.0f);
   Preferences& prefs = runtime().preferences();
-  const std::string& mode = race_mode();
-  if (mode == race_modes::Tournament) {
+  const std::optional<GameMode> mode = race_mode();
+  if (mode == GameMode::Tournament) {
     prefs.set_int(keys::Level, saturating_add(prefs.get_int(keys::Level, 0), 1));
-  } else if (mode == race_modes::QuickRace) {
+  } else if (mode == GameMode::QuickRace) {
     prefs.set_int(keys::LevelNumber, saturating_add(prefs.get_int(keys::LevelNumber, 0), 1));
   }
   set_active(MissionCompletePanel, false);

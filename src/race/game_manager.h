@@ -1,63 +1,16 @@
 #pragma once
 
+// gameManager: the race controller, its flags, clock, set-up and exits.
+
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "menu/race_mode.h"
 #include "platform/core/component.h"
-#include "platform/core/field_codec.h"
 #include "platform/core/routine.h"
 
 namespace trackpaws {
-
-class StartListener;
-
-// Whether the race has started, read and written as a bool. Whoever waits for the start listens
-// and is told when it turns true, so nothing has to look at it frame after frame.
-class StartFlag {
- public:
-  StartFlag() = default;
-  StartFlag(const StartFlag&) = delete;
-  StartFlag& operator=(const StartFlag&) = delete;
-  ~StartFlag();
-
-  StartFlag& operator=(bool started);
-  operator bool() const { return started_; }
-
-  // Until the flag next turns true, or the listener is gone.
-  void listen(StartListener& listener);
-
- private:
-  friend class StartListener;
-  void forget(StartListener& listener);
-
-  bool started_ = false;
-  std::vector<StartListener*> listeners_;
-};
-
-class StartListener {
- public:
-  virtual void on_race_started() = 0;
-
- protected:
-  StartListener() = default;
-  StartListener(const StartListener&) = delete;
-  StartListener& operator=(const StartListener&) = delete;
-  ~StartListener();
-
- private:
-  friend class StartFlag;
-  StartFlag* heard_ = nullptr;
-};
-
-template <>
-struct FieldCodec<StartFlag> {
-  static Json write(const StartFlag& flag) { return static_cast<bool>(flag); }
-  static void read(StartFlag& flag, JsonValue j, ReferenceResolver& resolver) {
-    bool started = false;
-    FieldCodec<bool>::read(started, j, resolver);
-    flag = started;
-  }
-};
 
 class PathMover;
 class SceneObject;
@@ -113,7 +66,7 @@ class gameManager : public Component {
   bool timeOver = false;
   bool gameOver = false;
   bool levelCompleted = false;
-  StartFlag gameStart;
+  bool gameStart = false;
   bool OnStart = false;
   bool openGrill = false;
   bool closeGrill = false;
@@ -199,7 +152,7 @@ class gameManager : public Component {
   Routine MissionFailed();
 
   // The race mode chosen in the menu, as this race reads it.
-  const std::string& race_mode() const;
+  std::optional<GameMode> race_mode() const;
 
   // The race phase as the flags above carry it, for the components that ask.
   // Won or lost; a race is decided once and stays so.
@@ -231,15 +184,7 @@ class gameManager : public Component {
   Routine start_race(bool from_intro);
 
   int countdown_ = 0;
-  // The clock as last written in full, "MM:SS:": while the label still begins so and the
-  // minutes and seconds stand, a frame writes only the hundredths.
-  struct ShownClock {
-    const UiText* label = nullptr;
-    float minutes = 0.0f;
-    float seconds = 0.0f;
-    char front[6] = {};
-  };
-  ShownClock shown_clock_;
+  RoutineId pause_ads_ = 0;  // the running pause's routine, whose ads a resume cancels
 };
 
 // The race interface's companion: it puts the time scale back to 1 whenever it is activated.

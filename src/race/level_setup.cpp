@@ -8,7 +8,7 @@
 #include "platform/store/preferences.h"
 #include "platform/ui/scene_helpers.h"
 #include "platform/view/lighting.h"
-#include "progress/preference_keys.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 

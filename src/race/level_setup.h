@@ -1,5 +1,7 @@
 #pragma once
 
+// sceneManager, SetLevel and textureManager: the race scene's environment by level.
+
 #include <vector>
 
 #include "platform/core/component.h"

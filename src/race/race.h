@@ -1,5 +1,7 @@
 #pragma once
 
+// The race folder's installer.
+
 namespace trackpaws {
 
 class Runtime;

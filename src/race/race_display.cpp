@@ -7,9 +7,9 @@
 #include "platform/paths/path_mover.h"
 #include "platform/store/preferences.h"
 #include "platform/ui/widgets.h"
-#include "progress/preference_keys.h"
 #include "race/check_trigger.h"
 #include "race/game_manager.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 
@@ -94,10 +94,10 @@ void LivePosition::on_tick() {
 
 void StageLabel::on_activated() {
   Preferences& prefs = runtime().preferences();
-  const std::string& mode = runtime().state<RaceModeState>().raceMode;
-  if (mode == race_modes::Tournament) {
+  const std::optional<GameMode> mode = runtime().state<RaceModeState>().raceMode;
+  if (mode == GameMode::Tournament) {
     show(label, "Stage " + std::to_string(prefs.get_int(keys::Level, 0)) + " of 5");
-  } else if (mode == race_modes::OneToOne) {
+  } else if (mode == GameMode::OneToOne) {
     show(label, "vs " + prefs.get_string(keys::EquipedOpponent));
   } else {
     show(label, "Level " + std::to_string(prefs.get_int(keys::LevelNumber, 0)) + " of 6");

@@ -1,5 +1,7 @@
 #pragma once
 
+// The HUD's own labels: live position, the field's standings, the stage and the results.
+
 #include <cstdint>
 #include <vector>
 

@@ -13,8 +13,8 @@
 #include "platform/store/preferences.h"
 #include "platform/ui/scene_helpers.h"
 #include "platform/ui/widgets.h"
-#include "progress/preference_keys.h"
 #include "race/game_manager.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 
@@ -48,7 +48,7 @@ void gameManager::playerPosition(int posCounter) {
     const auto index = std::min(static_cast<std::size_t>(posCounter), PlayerPosition.size()) - 1;
     Position->sprite = PlayerPosition[index];
   }
-  if (race_mode() == race_modes::Tournament && !gameOver && PositionCounter > minPosition) {
+  if (race_mode() == GameMode::Tournament && !gameOver && PositionCounter > minPosition) {
     set_active(TimeOverPanel, true);
     set_active(GameUI, false);
     Velmor::AdManager::ShowMediumBanner(runtime());
@@ -73,10 +73,10 @@ void gameManager::LevelFailed() {
 
 void gameManager::check_completion() {
   if (!outcome_open() || totalLaps != TargetLaps) return;
-  const std::string& mode = race_mode();
+  const std::optional<GameMode> mode = race_mode();
   const bool placed = PositionCounter >= 1 && PositionCounter <= minPosition;
-  if (mode == race_modes::QuickRace ||
-      ((mode == race_modes::Tournament || mode == race_modes::OneToOne) && placed))
+  if (mode == GameMode::QuickRace ||
+      ((mode == GameMode::Tournament || mode == GameMode::OneToOne) && placed))
     start_routine(MissionCompleted());
 }
 
@@ -92,8 +92,8 @@ Routine gameManager::MissionCompleted() {
   Velmor::AdManager::ShowMediumBanner(runtime());
   invoke("ShowInterstitialAd", 0.4);
   Preferences& prefs = runtime().preferences();
-  const std::string& mode = race_mode();
-  if (mode == race_modes::Tournament) {
+  const std::optional<GameMode> mode = race_mode();
+  if (mode == GameMode::Tournament) {
     const int level = prefs.get_int(keys::Level, 0);
     const int open = prefs.get_int(keys::LevelCompleted, 0);
     if (level < open && level == open - 1) prefs.set_int(keys::LevelCompleted, open + 1);
@@ -102,10 +102,9 @@ Routine gameManager::MissionCompleted() {
   levelCompleted = true;
   set_active(GameUI, false);
 
-  const bool series_done =
-      mode == race_modes::QuickRace && prefs.get_int(keys::LevelNumber, 0) == 6;
+  const bool series_done = mode == GameMode::QuickRace && prefs.get_int(keys::LevelNumber, 0) == 6;
   const bool tournament_done =
-      !series_done && mode == race_modes::Tournament && prefs.get_int(keys::Level, 0) == 5;
+      !series_done && mode == GameMode::Tournament && prefs.get_int(keys::Level, 0) == 5;
   set_active(series_done       ? RaceCompleted
              : tournament_done ? TournamentWin
                                : MissionCompletePanel,

@@ -1,36 +1,24 @@
 // The intro, the gates, the countdown, the race start and the camera views.
 #include <algorithm>
 
-#include <glm/gtc/quaternion.hpp>
-
-#include "platform/core/rotation.h"
 #include "platform/core/runtime.h"
 #include "platform/media/sound_source.h"
 #include "platform/ui/scene_helpers.h"
 #include "race/game_manager.h"
+#include "shared/starting_gate.h"
 
 namespace trackpaws {
 
-namespace {
-
-// One frame of a gate easing toward `degrees`: the factor is the frame's delta time.
-void ease_gate(SceneObject* gate, float degrees, double dt) {
-  if (gate)
-    gate->set_local_rotation(ease_about_x(gate->local_rotation(), degrees, static_cast<float>(dt)));
-}
-
-}  // namespace
-
 void gameManager::OpenBackGrill() {
-  ease_gate(GrillBack, 180.0f, runtime().delta_time());
+  swing_gate(runtime(), GrillBack, 180.0f);
 }
 
 void gameManager::CloseBackGrill() {
-  ease_gate(GrillBack, 0.0f, runtime().delta_time());
+  swing_gate(runtime(), GrillBack, 0.0f);
 }
 
 void gameManager::OpenFrontGrill() {
-  ease_gate(GrillFront, -180.0f, runtime().delta_time());
+  swing_gate(runtime(), GrillFront, -180.0f);
 }
 
 void gameManager::PlaySirenSound() {
@@ -97,15 +85,7 @@ Routine gameManager::start_race(bool from_intro) {
 }
 
 Routine gameManager::OpenAndCloseGrill() {
-  co_await wait_seconds(3);
-  openGrill = true;
-  play_effect(GrillOpenSound);
-  co_await wait_seconds(5);
-  openGrill = false;
-  closeGrill = true;
-  play_effect(GrillCloseSound);
-  co_await wait_seconds(5);
-  closeGrill = false;
+  return open_and_close_gate(runtime(), openGrill, closeGrill, GrillOpenSound, GrillCloseSound);
 }
 
 void gameManager::CameraSwitch() {

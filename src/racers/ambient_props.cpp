@@ -3,7 +3,7 @@
 #include "platform/core/runtime.h"
 #include "platform/media/clip_player.h"
 #include "platform/media/sound_source.h"
-#include "progress/preference_keys.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The scenery props: AnimationsController, playRandomSound, LimitRotation and Drawgismoz.
+
 #include <vector>
 
 #include "platform/core/component.h"

@@ -7,18 +7,13 @@
 #include "platform/media/sound_source.h"
 #include "platform/paths/path_mover.h"
 #include "race/game_manager.h"
+#include "racers/speed_sound.h"
 
 namespace trackpaws {
 
 namespace {
 // The speed the movement is built at: it becomes the reference the later speeds scale.
 constexpr float kStartSpeed = 0.5f;
-// Pitches from 3 up are left to the scene.
-constexpr float kHighestEasedPitch = 3.0f;
-// Smooth step of 0.05: 3 * 0.05^2 - 2 * 0.05^3.
-constexpr float kPitchStep = 0.00725f;
-constexpr float kLoudestEasedVolume = 0.5f;
-constexpr float kVolumePerSpeed = 0.1f;
 }  // namespace
 
 void DogController::on_start() {
@@ -77,27 +72,13 @@ Routine DogController::SlowDown() {
     t = duration > 0.0f ? t + runtime().delta_time() / duration : 1.0;
     currentSpeed = speed + (topSpeed * 0.5f - speed) * static_cast<float>(std::min(t, 1.0));
     move->change_speed(currentSpeed);
-    if (currentSpeed > 0.0f && animations) keep_running_clip();
-    follow_speed_with_sound();
+    if (currentSpeed > 0.0f && animations) {
+      animations->play("Run");
+      animations->set_speed("Run", 1.0f);
+    }
+    follow_speed_with_sound(sound_, move->speed, topSpeed, minPitch, maxPitch);
     co_await next_frame();
   } while (t < 1.0);
-}
-
-void DogController::keep_running_clip() {
-  // Granted last time and nothing changed since: asking again would change nothing.
-  if (animations == run_granted_by_ && animations->changes() == run_granted_at_) return;
-  const bool played = animations->play("Run");
-  const bool sped = animations->set_speed("Run", 1.0f);
-  run_granted_by_ = played && sped ? animations : nullptr;
-  run_granted_at_ = animations->changes();
-}
-
-void DogController::follow_speed_with_sound() {
-  if (!sound_) return;
-  const float target = minPitch + (maxPitch - minPitch) * (move->speed / topSpeed);
-  if (sound_->pitch() < kHighestEasedPitch)
-    sound_->set_pitch(target * kPitchStep + sound_->pitch() * (1.0f - kPitchStep));
-  if (sound_->volume() <= kLoudestEasedVolume) sound_->set_volume(move->speed * kVolumePerSpeed);
 }
 
 }  // namespace trackpaws

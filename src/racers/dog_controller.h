@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+// DogController: the player's tap-driven runner.
 
 #include "platform/core/component.h"
 #include "platform/core/input.h"
@@ -41,15 +41,10 @@ class DogController : public Component {
   Routine SlowDown();
   bool input_present();
   void accept_input();
-  void keep_running_clip();
-  void follow_speed_with_sound();
 
   PathMover* move = nullptr;
   float currentSpeed = 0.0f;
   SoundSource* sound_ = nullptr;
-  // The clip player that last played "Run" at speed 1 when asked, and its changes() then.
-  const ClipPlayer* run_granted_by_ = nullptr;
-  std::uint64_t run_granted_at_ = 0;
 };
 
 }  // namespace trackpaws

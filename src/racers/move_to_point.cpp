@@ -10,9 +10,9 @@
 #include "platform/media/clip_player.h"
 #include "platform/media/sound_source.h"
 #include "platform/paths/facing.h"
-#include "progress/preference_keys.h"
 #include "race/game_manager.h"
 #include "racers/dog_controller.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 

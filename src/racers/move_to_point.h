@@ -1,5 +1,7 @@
 #pragma once
 
+// moveToPoint: runners walking into the starting box.
+
 #include <vector>
 
 #include "platform/core/component.h"

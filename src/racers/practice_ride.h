@@ -1,5 +1,7 @@
 #pragma once
 
+// RiderSwitches and PracticeRideEnd: the practice ride's switches and its end.
+
 #include "platform/core/component.h"
 
 namespace trackpaws {

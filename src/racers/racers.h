@@ -1,5 +1,7 @@
 #pragma once
 
+// The racers' installer.
+
 namespace trackpaws {
 
 class Runtime;

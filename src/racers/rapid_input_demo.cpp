@@ -10,7 +10,8 @@
 #include "platform/store/preferences.h"
 #include "platform/ui/number_text.h"
 #include "platform/ui/widgets.h"
-#include "progress/preference_keys.h"
+#include "racers/speed_sound.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 
@@ -20,11 +21,6 @@ constexpr float kStartSpeed = 0.01f;
 constexpr int kControllerButtonsCounted = 4;
 // The rider runs above this speed and stands idle at or below it, as the state log lines say.
 constexpr float kRunningSpeed = 5.0f;
-constexpr float kHighestEasedPitch = 3.0f;
-// Smooth step of 0.05: 3 * 0.05^2 - 2 * 0.05^3.
-constexpr float kPitchStep = 0.00725f;
-constexpr float kLoudestEasedVolume = 0.5f;
-constexpr float kVolumePerSpeed = 0.1f;
 constexpr const char* kRiderObject = "PlayerRacer_Rigged";
 
 const Color kConnected{0.0f, 0.0f, 1.0f, 1.0f};
@@ -108,7 +104,7 @@ Routine RapidInputDemo::SlowDown() {
     currentSpeed = speed * (1.0f - static_cast<float>(std::min(t, 1.0)));
     move->change_speed(currentSpeed);
     if (race_states_on()) show_rider_state();
-    follow_speed_with_sound();
+    follow_speed_with_sound(sound_, move->speed, topSpeed, minPitch, maxPitch);
     co_await next_frame();
     if (t >= 1.0) break;
   }
@@ -121,14 +117,6 @@ void RapidInputDemo::show_rider_state() {
   runtime().log().write(running ? "Speed Greater then 5" : "Speed less then 5");
   Player->set_bool("IsRun", running);
   Player->set_bool("IsIdle", !running);
-}
-
-void RapidInputDemo::follow_speed_with_sound() {
-  if (!sound_) return;
-  const float target = minPitch + (maxPitch - minPitch) * (move->speed / topSpeed);
-  if (sound_->pitch() < kHighestEasedPitch)
-    sound_->set_pitch(target * kPitchStep + sound_->pitch() * (1.0f - kPitchStep));
-  if (sound_->volume() <= kLoudestEasedVolume) sound_->set_volume(move->speed * kVolumePerSpeed);
 }
 
 void RapidInputDemo::tint(const Color& color) {

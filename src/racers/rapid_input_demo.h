@@ -1,5 +1,7 @@
 #pragma once
 
+// RapidInputDemo: the tap-driven rider on a cycle.
+
 #include "platform/core/color.h"
 #include "platform/core/component.h"
 #include "platform/core/routine.h"
@@ -51,7 +53,6 @@ class RapidInputDemo : public Component {
   void accept_input();
   void play_cycle();
   void show_rider_state();
-  void follow_speed_with_sound();
   void tint(const Color& color);
   bool race_states_on() const;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The props' and the practice ride's installer.
+
 namespace trackpaws {
 
 class Runtime;

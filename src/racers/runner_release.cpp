@@ -3,9 +3,9 @@
 #include "platform/core/runtime.h"
 #include "platform/media/clip_player.h"
 #include "platform/store/preferences.h"
-#include "progress/preference_keys.h"
 #include "race/game_manager.h"
 #include "racers/dog_controller.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 
@@ -31,12 +31,7 @@ bool RunnerRelease::on_start(PathMover& mover) {
 
 bool RunnerRelease::on_tick(PathMover& mover) {
   if (isStart) return false;  // released: nothing more to do in this race
-  if (!Manager) return true;
-  if (!Manager->gameStart) {
-    mover_ = &mover;
-    Manager->gameStart.listen(*this);
-    return false;
-  }
+  if (!Manager || !Manager->gameStart) return true;
   SceneObject& runner = mover.object();
   if (runner.tag() != "Player") mover.start();
   isStart = true;
@@ -47,10 +42,6 @@ bool RunnerRelease::on_tick(PathMover& mover) {
     }
   }
   return false;
-}
-
-void RunnerRelease::on_race_started() {
-  mover_->wake(*this);
 }
 
 }  // namespace trackpaws

@@ -1,3 +1,4 @@
+// Tests of the ad manager and the ad calls the game makes.
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -47,8 +48,8 @@ TEST_F(ManagerTest, BeforeAnyManagerEveryCallReturnsAtOnceShowsNothingAndDropsTh
   EXPECT_EQ(AdManager::calls(rt).back().operation, "CheckRewardedAds");
   seconds(30.0);
   EXPECT_EQ(rewards, 0);
-  EXPECT_THAT(rt.ad_service().visible_banners(), IsEmpty());
-  EXPECT_FALSE(rt.ad_service().presentation());
+  EXPECT_THAT(rt.state<AdService>().visible_banners(), IsEmpty());
+  EXPECT_FALSE(rt.state<AdService>().presentation());
 }
 
 TEST_F(ManagerTest, TheFirstLoadedInterstitialIsShownAndOneNewUnitPerIdentifierAppended) {
@@ -66,15 +67,15 @@ TEST_F(ManagerTest, TheFirstLoadedInterstitialIsShownAndOneNewUnitPerIdentifierA
   EXPECT_EQ(units[3]->advertisementID, "i0");
   EXPECT_EQ(units[5]->advertisementID, "i2");
   rt.frame(dt);
-  ASSERT_TRUE(rt.ad_service().presentation());
-  EXPECT_EQ(rt.ad_service().presentation()->kind, AdKind::Interstitial);
+  ASSERT_TRUE(rt.state<AdService>().presentation());
+  EXPECT_EQ(rt.state<AdService>().presentation()->kind, AdKind::Interstitial);
   EXPECT_FALSE(units[1]->IsLoaded());
 }
 
 TEST_F(ManagerTest, ABannerIsShownAtTheTopWhereItWasBuiltWhateverThePositionAsked) {
   load();
   AdManager::ShowBanner(rt, Velmor::BannerAdPosition::BOTTOM);
-  const auto shown = rt.ad_service().visible_banners();
+  const auto shown = rt.state<AdService>().visible_banners();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0]->position(), AdPosition::Top);
   EXPECT_TRUE(layer().arrayOfBanners[0]->IsShowing());
@@ -84,7 +85,7 @@ TEST_F(ManagerTest, AFreshBannerStaysHiddenUntilTheManagerShowsIt) {
   load();
   EXPECT_TRUE(layer().arrayOfBanners[0]->IsLoaded());
   EXPECT_TRUE(layer().arrayOfMediumBanners[0]->IsMediumBannerLoaded());
-  EXPECT_THAT(rt.ad_service().visible_banners(), IsEmpty());
+  EXPECT_THAT(rt.state<AdService>().visible_banners(), IsEmpty());
   EXPECT_FALSE(layer().arrayOfBanners[0]->IsShowing());
 }
 
@@ -95,7 +96,7 @@ TEST_F(ManagerTest, ShowingTheMediumBannerAgainHidesItFirstSoOnlyOneIsOnScreen) 
   AdManager::ShowMediumBanner(rt);
   EXPECT_THAT(logged_since(from),
               ElementsAre("Hiding Medium Banner Ad at 0", "Showing Medium Banner Ad at 0"));
-  const auto shown = rt.ad_service().visible_banners();
+  const auto shown = rt.state<AdService>().visible_banners();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0]->position(), AdPosition::BottomLeft);
   EXPECT_EQ(shown[0]->size().width, 300);
@@ -107,22 +108,25 @@ TEST_F(ManagerTest, TheRewardedFlowFallsBackToTheRewardedInterstitialThenAsksFor
   int rewards = 0;
   AdManager::CheckRewardedAds(rt, [&] { ++rewards; });
   rt.frame(dt);
-  ASSERT_TRUE(rt.ad_service().presentation());
-  EXPECT_EQ(rt.ad_service().presentation()->kind, AdKind::RewardedInterstitial);
+  ASSERT_TRUE(rt.state<AdService>().presentation());
+  EXPECT_EQ(rt.state<AdService>().presentation()->kind, AdKind::RewardedInterstitial);
   seconds(6.0);
   EXPECT_EQ(rewards, 1);
   EXPECT_FALSE(layer().arrayOfRewardedInterstitial[0]->IsLoaded());  // used up for good
 
-  // Neither kind loaded now: the request is dropped and new units are asked for.
+  // Neither kind loaded now: the request is dropped and more ads are asked for: a new video
+  // unit, and, the rewarded interstitials being at their bound of two, new loads of the spent.
   const std::size_t videos = layer().arrayOfRewardedVideo.size();
   const std::size_t interstitials = layer().arrayOfRewardedInterstitial.size();
+  ASSERT_EQ(interstitials, 2u);
   for (auto& unit : layer().arrayOfRewardedInterstitial)
     unit->rewardBasedInterstitial.reset();
   AdManager::CheckRewardedAds(rt, [&] { ++rewards; });
   EXPECT_EQ(layer().arrayOfRewardedVideo.size(), videos + 1);
-  EXPECT_EQ(layer().arrayOfRewardedInterstitial.size(), interstitials + 1);
+  EXPECT_EQ(layer().arrayOfRewardedInterstitial.size(), interstitials);
   seconds(10.0);
-  EXPECT_FALSE(rt.ad_service().presentation());
+  EXPECT_TRUE(layer().arrayOfRewardedInterstitial[0]->IsLoaded());
+  EXPECT_FALSE(rt.state<AdService>().presentation());
   EXPECT_EQ(rewards, 1);
 }
 
@@ -145,8 +149,8 @@ TEST_F(ManagerTest, WithAdsRemovedEveryShowHideAndQueryReturnsAtOnceWhileTheRefr
   const long refreshes = count("Refreshing Banner Ad");
   seconds(10.0);
   EXPECT_EQ(count("Refreshing Banner Ad"), refreshes + 2);
-  EXPECT_THAT(rt.ad_service().visible_banners(), IsEmpty());
-  EXPECT_FALSE(rt.ad_service().presentation());
+  EXPECT_THAT(rt.state<AdService>().visible_banners(), IsEmpty());
+  EXPECT_FALSE(rt.state<AdService>().presentation());
   EXPECT_EQ(rewards, 0);
 }
 

@@ -1,3 +1,4 @@
+// Tests of the ad units: consent, retries, rewards and what the screen shows.
 #include <map>
 #include <set>
 #include <thread>
@@ -27,7 +28,7 @@ TEST_P(ConsentTest, EveryRequestOfEveryKindIsNonPersonalisedExactlyWhenGdprIsOne
   load();
   AdManager::ShowInterstitial(rt);
   AdManager::CheckRewardedAds(rt, [] {});
-  const auto& loads = rt.ad_service().loads();
+  const auto& loads = rt.state<AdService>().loads();
   std::set<AdKind> kinds;
   for (const AdService::Load& load : loads) {
     kinds.insert(load.kind);
@@ -47,13 +48,13 @@ TEST_F(UnitsTest, AnInterstitialThatNeverLoadsRetriesSixTimesTenSecondsApartThen
   network("interstitial:fill=0,failure=Nothing to show");
   load(false);
   seconds(1.5);  // built at 0.5 s, the first load fails at 1.5 s
-  ASSERT_EQ(loads_of(rt.ad_service(), "i0"), 1);
+  ASSERT_EQ(loads_of(rt.state<AdService>(), "i0"), 1);
   seconds(9.8);
-  EXPECT_EQ(loads_of(rt.ad_service(), "i0"), 1);  // not before 10 s
+  EXPECT_EQ(loads_of(rt.state<AdService>(), "i0"), 1);  // not before 10 s
   seconds(0.2);
-  EXPECT_EQ(loads_of(rt.ad_service(), "i0"), 2);
+  EXPECT_EQ(loads_of(rt.state<AdService>(), "i0"), 2);
   seconds(200.0);
-  EXPECT_EQ(loads_of(rt.ad_service(), "i0"), 7);
+  EXPECT_EQ(loads_of(rt.state<AdService>(), "i0"), 7);
   EXPECT_EQ(layer().arrayOfInititials[0]->interstitialAdCounter, 6);
   EXPECT_EQ(count("HandleFailedToReceiveAd event received with message: Nothing to show (code 3)"),
             3 * 7);
@@ -72,11 +73,11 @@ TEST_F(UnitsTest, ALoadAfterThreeFailuresResetsTheCountSoALaterSeriesRetriesSixT
   EXPECT_EQ(unit.interstitialAdCounter, 0);
 
   network("interstitial:fill=0");
-  const long before = loads_of(rt.ad_service(), "i0");
+  const long before = loads_of(rt.state<AdService>(), "i0");
   unit.Show();
   seconds(300.0);  // shown, closed, reloaded: that load and its six retries fail
   EXPECT_EQ(unit.interstitialAdCounter, 6);
-  EXPECT_GE(loads_of(rt.ad_service(), "i0"), before + 7);
+  EXPECT_GE(loads_of(rt.state<AdService>(), "i0"), before + 7);
 }
 
 TEST_F(UnitsTest, AWatchedRewardedVideoRewardsOnceOnTheMainThreadInAFrameThenLoadsAgain) {
@@ -91,7 +92,7 @@ TEST_F(UnitsTest, AWatchedRewardedVideoRewardsOnceOnTheMainThreadInAFrameThenLoa
     event_thread = std::this_thread::get_id();
     raised(reward);
   };
-  const long before = loads_of(rt.ad_service(), "video");
+  const long before = loads_of(rt.state<AdService>(), "video");
   const std::size_t from = mark();
   unit.Show([&] {
     ++rewards;
@@ -107,7 +108,7 @@ TEST_F(UnitsTest, AWatchedRewardedVideoRewardsOnceOnTheMainThreadInAFrameThenLoa
   std::erase_if(unit_lines, [](const std::string& l) { return !l.starts_with("HandleRewarded"); });
   EXPECT_THAT(unit_lines, ElementsAre("HandleRewardedAdRewarded event received for 10 coins",
                                       "HandleRewardedAdClosed event received"));
-  EXPECT_EQ(loads_of(rt.ad_service(), "video"), before + 1);
+  EXPECT_EQ(loads_of(rt.state<AdService>(), "video"), before + 1);
   seconds(2.0);
   EXPECT_TRUE(unit.IsLoaded());
   EXPECT_EQ(rewards, 1);
@@ -134,15 +135,15 @@ TEST_F(UnitsTest, AtTheScreenTheVideoRewardsWhenItsCountdownEndsAndNotWhenClosed
   int rewards = 0;
   AdManager::ShowRewardBasedVideo(rt, [&] { ++rewards; });
   seconds(14.0);
-  EXPECT_TRUE(rt.ad_service().close_presentation());  // a second before the end
+  EXPECT_TRUE(rt.state<AdService>().close_presentation());  // a second before the end
   seconds(20.0);
   EXPECT_EQ(rewards, 0);
 
   AdManager::ShowRewardBasedVideo(rt, [&] { ++rewards; });
   seconds(16.0);
   EXPECT_EQ(rewards, 1);  // the countdown ended: earned, though the ad is still on screen
-  ASSERT_TRUE(rt.ad_service().presentation());
-  EXPECT_TRUE(rt.ad_service().close_presentation());
+  ASSERT_TRUE(rt.state<AdService>().presentation());
+  EXPECT_TRUE(rt.state<AdService>().close_presentation());
   seconds(1.0);
   EXPECT_EQ(rewards, 1);
 }
@@ -150,7 +151,7 @@ TEST_F(UnitsTest, AtTheScreenTheVideoRewardsWhenItsCountdownEndsAndNotWhenClosed
 TEST_F(UnitsTest, AfterItsClosedEventABannerIsNeitherLoadedNorShownForGood) {
   load();
   AdManager::ShowBanner(rt, Velmor::BannerAdPosition::TOP);
-  ASSERT_TRUE(rt.ad_service().click(AdKind::Banner));
+  ASSERT_TRUE(rt.state<AdService>().click(AdKind::Banner));
   seconds(6.0);
   EXPECT_EQ(count("HandleAdOpened event received"), 1);
   EXPECT_EQ(count("HandleAdClosed event received"), 1);
@@ -174,7 +175,7 @@ TEST_F(UnitsTest, ARewardedInterstitialThatFailsToPresentIsEmptiedAndNeverOffere
   EXPECT_FALSE(unit.IsLoaded());
   seconds(30.0);
   EXPECT_FALSE(unit.IsLoaded());
-  EXPECT_FALSE(rt.ad_service().presentation());
+  EXPECT_FALSE(rt.state<AdService>().presentation());
   EXPECT_EQ(rewards, 0);
 }
 

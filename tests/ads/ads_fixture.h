@@ -1,5 +1,7 @@
 #pragma once
 
+// The ads' tests' fixture: the game's types and the ads' fixture scene.
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -9,10 +11,11 @@
 
 #include "ads/ad_manager.h"
 #include "game.h"
+#include "platform/adservice/ad_service.h"
 #include "platform/core/runtime.h"
 #include "platform/scenes/scene_files.h"
 #include "platform/store/preferences.h"
-#include "progress/preference_keys.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws::ads_test {
 
@@ -35,7 +38,7 @@ class AdsFixture : public ::testing::Test {
   }
   void network(const std::string& setting) {
     for (const AdSetting& s : parse_ad_settings(setting))
-      rt.ad_service().apply(s, true);
+      rt.state<AdService>().apply(s, true);
   }
 
   Velmor::AdLayerState& layer() { return rt.state<Velmor::AdLayerState>(); }

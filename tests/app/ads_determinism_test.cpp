@@ -1,3 +1,4 @@
+// Tests that the same script and seed give the same ad events.
 #include <sstream>
 #include <string>
 

@@ -1,5 +1,7 @@
+// Every recorded autoplay race, played again to the same summary.
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,7 +49,9 @@ TEST(AutoplayOutcomesTest, EveryModeAndLevelEndsAsRecorded) {
     Options options;
     options.headless = options.autoplay = true;
     options.preferences = ":memory:";
-    options.race.mode = race.mode;
+    const std::optional<GameMode> mode = race_mode_named(race.mode);
+    ASSERT_TRUE(mode) << race.mode;
+    options.race.mode = *mode;
     options.race.level = race.level;
     options.given.level = true;
     options.tap_rate = race.tap_rate;

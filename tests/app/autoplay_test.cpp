@@ -1,3 +1,4 @@
+// Tests of the autoplay bot's races and result line.
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -15,13 +16,13 @@ using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 
 // One whole race of the game's own scenes, played by the bot, as `--headless --autoplay` runs it.
-std::string autoplay(double tap_rate, std::uint64_t seed = 1, std::string mode = "QuickRace") {
+std::string autoplay(double tap_rate, std::uint64_t seed = 1, GameMode mode = GameMode::QuickRace) {
   Options options;
   options.headless = options.autoplay = true;
   options.preferences = ":memory:";
   options.tap_rate = tap_rate;
   options.seed = seed;
-  options.race.mode = std::move(mode);
+  options.race.mode = mode;
   std::istringstream in;
   std::ostringstream out, err;
   EXPECT_EQ(run_headless(options, in, out, err), 0) << out.str() << err.str();
@@ -48,7 +49,7 @@ TEST(AutoplayTest, TheWinPaysTheTimeScoreOnTopOfFiveHundred) {
 
 TEST(AutoplayTest, TheSameSeedPlaysTheSameRace) {
   EXPECT_EQ(autoplay(5.0, 7), autoplay(5.0, 7));
-  EXPECT_THAT(autoplay(3.0, 7, "One-To-One"), HasSubstr("mode=One-To-One"));
+  EXPECT_THAT(autoplay(3.0, 7, GameMode::OneToOne), HasSubstr("mode=One-To-One"));
 }
 
 struct Played {

@@ -1,3 +1,4 @@
+// Tests of the balance tool on the shipped scenes.
 #include "app/bots/balance.h"
 
 #include <sstream>
@@ -32,17 +33,17 @@ TEST(BalanceTest, EachStageAsksTheFreeRunnerAHigherRateAndNotTappingLosesEverywh
   const std::vector<BalanceCell> cells = run_balance(grid);
   for (const BalanceCell& cell : cells) {
     if (cell.tap_rate == 0) {
-      EXPECT_EQ(cell.won, 0) << cell.stage.mode << cell.stage.level;
+      EXPECT_EQ(cell.won, 0) << stage_name(cell.stage);
     }
   }
   double before = 0;
   for (const RaceChoice& stage : grid.stages) {
     const double rate = lowest(cells, stage, "Husky");
-    SCOPED_TRACE(stage.mode + " " + std::to_string(stage.level));
+    SCOPED_TRACE(stage_name(stage));
     EXPECT_GT(rate, 0);
     EXPECT_LE(rate, 10);
-    if (stage.mode == race_modes::Tournament && stage.level == 1) before = 0;  // a new ladder
-    if (stage.mode != race_modes::OneToOne) {
+    if (stage.mode == GameMode::Tournament && stage.level == 1) before = 0;  // a new ladder
+    if (stage.mode != GameMode::OneToOne) {
       EXPECT_GT(rate, before);
     }
     before = rate;
@@ -55,8 +56,8 @@ TEST(BalanceTest, EachStageAsksTheFreeRunnerAHigherRateAndNotTappingLosesEverywh
 
 // On the hardest stages, each kind's dearest runner wins at a lower rate than its free one.
 TEST(BalanceTest, TheDearestRunnerOfEachKindWinsTheLastStagesAtALowerRate) {
-  const RaceChoice last_level = stage_of(race_modes::QuickRace, 6);
-  const RaceChoice last_stage = stage_of(race_modes::Tournament, 5);
+  const RaceChoice last_level = stage_of(GameMode::QuickRace, 6);
+  const RaceChoice last_stage = stage_of(GameMode::Tournament, 5);
   const BalanceGrid grid =
       shipped_grid({last_level, last_stage},
                    {"Husky", "Greyhound", "Tabby", "Siamese", "Cheetah", "WhiteTiger"});
@@ -65,14 +66,14 @@ TEST(BalanceTest, TheDearestRunnerOfEachKindWinsTheLastStagesAtALowerRate) {
       {"Husky", "Greyhound"}, {"Tabby", "Siamese"}, {"Cheetah", "WhiteTiger"}};
   for (const RaceChoice& stage : grid.stages)
     for (const auto& [free_one, dearest] : kinds) {
-      SCOPED_TRACE(stage.mode + " " + std::to_string(stage.level) + ": " + dearest);
+      SCOPED_TRACE(stage_name(stage) + ": " + dearest);
       EXPECT_GT(lowest(cells, stage, dearest), 0);
       EXPECT_LT(lowest(cells, stage, dearest), lowest(cells, stage, free_one));
     }
 }
 
 TEST(BalanceTest, TheTableNamesEveryRunnerAndTheLowestRateOfEachStage) {
-  BalanceGrid grid = shipped_grid({stage_of(race_modes::OneToOne, 1)}, {"Husky", "Rabbit"});
+  BalanceGrid grid = shipped_grid({stage_of(GameMode::OneToOne, 1)}, {"Husky", "Rabbit"});
   grid.tap_rates = {0, 4};
   std::ostringstream table;
   write_balance_table(table, grid, run_balance(grid, 2));

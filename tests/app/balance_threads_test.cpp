@@ -15,7 +15,7 @@ namespace {
 TEST(BalanceThreads, RacesOnManyThreadsComeOutAsOnOne) {
   BalanceGrid grid;
   grid.scenes = TRACKPAWS_SCENES_DIR;
-  grid.stages = {stage_of(race_modes::QuickRace, 1), stage_of(race_modes::OneToOne, 1)};
+  grid.stages = {stage_of(GameMode::QuickRace, 1), stage_of(GameMode::OneToOne, 1)};
   grid.runners = {"Husky"};
   grid.tap_rates = {0, 6};
   grid.seeds = 1;
@@ -24,7 +24,7 @@ TEST(BalanceThreads, RacesOnManyThreadsComeOutAsOnOne) {
   const std::vector<BalanceCell> together = run_balance(grid, 4);
   ASSERT_EQ(together.size(), alone.size());
   for (std::size_t i = 0; i < alone.size(); ++i) {
-    SCOPED_TRACE(alone[i].stage.mode + " at " + std::to_string(alone[i].tap_rate));
+    SCOPED_TRACE(stage_name(alone[i].stage) + " at " + std::to_string(alone[i].tap_rate));
     EXPECT_EQ(together[i].won, alone[i].won);
     EXPECT_EQ(together[i].time_over, alone[i].time_over);
     EXPECT_EQ(together[i].time_used, alone[i].time_used);

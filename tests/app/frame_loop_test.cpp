@@ -1,3 +1,4 @@
+// Tests of the window's frame loop at several display rates.
 #include "app/frame_loop.h"
 
 #include <optional>

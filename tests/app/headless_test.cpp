@@ -1,3 +1,4 @@
+// Tests of the headless host: scripts, the demonstration, preferences and exit statuses.
 #include "app/headless/headless.h"
 
 #include <stdlib.h>

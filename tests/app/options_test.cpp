@@ -1,3 +1,4 @@
+// Tests of the command line's options and their errors.
 #include "app/options/options.h"
 
 #include <string>
@@ -35,12 +36,12 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
   const Options race = parse({"--autoplay", "--mode", "One-To-One", "--level=3", "--runner",
                               "WhiteTiger", "--opponent", "Tabby", "--tap-rate", "2.5"});
   EXPECT_TRUE(race.autoplay);
-  EXPECT_EQ(race.race.mode, "One-To-One");
+  EXPECT_EQ(race.race.mode, GameMode::OneToOne);
   EXPECT_EQ(race.race.level, 3);
   EXPECT_EQ(race.race.runner, "WhiteTiger");
   EXPECT_EQ(race.race.opponent, "Tabby");
   EXPECT_EQ(race.tap_rate, 2.5);
-  EXPECT_EQ(defaults.race.mode, "QuickRace");
+  EXPECT_EQ(defaults.race.mode, GameMode::QuickRace);
   EXPECT_EQ(defaults.tap_rate, 5.0);
   EXPECT_TRUE(race.given.level && race.given.runner && race.given.opponent);
   EXPECT_FALSE(defaults.given.level || defaults.given.runner || defaults.given.opponent);

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "app/headless/headless.h"
-#include "platform/core/debug_log.h"
+#include "platform/base/debug_log.h"
 #include "platform/store/preferences.h"
 
 namespace trackpaws {

@@ -1,3 +1,4 @@
+// Tests of the scenario driver: commands, readings, expectations and broken lines.
 #include "app/scenario/scenario_driver.h"
 
 #include <filesystem>
@@ -263,6 +264,12 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"controller-button 0",
                    "controller-button: no controller is connected (controller-connect NAME "
                    "first)"},
+        BrokenCase{"mode Sprint",
+                   "mode: expected QuickRace, Tournament or One-To-One or nothing, got "
+                   "\"Sprint\" (usage: mode [NAME])"},
+        BrokenCase{"mode quickrace",
+                   "mode: expected QuickRace, Tournament or One-To-One or nothing, got "
+                   "\"quickrace\" (usage: mode [NAME])"},
         BrokenCase{"platform ios",
                    "platform: expected android or other, got \"ios\" (usage: platform "
                    "android|other)"},
@@ -283,13 +290,13 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"print fields @/Sign:UiText", "print: no component UiText on @/Sign"},
         BrokenCase{"print field @/Runner:Runner pace", "print: Runner has no field \"pace\""},
         BrokenCase{"print colour",
-                   "print: unknown value \"colour\" (values: active, ad-calls, ad-screen, ads, "
-                   "controller-pressed, controllers, enabled, field, fields, "
-                   "frame, key-held, key-pressed, lighting, logged, logged-match, mode, movement, "
+                   "print: unknown value \"colour\" (values: active, active-self, ad-calls, "
+                   "ad-screen, ad-unit-count, ad-units, ads, controller-pressed, controllers, "
+                   "enabled, field, fields, frame, key-held, key-pressed, lighting, "
+                   "local-rotation, logged, logged-count, logged-match, mode, movement, "
                    "notices, paused, platform, playing, position, pref-int, pref-string, "
                    "scene, screen, sound-time, speed, started-clip, text, time, time-scale, "
-                   "touches, "
-                   "unscaled-time)"},
+                   "touches, unscaled-time)"},
         BrokenCase{"print frame 2",
                    "print: unexpected \"2\" at the end of the line (usage: print frame)"},
         BrokenCase{"expect frame",
@@ -303,12 +310,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "call @/PATH:TYPE HANDLER [ARGUMENT])"},
         BrokenCase{"load Race", "load: no scene is named \"Race\""},
         BrokenCase{"jump 3",
-                   "unknown command \"jump\" (commands: ad-click, ad-close, ad-network, call, "
-                   "controller-button, "
-                   "controller-connect, controller-disconnect, dt, expect, frames, "
-                   "key-down, key-up, load, load-file, mode, override, platform, pref-int, "
-                   "pref-string, press, print, release, screen, seconds, seed, set, "
-                   "tap, time-scale, touch)"}));
+                   "unknown command \"jump\" (commands: ad-call, ad-click, ad-close, "
+                   "ad-network, call, compare, controller-button, controller-connect, "
+                   "controller-disconnect, dt, expect, frames, key-down, key-up, load, "
+                   "load-file, log-mark, mode, override, platform, pref-int, pref-string, "
+                   "press, print, release, screen, seconds, seed, set, tap, time-scale, "
+                   "touch)"}));
 
 // Hostile values wherever a script writes JSON, and files that are not scene files: each
 // stops the script with the reader's own words, a bounded preview of what was written.

@@ -1,3 +1,4 @@
+// Tests of the season bot.
 #include "app/bots/season.h"
 
 #include <filesystem>

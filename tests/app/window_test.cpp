@@ -1,3 +1,4 @@
+// Tests of the window host: its options, screenshots, presses and what it says on failure.
 #include "app/window/window.h"
 
 #include <unistd.h>

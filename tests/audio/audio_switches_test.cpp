@@ -1,3 +1,4 @@
+// Tests of the music and sound switches and the fades.
 #include "audio/audio_switches.h"
 
 #include <cmath>
@@ -10,7 +11,7 @@
 #include "platform/core/runtime.h"
 #include "platform/media/sound_source.h"
 #include "platform/store/preferences.h"
-#include "progress/preference_keys.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/scenes/scene_files.h"
 #include "platform/store/preferences.h"
 #include "platform/ui/widgets.h"
-#include "progress/preference_keys.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 namespace {
@@ -46,7 +46,7 @@ TEST_F(ShopFixture, AdsShowOneSecondAfterLeavingForTheRace) {
   rt.scenes().async_load_frames = 60;
   for (const std::string mode : {"QuickRace", "One-To-One"}) {
     SCOPED_TRACE(mode);
-    rt.state<RaceModeState>().raceMode = mode;
+    rt.state<RaceModeState>().raceMode = race_mode_named(mode);
     rt.scenes().load("ShopsFixture");
     rt.frame(kDt);
     const std::size_t before = Velmor::AdManager::calls(rt).size();

@@ -1,3 +1,4 @@
+// Tests of the shops' turntable.
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>

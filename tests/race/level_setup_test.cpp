@@ -10,7 +10,7 @@
 #include "platform/scenes/scene_files.h"
 #include "platform/store/preferences.h"
 #include "platform/view/lighting.h"
-#include "progress/preference_keys.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 namespace {

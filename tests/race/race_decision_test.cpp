@@ -1,3 +1,4 @@
+// Tests of whole races on a small track, decided by the counters.
 #include <cmath>
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// Tests of the live place on the HUD.
 #include "race/race_display.h"
 
 #include <string>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The small race scene the race controller's tests load.
+
 #include <string>
 
 #include <gtest/gtest.h>
@@ -26,7 +28,7 @@ class RaceFixture : public ::testing::Test {
   }
   // The same for another scene file under tests/.
   void load_file(const std::string& file, const std::string& mode) {
-    rt.state<RaceModeState>().raceMode = mode;
+    rt.state<RaceModeState>().raceMode = race_mode_named(mode);
     rt.scenes().load(register_scene_file(rt, std::string(TRACKPAWS_TEST_DATA) + file));
     rt.frame(dt);
     gm = find_game_manager(rt);

@@ -1,3 +1,4 @@
+// Tests of the race's outcome: the won and lost routines, scores and rewards.
 #include <climits>
 #include <string>
 #include <vector>

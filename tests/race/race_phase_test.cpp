@@ -1,3 +1,4 @@
+// Tests of the race phase's named questions, phase by phase.
 #include <cctype>
 #include <functional>
 #include <ostream>
@@ -5,8 +6,8 @@
 #include <vector>
 
 #include "menu/race_mode.h"
-#include "progress/preference_keys.h"
 #include "race/race_fixture.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws::race_test {
 namespace {
@@ -17,7 +18,7 @@ using Action = std::function<void(gameManager&)>;
 // controller answers in it to the runner control, the counters, the bot and the pause button.
 struct Phase {
   const char* name;
-  std::string_view mode;
+  GameMode mode;
   bool started;                 // the intro is skipped and the countdown run first
   std::vector<Action> actions;  // then each of these, with a frame after each
   bool decided;
@@ -40,7 +41,7 @@ class RacePhaseTest : public RaceFixture, public ::testing::WithParamInterface<P
 TEST_P(RacePhaseTest, AnswersWhatItsPhaseAllows) {
   const Phase& phase = GetParam();
   prefs().set_int(keys::Level, 1);  // a tournament race lets five runners past the line, no more
-  load(std::string(phase.mode));
+  load(std::string(text_of(phase.mode)));
   if (phase.started) {
     run_until(8.0);  // the skip button shows; the race starts 3.5 s after the press
     gm->SkipAnimation();
@@ -59,15 +60,15 @@ TEST_P(RacePhaseTest, AnswersWhatItsPhaseAllows) {
 
 const Phase kPhases[] = {
     // name, mode, started, actions: decided, outcome open, runner input, may pause
-    {"intro", race_modes::QuickRace, false, {}, false, true, false, false},
-    {"intro with pause pressed", race_modes::QuickRace, false, {pause}, false, true, false, false},
-    {"running", race_modes::QuickRace, true, {}, false, true, true, true},
-    {"paused", race_modes::QuickRace, true, {pause}, false, false, false, true},
-    {"paused by the back key", race_modes::QuickRace, true, {back_key}, false, false, false, true},
-    {"resumed", race_modes::QuickRace, true, {pause, resume}, false, true, true, true},
-    {"won", race_modes::QuickRace, true, {win}, true, false, false, false},
+    {"intro", GameMode::QuickRace, false, {}, false, true, false, false},
+    {"intro with pause pressed", GameMode::QuickRace, false, {pause}, false, true, false, false},
+    {"running", GameMode::QuickRace, true, {}, false, true, true, true},
+    {"paused", GameMode::QuickRace, true, {pause}, false, false, false, true},
+    {"paused by the back key", GameMode::QuickRace, true, {back_key}, false, false, false, true},
+    {"resumed", GameMode::QuickRace, true, {pause, resume}, false, true, true, true},
+    {"won", GameMode::QuickRace, true, {win}, true, false, false, false},
     {"lost at the line",
-     race_modes::QuickRace,
+     GameMode::QuickRace,
      true,
      {[](gameManager& gm) { gm.LevelFailed(); }},
      true,
@@ -75,7 +76,7 @@ const Phase kPhases[] = {
      false,
      false},
     {"lost on time",
-     race_modes::QuickRace,
+     GameMode::QuickRace,
      true,
      {[](gameManager& gm) { gm.gameTime = 0.01f; }, [](gameManager&) {}},
      true,
@@ -83,7 +84,7 @@ const Phase kPhases[] = {
      false,
      false},
     {"lost on position in a tournament",
-     race_modes::Tournament,
+     GameMode::Tournament,
      true,
      {[](gameManager& gm) { gm.playerPosition(6); }},
      true,
@@ -91,7 +92,7 @@ const Phase kPhases[] = {
      false,
      false},
     {"won, then the back key",
-     race_modes::QuickRace,
+     GameMode::QuickRace,
      true,
      {win, back_key},
      true,

@@ -1,3 +1,4 @@
+// Tests of the start sequence: intro, skip, countdown, gates and camera views.
 #include <string>
 #include <vector>
 

@@ -1,3 +1,4 @@
+// Tests of the scenery props.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,9 +10,9 @@
 #include "platform/media/clip_player.h"
 #include "platform/media/sound_source.h"
 #include "platform/store/preferences.h"
-#include "progress/preference_keys.h"
 #include "racers/ambient_props.h"
 #include "racers/racers_fixture.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 namespace {

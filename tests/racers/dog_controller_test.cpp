@@ -1,3 +1,4 @@
+// Tests of the player's tap-driven runner.
 #include "racers/dog_controller.h"
 
 #include <algorithm>

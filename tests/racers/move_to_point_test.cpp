@@ -1,3 +1,4 @@
+// Tests of runners walking into the starting box.
 #include "racers/move_to_point.h"
 
 #include <algorithm>

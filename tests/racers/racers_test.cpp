@@ -1,3 +1,4 @@
+// Tests of the racers' registrations: fields in order with defaults, scene values, handler names.
 #include "racers/racers.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// Tests of the tap-driven rider.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,9 +9,9 @@
 #include "platform/paths/path_mover.h"
 #include "platform/scenes/scene_files.h"
 #include "platform/store/preferences.h"
-#include "progress/preference_keys.h"
 #include "racers/racers_fixture.h"
 #include "racers/rapid_input_demo.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 namespace {

@@ -1,3 +1,4 @@
+// Tests of the runner release: opponents held in the box and set off at the start.
 #include "racers/runner_release.h"
 
 #include <functional>

@@ -11,9 +11,9 @@
 #include "platform/core/runtime.h"
 #include "platform/store/preferences.h"
 #include "platform/ui/widgets.h"
-#include "progress/preference_keys.h"
 #include "race/check_trigger.h"
 #include "race/game_manager.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 
@@ -32,8 +32,9 @@ int player_place(Runtime& runtime, const gameManager& race) {
 std::string summary(const Options& options, const RaceResult& result) {
   char used[32];
   std::snprintf(used, sizeof used, "%.1f", result.time_used);
-  return "race: mode=" + options.race.mode + " level=" + std::to_string(options.race.level) +
-         " runner=" + options.race.runner + " result=" + (result.won ? "won" : "lost") +
+  return "race: mode=" + std::string(text_of(options.race.mode)) +
+         " level=" + std::to_string(options.race.level) + " runner=" + options.race.runner +
+         " result=" + (result.won ? "won" : "lost") +
          " position=" + std::to_string(result.position) + " laps=" + std::to_string(result.laps) +
          "/" + std::to_string(result.target_laps) + " time-used=" + used +
          " cash=" + std::to_string(result.cash_before) + "->" + std::to_string(result.cash_after);
@@ -42,7 +43,8 @@ std::string summary(const Options& options, const RaceResult& result) {
 // What the command line chose is stored as progress, as the shops would store it: said aloud.
 void say_what_is_written(const Options& options, std::ostream& out) {
   if (options.given.level)
-    out << "autoplay: stored level " << options.race.level << " of " << options.race.mode << '\n';
+    out << "autoplay: stored level " << options.race.level << " of " << text_of(options.race.mode)
+        << '\n';
   if (options.given.runner)
     out << "autoplay: stored equipped runner " << options.race.runner << '\n';
   if (options.given.opponent)
@@ -62,7 +64,7 @@ std::optional<std::string> unknown_runner(Runtime& runtime, const RaceChoice& ra
   };
   if (!sells(race.runner))
     return "race: no runner is named \"" + race.runner + "\"; the game sells " + names;
-  if (race.mode == race_modes::OneToOne && !sells(race.opponent))
+  if (race.mode == GameMode::OneToOne && !sells(race.opponent))
     return "race: no opponent is named \"" + race.opponent + "\"; the game sells " + names;
   return std::nullopt;
 }

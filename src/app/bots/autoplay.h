@@ -1,5 +1,7 @@
 #pragma once
 
+// The autoplay bot: one race played to its result line.
+
 #include <iosfwd>
 #include <optional>
 #include <string>

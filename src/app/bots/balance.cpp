@@ -76,11 +76,6 @@ BalanceCell cell_of(const GridRace* first, int seeds) {
   return cell;
 }
 
-std::string stage_name(const RaceChoice& stage) {
-  if (stage.mode == race_modes::OneToOne) return stage.mode;
-  return stage.mode + " " + std::to_string(stage.level);
-}
-
 std::string rate_text(double rate) {
   if (rate < 0) return "never";
   char text[32];
@@ -103,7 +98,13 @@ unsigned usable_cores() {
 
 }  // namespace
 
-RaceChoice stage_of(std::string_view mode, int level) {
+std::string stage_name(const RaceChoice& stage) {
+  const std::string mode(text_of(stage.mode));
+  if (stage.mode == GameMode::OneToOne) return mode;
+  return mode + " " + std::to_string(stage.level);
+}
+
+RaceChoice stage_of(GameMode mode, int level) {
   RaceChoice stage;
   stage.mode = mode;
   stage.level = level;
@@ -113,10 +114,10 @@ RaceChoice stage_of(std::string_view mode, int level) {
 std::vector<RaceChoice> shipped_stages() {
   std::vector<RaceChoice> stages;
   for (int level = 1; level <= kQuickRaceLevels; ++level)
-    stages.push_back(stage_of(race_modes::QuickRace, level));
+    stages.push_back(stage_of(GameMode::QuickRace, level));
   for (int level = 1; level <= kTournamentStages; ++level)
-    stages.push_back(stage_of(race_modes::Tournament, level));
-  stages.push_back(stage_of(race_modes::OneToOne, 1));
+    stages.push_back(stage_of(GameMode::Tournament, level));
+  stages.push_back(stage_of(GameMode::OneToOne, 1));
   return stages;
 }
 

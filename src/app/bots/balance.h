@@ -1,5 +1,7 @@
 #pragma once
 
+// The balance tool: a grid of bot races, its table and its chart.
+
 #include <filesystem>
 #include <iosfwd>
 #include <string>
@@ -34,7 +36,9 @@ struct BalanceCell {
 };
 
 // A stage of the grid: a mode and its level (one-to-one has one level).
-RaceChoice stage_of(std::string_view mode, int level);
+RaceChoice stage_of(GameMode mode, int level);
+// How the table and the chart name a stage: "QuickRace 3", "One-To-One".
+std::string stage_name(const RaceChoice& stage);
 // The stages of the shipped game: quick-race levels, tournament stages and one-to-one.
 std::vector<RaceChoice> shipped_stages();
 // The runners the game sells, in shop order, as the race scene of `scenes` names its player

@@ -117,11 +117,7 @@ void write_balance_chart(const std::filesystem::path& file, const BalanceGrid& g
   for (std::size_t s = 0; s < grid.stages.size(); ++s) {
     const int top = kHeader + static_cast<int>(s) * (kRowHeight + kGap);
     const RaceChoice& stage = grid.stages[s];
-    canvas.label(font.get(),
-                 stage.mode == race_modes::OneToOne
-                     ? stage.mode
-                     : stage.mode + " " + std::to_string(stage.level),
-                 6, top + 2, 15);
+    canvas.label(font.get(), stage_name(stage), 6, top + 2, 15);
     for (const BalanceCell& cell : cells) {
       if (cell.stage.mode != stage.mode || cell.stage.level != stage.level) continue;
       const auto runner = std::ranges::find(grid.runners, cell.stage.runner) - grid.runners.begin();

@@ -14,8 +14,8 @@
 #include "platform/core/runtime.h"
 #include "platform/store/preferences.h"
 #include "platform/ui/widgets.h"
-#include "progress/preference_keys.h"
 #include "race/game_manager.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The season bot: quick races played through the menus, as a player does.
+
 #include <iosfwd>
 
 #include "app/options/options.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// TapBot: taps on the screen at a rate, as a player's fingers do.
+
 namespace trackpaws {
 
 class Runtime;

@@ -1,5 +1,7 @@
 #pragma once
 
+// The headless demonstration run.
+
 #include <filesystem>
 #include <optional>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Starting the window front end's executable.
+
 #include <iosfwd>
 
 namespace trackpaws {

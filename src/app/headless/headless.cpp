@@ -7,11 +7,10 @@
 #include "app/bots/balance.h"
 #include "app/bots/season.h"
 #include "app/headless/demo.h"
+#include "app/options/game_start.h"
 #include "app/progress_on_exit.h"
 #include "app/scenario/scenario_driver.h"
-#include "game.h"
-#include "platform/core/json_text.h"
-#include "platform/core/runtime.h"
+#include "platform/base/json_text.h"
 #include "platform/scenes/scene_files.h"
 
 namespace trackpaws {
@@ -46,21 +45,10 @@ const SceneFolder& kept_scene_folder(const fs::path& folder) {
 int run_headless(const Options& options, std::istream& standard_input, std::ostream& out,
                  std::ostream& err) {
   if (options.balance) return run_balance_command(options, out, err);
-  std::optional<fs::path> folder;
-  RuntimeOptions made;
-  try {
-    folder = scenes_folder(options);
-    made = runtime_options(options);
-  } catch (const OptionError& e) {
-    err << "trackpaws: " << e.what() << '\n';
-    return ScenarioDriver::kBrokenScript;
-  }
-  Runtime runtime(std::move(made));
-  runtime.notices().add_sink(
-      [&err](std::string_view notice) { err << "trackpaws: " << notice << std::endl; });
-  install_game(runtime);
-  for (const AdSetting& setting : options.ad_network)
-    runtime.ad_service().apply(setting, true);
+  std::optional<GameStart> game = start_game(options, err);
+  if (!game) return ScenarioDriver::kBrokenScript;
+  Runtime& runtime = *game->runtime;
+  const std::optional<fs::path>& folder = game->scenes;
   if (folder) kept_scene_folder(*folder).register_in(runtime);
   // The bot's run says its result in one line; the game's log shows under scripts only.
   if (options.autoplay && options.season > 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+// The headless host: scripts, bots and the demonstration without a window.
+
 #include <iosfwd>
 
 #include "app/options/options.h"

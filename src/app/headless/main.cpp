@@ -1,3 +1,4 @@
+// The headless executable's entry point.
 #include <iostream>
 #include <string_view>
 #include <vector>

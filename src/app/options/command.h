@@ -1,5 +1,7 @@
 #pragma once
 
+// The command line run: headless, or the window.
+
 #include <functional>
 #include <string_view>
 #include <vector>

@@ -71,11 +71,9 @@ constexpr std::array kOptionRules = {
     OptionRule{"--out", true, [](Options& o, const std::string& v) { o.out = v; }},
     OptionRule{"--mode", true,
                [](Options& o, const std::string& v) {
-                 if (std::ranges::find(race_modes::All, v) == std::end(race_modes::All))
-                   throw ScriptError("expected " + std::string(race_modes::QuickRace) + ", " +
-                                     std::string(race_modes::Tournament) + " or " +
-                                     std::string(race_modes::OneToOne) + ", got " + v);
-                 o.race.mode = v;
+                 const std::optional<GameMode> mode = race_mode_named(v);
+                 if (!mode) throw ScriptError("expected " + race_mode_choices() + ", got " + v);
+                 o.race.mode = *mode;
                }},
     OptionRule{"--level", true,
                [](Options& o, const std::string& v) {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The command line's options and what they make.
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -28,7 +30,7 @@ inline constexpr std::string_view kInMemoryPreferences = ":memory:";
 
 // The race a run goes straight into, with what the menu would have stored for it.
 struct RaceChoice {
-  std::string mode{race_modes::QuickRace};
+  GameMode mode = GameMode::QuickRace;
   int level = 1;                   // quick-race level or tournament level, as the mode reads it
   std::string runner = "Husky";    // the shops give it for free
   std::string opponent = "Tabby";  // for One-To-One; the opponent shop's free one

@@ -1,5 +1,7 @@
 #pragma once
 
+// Going straight into a race, as the menu would have set it up.
+
 #include "app/options/options.h"
 
 namespace trackpaws {

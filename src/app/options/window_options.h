@@ -1,5 +1,7 @@
 #pragma once
 
+// The window's own command-line options.
+
 #include <filesystem>
 #include <optional>
 #include <span>

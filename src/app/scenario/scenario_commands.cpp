@@ -7,8 +7,8 @@
 #include "app/scenario/scenario_driver.h"
 #include "app/scenario/script_references.h"
 #include "menu/race_mode.h"
+#include "platform/base/json_text.h"
 #include "platform/core/field_codec.h"
-#include "platform/core/json_text.h"
 #include "platform/core/runtime.h"
 #include "platform/scenes/scene_files.h"
 #include "platform/store/preferences.h"
@@ -197,8 +197,11 @@ void add_game_commands(ScenarioDriver& d) {
     rt.set_time_scale(static_cast<float>(scale));
   });
   d.add_command("mode", "mode [NAME]", [&rt](ScriptLine& line) {
-    const std::string mode = line.optional_word().value_or("");
+    const std::string name = line.optional_word().value_or("");
     line.expect_end();
+    const std::optional<GameMode> mode = race_mode_named(name);
+    if (!mode && !name.empty())
+      throw ScriptError("expected " + race_mode_choices() + " or nothing, got " + in_quotes(name));
     rt.state<RaceModeState>().raceMode = mode;
   });
   d.add_command("load", "load SCENE", [&d](ScriptLine& line) {

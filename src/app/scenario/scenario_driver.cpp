@@ -4,10 +4,11 @@
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <set>
 
 #include "app/scenario/scenario_commands.h"
 #include "app/scenario/script_references.h"
-#include "platform/core/json_text.h"
+#include "platform/base/json_text.h"
 #include "platform/core/runtime.h"
 
 namespace trackpaws {
@@ -58,13 +59,21 @@ std::string names_of(const Map& entries) {
 }  // namespace
 
 ScenarioDriver::ScenarioDriver(Runtime& runtime, std::ostream& out, double dt)
-    : runtime_(runtime), out_(out), dt_(dt), log_target_(std::make_shared<std::ostream*>(&out)) {
-  runtime_.log().add_sink(
-      [target = std::weak_ptr<std::ostream*>(log_target_)](std::string_view line) {
-        if (auto out = target.lock()) **out << "log: " << line << '\n';
-      });
+    : runtime_(runtime), out_(out), dt_(dt), log_view_(std::make_shared<LogView>(&out)) {
+  runtime_.log().add_sink([view = std::weak_ptr<LogView>(log_view_)](std::string_view line) {
+    if (auto v = view.lock()) {
+      *v->out << "log: " << line << '\n';
+      if (v->since_mark) v->since_mark->emplace_back(line);
+    }
+  });
   add_command("print", "print WHAT ...", [this](ScriptLine& line) { print(line); });
   add_command("expect", "expect WHAT ... VALUE", [this](ScriptLine& line) { expect(line); });
+  add_command("compare", "compare WHAT ... OP WHAT ...",
+              [this](ScriptLine& line) { compare(line); });
+  add_command("log-mark", "log-mark", [this](ScriptLine& line) {
+    line.expect_end();
+    log_view_->since_mark.emplace();
+  });
   add_game_commands(*this);
   add_input_commands(*this);
   add_ad_commands(*this);
@@ -80,6 +89,10 @@ void ScenarioDriver::add_command(std::string name, std::string usage, Command co
 
 void ScenarioDriver::add_printable(std::string name, std::string usage, Printable printable) {
   printables_[std::move(name)] = {std::move(usage), std::move(printable)};
+}
+
+const std::vector<std::string>& ScenarioDriver::logged_since_mark() const {
+  return log_view_->since_mark ? *log_view_->since_mark : runtime_.log().lines();
 }
 
 void ScenarioDriver::advance(int count) {
@@ -220,10 +233,58 @@ void ScenarioDriver::expect(ScriptLine& line) {
     }
   });
   if (holds(actual.value, expected, within)) return;
+  fail_expectation(actual.name + " to be " + expected +
+                   (within ? " (within " + number_text(*within) + ")" : "") + ", got " +
+                   actual.value);
+}
+
+void ScenarioDriver::fail_expectation(const std::string& what) {
   ++failed_expectations_;
-  out_ << location_ << ": expected " << actual.name << " to be " << expected
-       << (within ? " (within " + number_text(*within) + ")" : "") << ", got " << actual.value
-       << '\n';
+  out_ << location_ << ": expected " << what << '\n';
+}
+
+namespace {
+// Whether `left OP right` holds: equality of the printed texts (numbers and JSON compared as
+// values), order of numbers.
+bool compares(const std::string& left, const std::string& op, const std::string& right) {
+  static const std::set<std::string, std::less<>> operators = {"==", "!=", "<", "<=", ">", ">="};
+  if (!operators.contains(op)) {
+    throw ScriptError("expected an operator (==, !=, <, <=, >, >=), got " + in_quotes(op));
+  }
+  const std::optional<Json> a = as_json(left);
+  const std::optional<Json> b = as_json(right);
+  const bool same = a && b ? *a == *b : left == right;
+  if (op == "==") return same;
+  if (op == "!=") return !same;
+  if (!(a && b && a->is_number() && b->is_number())) {
+    throw ScriptError("expected two numbers to order with " + op + ", got " + left + " and " +
+                      right);
+  }
+  const double x = a->get<double>(), y = b->get<double>();
+  if (op == "<") return x < y;
+  if (op == "<=") return x <= y;
+  if (op == ">") return x > y;
+  return op == ">=" && x >= y;
+}
+}  // namespace
+
+// Two values a script could print, compared with each other.
+void ScenarioDriver::compare(ScriptLine& line) {
+  const Entry<Printable>& first = printable(line, "compare");
+  Reading left, right;
+  std::string op;
+  bool held = false;
+  run_entry("compare", "compare " + first.usage + " OP WHAT ...", [&] {
+    left = first.run(line);
+    op = line.word("an operator (==, !=, <, <=, >, >=)");
+    const Entry<Printable>& second = printable(line, "compare");
+    right = second.run(line);
+    line.expect_end();
+    held = compares(left.value, op, right.value);
+  });
+  if (held) return;
+  fail_expectation(left.name + " (" + left.value + ") " + op + " " + right.name + " (" +
+                   right.value + ")");
 }
 
 }  // namespace trackpaws

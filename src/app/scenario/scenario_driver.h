@@ -1,12 +1,16 @@
 #pragma once
 
+// ScenarioDriver: scripts that drive the game and check what it shows.
+
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/scenario/script_line.h"
 
@@ -60,6 +64,8 @@ class ScenarioDriver {
   const std::filesystem::path& script_folder() const { return script_folder_; }
   // Runs `count` frames of dt.
   void advance(int count);
+  // The log lines written since the last `log-mark`; before one, every line of the run.
+  const std::vector<std::string>& logged_since_mark() const;
 
  private:
   template <class Run>
@@ -72,6 +78,8 @@ class ScenarioDriver {
   const Entry<Printable>& printable(ScriptLine& line, std::string_view command);
   void print(ScriptLine& line);
   void expect(ScriptLine& line);
+  void compare(ScriptLine& line);
+  void fail_expectation(const std::string& what);
 
   Runtime& runtime_;
   std::ostream& out_;
@@ -81,8 +89,13 @@ class ScenarioDriver {
   int failed_expectations_ = 0;
   std::map<std::string, Entry<Command>, std::less<>> commands_;
   std::map<std::string, Entry<Printable>, std::less<>> printables_;
-  // The log sink prints through this while the driver lives, and stays silent after.
-  std::shared_ptr<std::ostream*> log_target_;
+  // The log sink prints through this while the driver lives, and stays silent after; once a
+  // script marks the log, it keeps the lines since the last mark.
+  struct LogView {
+    std::ostream* out;
+    std::optional<std::vector<std::string>> since_mark;
+  };
+  std::shared_ptr<LogView> log_view_;
 };
 
 }  // namespace trackpaws

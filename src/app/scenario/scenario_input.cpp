@@ -1,3 +1,4 @@
+// The scenario driver's input: keys, touches, controllers and the screen, pressed and read.
 #include <array>
 #include <cmath>
 #include <limits>

@@ -1,3 +1,5 @@
+// The values scripts print and expect.
+#include <algorithm>
 #include <cmath>
 // GCC 12 warns of uninitialised state inside its own <regex> when optimising lightly, as the
 // sanitizer build does; the warning is about the library's code, not this file's.
@@ -17,6 +19,7 @@
 #include "app/scenario/script_references.h"
 #include "menu/race_mode.h"
 #include "platform/core/field_codec.h"
+#include "platform/core/rotation.h"
 #include "platform/core/runtime.h"
 #include "platform/media/sound_source.h"
 #include "platform/scenes/scene_files.h"
@@ -56,19 +59,22 @@ Reading field(Runtime& rt, ScriptLine& line) {
           json_text(found->get(component)), Kind::Json};
 }
 
-// Whether some line of the log so far matches the ECMAScript regular expression, anywhere in it.
-bool any_line_matches(Runtime& rt, const std::string& pattern) {
-  std::regex wanted;
+// The script's ECMAScript regular expression; a ScriptError says why one does not read.
+std::regex regex_of(const std::string& pattern) {
   try {
-    wanted = std::regex(pattern);
+    return std::regex(pattern);
   } catch (const std::regex_error& e) {
     throw ScriptError("expected a regular expression, got " + in_quotes(pattern) + " (" + e.what() +
                       ")");
   }
-  for (const std::string& logged : rt.log().lines()) {
-    if (std::regex_search(logged, wanted)) return true;
-  }
-  return false;
+}
+
+// How many of `lines` match the pattern anywhere in them.
+long count_matching(const std::vector<std::string>& lines, const std::string& pattern) {
+  const std::regex wanted = regex_of(pattern);
+  return std::count_if(lines.begin(), lines.end(), [&](const std::string& logged) {
+    return std::regex_search(logged, wanted);
+  });
 }
 
 Reading label_text(Runtime& rt, ScriptLine& line) {
@@ -106,6 +112,16 @@ void add_printables(ScenarioDriver& d) {
     return truth("active " + script_word(reference),
                  object_at(rt, reference).active_in_hierarchy());
   });
+  d.add_printable("active-self", "active-self @/PATH", [&rt](ScriptLine& line) {
+    const std::string reference = reference_word(line, "@/Canvas/PausePanel");
+    return truth("active-self " + script_word(reference), object_at(rt, reference).active_self());
+  });
+  d.add_printable("local-rotation", "local-rotation @/PATH", [&rt](ScriptLine& line) {
+    const std::string reference = reference_word(line, "@/BackGrill");
+    const glm::vec3 degrees = euler_from_rotation(object_at(rt, reference).local_rotation());
+    return Reading{"local-rotation " + script_word(reference),
+                   json_text(FieldCodec<glm::vec3>::write(degrees)), Kind::Json};
+  });
   d.add_printable("position", "position @/PATH", [&rt](ScriptLine& line) {
     const std::string reference = reference_word(line, "@/Runner");
     return Reading{"position " + script_word(reference),
@@ -137,8 +153,9 @@ void add_printables(ScenarioDriver& d) {
     const std::string key = line.word("a key");
     return text("pref-string " + in_quotes(key), rt.preferences().get_string(key));
   });
-  d.add_printable("mode", "mode",
-                  [&rt](ScriptLine&) { return text("mode", rt.state<RaceModeState>().raceMode); });
+  d.add_printable("mode", "mode", [&rt](ScriptLine&) {
+    return text("mode", text_of(rt.state<RaceModeState>().raceMode));
+  });
   d.add_printable("ads", "ads", [&rt](ScriptLine&) {
     // Every ad call of the run so far, each with the game time it was made at.
     Json calls = Json::array();
@@ -169,7 +186,13 @@ void add_printables(ScenarioDriver& d) {
   });
   d.add_printable("logged-match", "logged-match REGEX", [&rt](ScriptLine& line) {
     const std::string pattern = line.word("a regular expression");
-    return truth("logged-match " + in_quotes(pattern), any_line_matches(rt, pattern));
+    return truth("logged-match " + in_quotes(pattern),
+                 count_matching(rt.log().lines(), pattern) > 0);
+  });
+  d.add_printable("logged-count", "logged-count REGEX", [&d](ScriptLine& line) {
+    const std::string pattern = line.word("a regular expression");
+    return Reading{"logged-count " + in_quotes(pattern),
+                   std::to_string(count_matching(d.logged_since_mark(), pattern))};
   });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// ScriptLine: one line of a script, read word by word.
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Finding the objects, components and scenes a script names.
+
 #include <stdexcept>
 #include <string_view>
 

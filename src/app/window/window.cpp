@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "app/bots/tap_bot.h"
+#include "app/options/game_start.h"
 #include "app/options/race_start.h"
 #include "app/progress_on_exit.h"
 #include "app/scenario/script_references.h"
@@ -90,24 +91,13 @@ class TimedPresses {
 
 int run_window(const Options& options, const WindowOptions& window, std::ostream& out,
                std::ostream& err) {
-  std::optional<fs::path> folder;
-  RuntimeOptions made;
-  try {
-    folder = scenes_folder(options);
-    made = runtime_options(options);
-  } catch (const OptionError& e) {
-    err << "trackpaws: " << e.what() << '\n';
-    return 2;
-  }
-  made.log_sinks.push_back([&out](std::string_view line) { out << line << '\n'; });
-  Runtime runtime(std::move(made));
-  runtime.notices().add_sink(
-      [&err](std::string_view notice) { err << "trackpaws: " << notice << std::endl; });
-  install_game(runtime);
   // At the screen the player closes the full-screen ads, unless told otherwise.
-  runtime.ad_service().apply({"all", "user", "player"}, true);
-  for (const AdSetting& setting : options.ad_network)
-    runtime.ad_service().apply(setting, true);
+  std::optional<GameStart> game =
+      start_game(options, err, {[&out](std::string_view line) { out << line << '\n'; }},
+                 {{"all", "user", "player"}});
+  if (!game) return 2;
+  Runtime& runtime = *game->runtime;
+  const std::optional<fs::path>& folder = game->scenes;
   runtime.state<HostServices>().set_desktop_opener(true);
   if (folder) register_scene_folder(runtime, *folder);
   std::string scene;

@@ -1,5 +1,7 @@
 #pragma once
 
+// The window host: the game in an SDL window.
+
 #include <iosfwd>
 
 #include "app/options/options.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The window's frame loop: events, frames, drawing and screenshots.
+
 #include <functional>
 #include <iosfwd>
 #include <string>

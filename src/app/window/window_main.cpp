@@ -1,3 +1,4 @@
+// The window front end's entry point.
 #include <iostream>
 #include <string_view>
 #include <vector>

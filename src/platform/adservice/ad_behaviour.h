@@ -1,5 +1,7 @@
 #pragma once
 
+// How each kind of ad behaves, and the settings that change it.
+
 #include <array>
 #include <stdexcept>
 #include <string>

@@ -26,12 +26,14 @@ void AdNetworkSettings::on_created() {
     }
     ads.push_back({text.substr(0, bar), text.substr(bar + 1)});
   }
-  AdService& service = runtime().ad_service();
+  AdService& service = runtime().state<AdService>();
   service.apply_scene_settings(read);
   service.set_house_ads(std::move(ads));
 }
 
 void install_adservice(Runtime& runtime) {
+  // Made now, so it outlives the game's module state, whose ad units hold its ads.
+  runtime.state<AdService>();
   runtime.registry()
       .add<AdNetworkSettings>("AdNetworkSettings")
       .field("settings", &AdNetworkSettings::settings)

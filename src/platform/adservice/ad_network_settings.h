@@ -1,5 +1,7 @@
 #pragma once
 
+// AdNetworkSettings: a scene's settings for the ad network.
+
 #include <string>
 #include <vector>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The ad network's objects: requests, errors, rewards, banners and full-screen ads.
+
 #include <functional>
 #include <map>
 #include <memory>

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/core/recent_record.h"
+#include "platform/base/recent_record.h"
+#include "platform/core/runtime.h"
 
 namespace trackpaws {
 
@@ -25,6 +26,13 @@ bool later(const auto& a, const auto& b) {
 
 AdService::AdService(PostToMain post_to_main, std::uint64_t seed)
     : post_to_main_(std::move(post_to_main)), random_(seed) {}
+
+AdService::AdService(Runtime& runtime)
+    : AdService([&runtime](std::function<void()> action) { runtime.post(std::move(action)); },
+                runtime.seed()) {
+  now_ = runtime.clock().unscaled_time;
+  runtime.add_catch_up_step([this](double now) { catch_up(now); });
+}
 
 AdService::~AdService() {
   {

@@ -1,5 +1,7 @@
 #pragma once
 
+// AdService: the simulated mobile ad network, one per runtime.
+
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -16,6 +18,8 @@
 #include "platform/adservice/ad_objects.h"
 
 namespace trackpaws {
+
+class Runtime;
 
 // A mobile ad network of our own: it initialises, answers loads after a latency with an ad or a
 // failure, presents full-screen ads and plays their user, and raises every event and the
@@ -34,6 +38,9 @@ class AdService {
 
   // `post_to_main` hands an action to the main thread's next posted-actions step.
   AdService(PostToMain post_to_main, std::uint64_t seed);
+  // The runtime's own network (`runtime.state<AdService>()`): it posts to the runtime's main
+  // thread, draws from its seed and catches up in every frame.
+  explicit AdService(Runtime& runtime);
   AdService(const AdService&) = delete;
   AdService& operator=(const AdService&) = delete;
   ~AdService();

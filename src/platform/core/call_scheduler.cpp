@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/debug_log.h"
 #include "platform/core/component.h"
-#include "platform/core/debug_log.h"
 
 namespace trackpaws {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// CallScheduler: handlers called by name after a delay.
+
 #include <cstdint>
 #include <limits>
 #include <string>

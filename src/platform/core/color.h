@@ -1,5 +1,7 @@
 #pragma once
 
+// Color: an RGBA colour.
+
 namespace trackpaws {
 
 // An RGBA colour, each channel from 0 to 1.

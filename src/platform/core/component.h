@@ -1,5 +1,7 @@
 #pragma once
 
+// Component: the base of every behaviour on a scene object, and its hooks.
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,9 +22,7 @@ class SceneObject;
 // activated every time), first-frame initialisation before the component's first tick, the
 // frame tick while it is active and enabled, trigger entered from the physics step, and
 // deactivated whenever it stops being active and enabled.
-// Aligned to a cache line: a frame's walk reads each ticking component's flags, and its tick the
-// type's own first fields, from the one line.
-class alignas(64) Component {
+class Component {
  public:
   Component() = default;
   Component(const Component&) = delete;
@@ -38,7 +38,6 @@ class alignas(64) Component {
   bool enabled() const { return enabled_; }
   void set_enabled(bool enabled);
   // Enabled, on an object active in the scene, and past its created hook.
-  // Asked for each runner every frame, so in line.
   bool is_active_and_enabled() const { return active_; }
 
   // Routines belong to this component: they end when its object is deactivated or destroyed,
@@ -80,16 +79,14 @@ class alignas(64) Component {
   // Engine side: whether on_trigger_entered acts on overlaps with every object, or only with
   // those tagged `heard_tag()`. Types that keep the plain on_trigger_entered hear nothing.
   bool hears_every_trigger() const { return hearing_ == Hearing::Everything; }
-  const std::string* heard_tag() const {
-    return hearing_ == Hearing::Tag ? heard_tag_.get() : nullptr;
-  }
+  const std::string* heard_tag() const { return hearing_ == Hearing::Tag ? &heard_tag_ : nullptr; }
 
  protected:
   // For a type whose on_trigger_entered ignores every object without this tag: the physics
   // step then leaves out the pairs in which neither side would act. Called from the constructor.
   void hear_triggers_only_from(std::string tag) {
     hearing_ = Hearing::Tag;
-    heard_tag_ = std::make_unique<const std::string>(std::move(tag));
+    heard_tag_ = std::move(tag);
   }
 
  private:
@@ -108,9 +105,7 @@ class alignas(64) Component {
   bool can_start_routines() const;
 
   SceneObject* object_ = nullptr;
-  // Its object's, kept here beside the flags a tick reads: most ticks ask for the runtime, and
-  // the object's line need not be read for it.
-  Runtime* runtime_ = nullptr;
+  Runtime* runtime_ = nullptr;  // its object's
   const ComponentType* type_ = nullptr;
   bool enabled_ = true;
   bool created_ = false;
@@ -121,9 +116,7 @@ class alignas(64) Component {
   bool leaving_ = false;  // its object is to be destroyed when the frame ends
   Hearing hearing_ = Hearing::Everything;
   std::size_t scene_place_ = 0;  // in its scene's components, as of the last gathering
-  // Held apart, so that the engine's part of a component stays within its first line and a
-  // type's own fields begin there too.
-  std::unique_ptr<const std::string> heard_tag_;
+  std::string heard_tag_;
 };
 
 // Makes a component, noting whether its type hears trigger overlaps at all.

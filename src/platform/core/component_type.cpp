@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/base/json_text.h"
 #include "platform/core/component.h"
-#include "platform/core/json_text.h"
 
 namespace trackpaws {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Component types: their fields, handlers and the codecs that read them.
+
 #include <functional>
 #include <memory>
 #include <stdexcept>

@@ -5,7 +5,7 @@
 #include <limits>
 #include <optional>
 
-#include "platform/core/json_text.h"
+#include "platform/base/json_text.h"
 
 namespace trackpaws::detail {
 

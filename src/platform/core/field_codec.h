@@ -15,9 +15,9 @@
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/json_text.h"
 #include "platform/core/color.h"
 #include "platform/core/component.h"
-#include "platform/core/json_text.h"
 #include "platform/core/resource.h"
 #include "platform/core/rotation.h"
 #include "platform/core/scene_object.h"

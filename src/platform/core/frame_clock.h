@@ -1,5 +1,7 @@
 #pragma once
 
+// FrameClock: the frame's times, scaled and unscaled.
+
 #include <cstdint>
 
 namespace trackpaws {

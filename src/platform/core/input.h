@@ -1,5 +1,7 @@
 #pragma once
 
+// Input: touches, keys and game controllers as the game reads them.
+
 #include <array>
 #include <string>
 #include <vector>

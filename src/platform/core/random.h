@@ -1,5 +1,7 @@
 #pragma once
 
+// Random: the runtime's seeded random source.
+
 #include <cstdint>
 #include <random>
 

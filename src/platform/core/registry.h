@@ -1,5 +1,7 @@
 #pragma once
 
+// Registry: every component type by the name scene files write.
+
 #include <map>
 #include <memory>
 #include <string>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Resources: named assets, and the library that holds them.
+
 #include <map>
 #include <memory>
 #include <string>

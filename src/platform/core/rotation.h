@@ -1,5 +1,7 @@
 #pragma once
 
+// Rotations from and to Euler angles, and easing between them.
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 

@@ -14,7 +14,7 @@ void WaitSeconds::await_suspend(Routine::Handle handle) const noexcept {
   auto& p = handle.promise();
   const FrameClock& clock = p.scheduler->clock();
   p.wait = Routine::promise_type::Wait::Seconds;
-  p.until = clock.time + seconds;
+  p.until = clock.time + seconds - rounding;
   p.wait_frame = clock.frame;
   p.scheduler->note_wait(p);
 }

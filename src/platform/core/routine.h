@@ -1,9 +1,13 @@
 #pragma once
 
+// Routine: a component's timed coroutine, and the scheduler that runs it.
+
+#include <concepts>
 #include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -56,6 +60,10 @@ class Routine {
 
 struct WaitSeconds {
   double seconds;
+  // How far short of `seconds` the clock may stop and still count the wait as over: the rounding
+  // of the type the duration was written in. A float 0.1 is 0.10000000149, and five frames of
+  // 1/50 must end it all the same.
+  double rounding = 0.0;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle handle) const noexcept;
   void await_resume() const noexcept {}
@@ -67,9 +75,16 @@ struct NextFrame {
   void await_resume() const noexcept {}
 };
 
-// Waits n seconds of scaled time; a wait of 0 ends in the next frame.
-inline WaitSeconds wait_seconds(double seconds) {
-  return {seconds};
+// Waits n seconds of scaled time; a wait of 0 ends in the next frame. A float duration of k
+// frames waits k frames: it is reached in the precision it was written in.
+template <class Seconds>
+requires std::is_arithmetic_v<Seconds> WaitSeconds wait_seconds(Seconds seconds) {
+  const double wide = static_cast<double>(seconds);
+  if constexpr (std::floating_point<Seconds>) {
+    return {wide, (wide < 0 ? -wide : wide) * std::numeric_limits<Seconds>::epsilon()};
+  } else {
+    return {wide};
+  }
 }
 inline NextFrame next_frame() {
   return {};

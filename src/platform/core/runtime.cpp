@@ -26,7 +26,7 @@ Runtime::Runtime(RuntimeOptions options)
       preferences_(open_preferences(options, log_, notices_)),
       routines_(clock_),
       calls_(clock_, log_),
-      ad_service_([this](std::function<void()> action) { post(std::move(action)); }, options.seed),
+      seed_(options.seed),
       scenes_(*this) {}
 
 Runtime::~Runtime() {
@@ -56,7 +56,8 @@ void Runtime::frame(double dt) {
   scenes_.tick();
   routines_.resume_due();
   calls_.run_due();
-  ad_service_.catch_up(clock_.unscaled_time);
+  for (const auto& step : catch_up_steps_)
+    step(clock_.unscaled_time);
   run_posted();
   scenes_.remove_destroyed();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+// Runtime: everything process-wide, and the frame that runs it.
+
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -11,12 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/adservice/ad_service.h"
+#include "platform/base/debug_log.h"
+#include "platform/base/player_notices.h"
 #include "platform/core/call_scheduler.h"
-#include "platform/core/debug_log.h"
 #include "platform/core/frame_clock.h"
 #include "platform/core/input.h"
-#include "platform/core/player_notices.h"
 #include "platform/core/random.h"
 #include "platform/core/registry.h"
 #include "platform/core/resource.h"
@@ -48,8 +49,9 @@ class Runtime {
   ~Runtime();
 
   // Runs one frame of `dt` real seconds: scene swap, input snapshot, first-frame
-  // initialisation, physics, frame ticks, routines and calls by name, the ad network catching
-  // up, posted actions, and the removal of the objects destroyed during the frame.
+  // initialisation, physics, frame ticks, routines and calls by name, the services catching
+  // up (the ad network), posted actions, and the removal of the objects destroyed during the
+  // frame.
   void frame(double dt);
 
   const FrameClock& clock() const { return clock_; }
@@ -74,10 +76,12 @@ class Runtime {
   RoutineScheduler& routines() { return routines_; }
   CallScheduler& calls() { return calls_; }
   SceneManager& scenes() { return scenes_; }
-  AdService& ad_service() { return ad_service_; }
+  // The seed this runtime was made with; services with random sources of their own start from it.
+  std::uint64_t seed() const { return seed_; }
 
-  // Class-level state of a module (the ad layer's instance, the menu's race mode): made on first
-  // use, one per runtime, destroyed with it. T is built from Runtime& when it can be.
+  // Class-level state of a module (the ad network, the ad layer's instance, the menu's race
+  // mode): made on first use, one per runtime, destroyed with it, newest first. T is built from
+  // Runtime& when it can be.
   template <class T>
   T& state();
 
@@ -88,6 +92,11 @@ class Runtime {
 
   // Adds a step to the physics phase of every frame.
   void add_physics_step(std::function<void()> step) { physics_steps_.push_back(std::move(step)); }
+  // Adds a step after the routines and calls by name, before the posted actions: a service
+  // catching up with the frame's time, so what it posts runs in the same frame.
+  void add_catch_up_step(std::function<void(double unscaled_time)> step) {
+    catch_up_steps_.push_back(std::move(step));
+  }
 
  private:
   void run_posted();
@@ -103,7 +112,8 @@ class Runtime {
   RoutineScheduler routines_;
   CallScheduler calls_;
   std::vector<std::function<void()>> physics_steps_;
-  AdService ad_service_;  // before the module state, whose ad units hold its ads
+  std::vector<std::function<void(double)>> catch_up_steps_;
+  std::uint64_t seed_;
   std::vector<std::pair<std::type_index, std::shared_ptr<void>>> states_;
   std::mutex posted_mutex_;
   std::vector<std::function<void()>> posted_;

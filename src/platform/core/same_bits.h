@@ -1,5 +1,7 @@
 #pragma once
 
+// Comparing values by their bits.
+
 #include <cstdint>
 #include <cstring>
 #include <type_traits>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Integer sums held at the int range.
+
 #include <limits>
 
 namespace trackpaws {

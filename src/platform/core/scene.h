@@ -1,5 +1,7 @@
 #pragma once
 
+// Scene: the objects of one loaded scene.
+
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,5 +1,7 @@
 #pragma once
 
+// SceneManager: loading, swapping and unloading scenes.
+
 #include <any>
 #include <functional>
 #include <future>

@@ -1,5 +1,7 @@
 #pragma once
 
+// SceneObject: a node of a scene, with its transform and components.
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,8 +25,7 @@ std::unique_ptr<T> make_component(Args&&... args);
 
 // A node of a scene: name, tag, active flag, parent and children, transform, components.
 // It is active in the scene only while it and all its parents are active.
-// Aligned to a cache line, so that the fields a frame reads fill whole lines (see below).
-class alignas(64) SceneObject {
+class SceneObject {
  public:
   SceneObject(Scene& scene, std::string name);
   SceneObject(const SceneObject&) = delete;
@@ -82,29 +83,27 @@ class alignas(64) SceneObject {
 
   // World values are cached: worked out again only once this object's local values or its
   // parent have changed since they were last asked for. A change marks the object and everything
-  // below it stale, so an ask on an object nothing moved under costs one look at a flag.
-  // Under a plain parent (at the origin, unturned and unscaled, as the objects that only group
-  // others are, and with plain parents of its own) an object's finite locals are its world values
-  // as they stand: the products with such a parent give the same numbers, a zero's sign aside.
+  // below it stale.
   struct World {
     glm::mat4 matrix{1.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    // Grows whenever the world values change: a cache made from them is stale once this differs
-    // from the number it was made at. 0 until they are first worked out.
+    // Grows whenever the world values are worked out again: a cache made from them is stale once
+    // this differs from the number it was made at. 0 until they are first worked out.
     std::uint64_t version = 0;
   };
   const World& world() const {
     if (stale_) refresh_world();
-    return world_values_;
+    return world_;
   }
   const glm::mat4& world_matrix() const { return world().matrix; }
   std::uint64_t world_version() const { return world().version; }
+  // Made once for each world value: children placed in the world ask for it every frame.
   const glm::mat4& inverse_world_matrix() const;
   glm::vec3 position() const;
   void set_position(const glm::vec3& world);
   glm::quat rotation() const { return parent_ ? world().rotation : local_rotation_; }
   void set_rotation(const glm::quat& world);
-  // Both of the above, the parent's world values looked at once.
+  // Both of the above.
   void set_pose(const glm::vec3& world_position, const glm::quat& world_rotation);
   glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
   glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
@@ -144,47 +143,19 @@ class alignas(64) SceneObject {
     if (!stale_) mark_subtree_stale();
   }
   void mark_subtree_stale();
-  // Brings the cached world values of a stale object up to date with the locals and the parents.
   void refresh_world() const;
-  void rebuild_world(std::uint64_t parent_version) const;
-  bool plain_locals() const;
-  // A world position or rotation carried into the parent's space, which is brought up to date.
-  glm::vec3 position_under_parent(const glm::vec3& world) const;
-  glm::quat rotation_under_parent(const glm::quat& world) const;
-  // The inverses of the world values as they stand, each made once for each world value:
-  // children placed in the world ask for them every frame. The caller has refreshed them.
-  const glm::mat4& current_inverse_matrix() const;
-  const glm::quat& current_inverse_rotation() const;
 
-  // What the world values were worked out from; the inverses, asked for only of parents, last.
-  struct WorldCache {
-    glm::vec3 position{0.0f};
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 scale{1.0f};
-    const SceneObject* parent = nullptr;  // the object itself until they are first made
-    std::uint64_t parent_version = 0;
-    bool inverse_current = false;
-    bool inverse_rotation_current = false;
-    glm::quat inverse_rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::mat4 inverse{1.0f};
-  };
-
-  // What a frame reads of an object comes first, in four lines: a runner that moves reads them
-  // all; a cache keyed on an object's world version, or a child asking after its parent, reads
-  // the second line alone (the version, the flags and the parent).
-  mutable World world_values_;
-  // Set when the locals or the parent changed, or a parent's world values may have, since the
-  // world values were last brought up to date. New objects have never had them made.
-  mutable bool stale_ = true;
-  mutable bool plain_ = false;  // the world values are those of no transform at all
   SceneObject* parent_ = nullptr;
   Scene* scene_;
   glm::vec3 local_position_{0.0f};
   glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 local_scale_{1.0f};
+  mutable World world_;
+  mutable bool stale_ = true;  // the world values are to be worked out again
+  mutable bool inverse_current_ = false;
+  mutable glm::mat4 inverse_{1.0f};
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<SceneObject*> children_;
-  mutable WorldCache world_;
 
   std::string name_;
   std::string tag_ = "Untagged";

@@ -1,5 +1,7 @@
 #pragma once
 
+// TypeBuilder: how a component type names its fields and handlers.
+
 #include <string>
 #include <type_traits>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// HostServices: opening web pages and quitting.
+
 #include <sys/types.h>
 
 #include <string>

@@ -17,12 +17,20 @@ void LoadingScreenLoader::load_scene(const std::string& name) {
     runtime().log().write(where + "\"" + name + "\" is in its list, but no scene has that name");
     return;
   }
-  if (manager.is_loading()) {
+  if (manager.is_loading() || holding_) {
     runtime().log().write(where + "a scene is already loading; \"" + name + "\" ignored");
     return;
   }
   (loadingScreen ? *loadingScreen : object()).set_active(true);
+  if (minimumShowTime > 0.0f && start_routine(load_after_minimum(name))) return;
   manager.load_async(name);
+}
+
+Routine LoadingScreenLoader::load_after_minimum(std::string name) {
+  holding_ = true;
+  co_await wait_seconds(minimumShowTime);
+  holding_ = false;
+  runtime().scenes().load_async(name);
 }
 
 void install_loading(Runtime& runtime) {
@@ -30,6 +38,7 @@ void install_loading(Runtime& runtime) {
       .add<LoadingScreenLoader>("LoadingScreenLoader")
       .field("scenes", &LoadingScreenLoader::scenes)
       .field("loadingScreen", &LoadingScreenLoader::loadingScreen)
+      .field("minimumShowTime", &LoadingScreenLoader::minimumShowTime)
       .handler("LoadScene", &LoadingScreenLoader::load_scene);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The animal models: their poses per gait and clip, built from a species.
+
 #include <array>
 #include <string>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The animal species resource: body proportions, coat, ears and gait, read from "species" files.
+
 #include <array>
 #include <memory>
 #include <string>

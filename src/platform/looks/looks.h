@@ -1,5 +1,7 @@
 #pragma once
 
+// The looks folder's installer.
+
 #include "platform/looks/animal_model.h"
 #include "platform/looks/mesh_shape.h"
 #include "platform/looks/particle_burst.h"

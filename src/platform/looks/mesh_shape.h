@@ -1,5 +1,7 @@
 #pragma once
 
+// MeshShape: a lit primitive solid on a scene object.
+
 #include <array>
 
 #include <glm/vec3.hpp>

@@ -1,5 +1,7 @@
 #pragma once
 
+// ParticleBurst: a shower of flakes placed by the game time alone.
+
 #include <vector>
 
 #include <glm/vec3.hpp>

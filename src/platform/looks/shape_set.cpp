@@ -4,7 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/core/json_text.h"
+#include "platform/base/json_text.h"
 
 namespace trackpaws {
 

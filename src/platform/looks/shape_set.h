@@ -1,5 +1,7 @@
 #pragma once
 
+// ShapeSet: many primitive solids held as rows of one component.
+
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>

@@ -1,5 +1,7 @@
 #pragma once
 
+// TrackRibbon: the visible band of track swept along a path.
+
 #include "platform/core/color.h"
 #include "platform/core/component.h"
 

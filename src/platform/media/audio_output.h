@@ -1,5 +1,7 @@
 #pragma once
 
+// The link from sound sources to whatever plays them: ids, events and states.
+
 #include <cstdint>
 
 namespace trackpaws {

@@ -57,15 +57,7 @@ void FieldCodec<AnimationClip>::read(AnimationClip& clip, JsonValue j,
   clip = std::move(read);
 }
 
-std::vector<AnimationClip>& ClipPlayer::edit_clips() {
-  for (Track& track : tracks_)
-    track.clips_edited = true;
-  ++changes_;
-  return clips_;
-}
-
 bool ClipPlayer::play(std::string_view name) {
-  if (is_active_and_enabled() && plays_alone_at_rest(name)) return true;  // nothing to change
   const AnimationClip* clip = playable(name, "play");
   if (!clip) return false;
   queue_.clear();
@@ -78,7 +70,6 @@ bool ClipPlayer::play_queued(std::string_view name) {
   if (!clip) return false;
   if (is_playing()) {
     queue_.emplace_back(clip->name);
-    ++changes_;
   } else {
     play_alone(*clip);
   }
@@ -89,16 +80,11 @@ bool ClipPlayer::cross_fade(std::string_view name, float fade_length) {
   const AnimationClip* clip = playable(name, "cross-fade to");
   if (!clip) return false;
   queue_.clear();
-  ++changes_;
   if (!(fade_length > 0.0f)) {
     play_alone(*clip);
     return true;
   }
-  if (!find_track(clip->name)) {
-    Track& added = tracks_.add(clip->name);
-    added.weight = 0.0f;
-    added.clip = copy_of(clip);
-  }
+  if (!find_track(clip->name)) tracks_.push_back({.name = clip->name, .weight = 0.0f});
   resume_ticking();
   // Rates that bring every weight to its target at the same moment.
   for (Track& track : tracks_) {
@@ -110,7 +96,6 @@ bool ClipPlayer::cross_fade(std::string_view name, float fade_length) {
 }
 
 void ClipPlayer::stop() {
-  ++changes_;
   tracks_.clear();
   queue_.clear();
   main_.clear();
@@ -120,8 +105,6 @@ bool ClipPlayer::set_speed(std::string_view name, float speed) {
   AnimationClip* clip = find_clip(name);
   if (!clip) return false;
   clip->speed = speed > 0.0f ? speed : 0.0f;
-  if (Track* track = find_track(name)) track->clip.speed = clip->speed;
-  ++changes_;
   return true;
 }
 
@@ -129,16 +112,14 @@ bool ClipPlayer::set_wrap(std::string_view name, WrapMode wrap) {
   AnimationClip* clip = find_clip(name);
   if (!clip) return false;
   clip->wrap = wrap;
-  if (Track* track = find_track(name)) track->clip.wrap = wrap;
-  ++changes_;
   return true;
 }
 
 float ClipPlayer::clip_time(std::string_view name) const {
   const Track* track = find_track(name);
   if (!track) return 0.0f;
-  const ClipCopy clip = clip_of(*track);
-  return clip.listed && clip.length > 0.0f ? track->time / clip.length : 0.0f;
+  const AnimationClip* clip = find_clip(name);
+  return clip && clip->length > 0.0f ? track->time / clip->length : 0.0f;
 }
 
 float ClipPlayer::clip_weight(std::string_view name) const {
@@ -154,18 +135,13 @@ void ClipPlayer::on_activated() {
   if (playAutomatically && !defaultClip.empty()) play(defaultClip);
 }
 
-// Called from the frame tick alone, where it is worth having in line.
-inline bool ClipPlayer::advance(Track& track, float dt) const {
-  if (track.clips_edited) [[unlikely]] {
-    track.clip = copy_of(find_clip(track.name));
-    track.clips_edited = false;
-  }
-  const ClipCopy& clip = track.clip;
-  if (!clip.listed) return false;
-  track.time += dt * clip.speed;
-  if (track.time >= clip.length) {
-    if (clip.wrap == WrapMode::Once) return false;
-    track.time = clip.length > 0.0f ? std::fmod(track.time, clip.length) : 0.0f;
+bool ClipPlayer::advance(Track& track, float dt) const {
+  const AnimationClip* clip = find_clip(track.name);
+  if (!clip) return false;
+  track.time += dt * clip->speed;
+  if (track.time >= clip->length) {
+    if (clip->wrap == WrapMode::Once) return false;
+    track.time = clip->length > 0.0f ? std::fmod(track.time, clip->length) : 0.0f;
   }
   track.weight = move_toward(track.weight, track.target_weight, track.fade_rate * dt);
   return track.target_weight > 0.0f || track.weight > 0.0f;
@@ -183,8 +159,7 @@ void ClipPlayer::on_tick() {
 }
 
 void ClipPlayer::drop_ended_tracks() {
-  ++changes_;
-  tracks_.erase_if([](const Track& track) { return track.ended; });
+  std::erase_if(tracks_, [](const Track& track) { return track.ended; });
   if (!find_track(main_)) main_.clear();
   start_queued();
 }
@@ -203,10 +178,6 @@ AnimationClip* ClipPlayer::find_clip(std::string_view name) {
   return const_cast<AnimationClip*>(std::as_const(*this).find_clip(name));
 }
 
-ClipPlayer::ClipCopy ClipPlayer::copy_of(const AnimationClip* clip) {
-  return clip ? ClipCopy{clip->length, clip->speed, clip->wrap, true} : ClipCopy{};
-}
-
 const ClipPlayer::Track* ClipPlayer::find_track(std::string_view name) const {
   auto found =
       std::find_if(tracks_.begin(), tracks_.end(), [&](const Track& t) { return t.name == name; });
@@ -215,10 +186,6 @@ const ClipPlayer::Track* ClipPlayer::find_track(std::string_view name) const {
 
 ClipPlayer::Track* ClipPlayer::find_track(std::string_view name) {
   return const_cast<Track*>(std::as_const(*this).find_track(name));
-}
-
-ClipPlayer::ClipCopy ClipPlayer::clip_of(const Track& track) const {
-  return track.clips_edited ? copy_of(find_clip(track.name)) : track.clip;
 }
 
 const AnimationClip* ClipPlayer::playable(std::string_view name, std::string_view action) {
@@ -233,29 +200,14 @@ const AnimationClip* ClipPlayer::playable(std::string_view name, std::string_vie
   return clip ? clip : refuse("has no clip named \"" + std::string(name) + "\"");
 }
 
-bool ClipPlayer::plays_alone_at_rest(std::string_view name) const {
-  if (tracks_.size() != 1 || !queue_.empty() || main_ != name) return false;
-  const Track& track = tracks_.front();
-  return track.name == name && !track.clips_edited && track.clip.listed && track.weight == 1.0f &&
-         track.target_weight == 1.0f && track.fade_rate == 0.0f;
-}
-
+// A clip already playing goes on from where it is.
 void ClipPlayer::play_alone(const AnimationClip& clip) {
-  // Runners ask for the clip they already play every frame: it stays where it is.
-  if (Track* playing = find_track(clip.name)) {
-    if (playing != &tracks_.front()) std::swap(*playing, tracks_.front());
-    tracks_.shrink_to(1);
-  } else {
-    tracks_.clear();
-    tracks_.add(clip.name);
-  }
-  Track& kept = tracks_.front();
+  Track* playing = find_track(clip.name);
+  Track kept = playing ? std::move(*playing) : Track{.name = clip.name};
   kept.weight = kept.target_weight = 1.0f;
   kept.fade_rate = 0.0f;
-  kept.clip = copy_of(&clip);
-  kept.clips_edited = false;
-  if (main_ != clip.name) main_ = clip.name;
-  ++changes_;
+  tracks_.assign(1, std::move(kept));
+  main_ = clip.name;
   resume_ticking();
 }
 
@@ -275,21 +227,6 @@ void ClipPlayer::report_duplicate_names() const {
     runtime().log().write("ClipPlayer on \"" + object().name() + "\" lists the clip \"" +
                           clip->name + "\" twice; the first one plays");
   }
-}
-
-ClipPlayer::Track& ClipPlayer::Tracks::add(std::string_view name) {
-  if (size_ == capacity_) {
-    auto more = std::make_unique<Track[]>(capacity_ * 2);
-    std::move(begin(), end(), more.get());
-    more_ = std::move(more);
-    capacity_ *= 2;
-  }
-  Track& added = begin()[size_++];
-  std::string named = std::move(added.name);  // the slot's memory for names goes on
-  named.assign(name);
-  added = Track{};
-  added.name = std::move(named);
-  return added;
 }
 
 }  // namespace trackpaws

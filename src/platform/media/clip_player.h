@@ -1,14 +1,12 @@
 #pragma once
 
-#include <algorithm>
+// ClipPlayer: a model's named animation clips, played, queued and cross-faded.
+
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -45,66 +43,16 @@ struct FieldCodec<AnimationClip> {
 // one wraps. Each playing clip has a normalised time and a weight for posing the model.
 // While disabled or on an inactive object nothing plays.
 class ClipPlayer : public Component {
-  // The clip values a track plays with, copied when it looks its clip up by name.
-  struct ClipCopy {
-    float length = 0.0f;
-    float speed = 1.0f;
-    WrapMode wrap = WrapMode::Loop;
-    bool listed = false;  // a clip of the track's name was found
-  };
-
-  // A playing clip. Its weight moves towards `target_weight` by `fade_rate` a second. What a
-  // tick reads comes first; the name only for look-ups.
+  // A playing clip, found in the clips by its name. Its weight moves towards `target_weight` by
+  // `fade_rate` a second.
   struct Track {
+    std::string name;
     float time = 0.0f;
     float weight = 1.0f;
     float target_weight = 1.0f;
     float fade_rate = 0.0f;
-    ClipCopy clip;
-    bool clips_edited = false;  // since it copied its clip: to be looked up again
-    bool ended = false;         // by the last advance
-    std::string name;
+    bool ended = false;  // by the last advance
   };
-
-  // The playing clips, the first two held in the player itself: a runner plays one, two while
-  // it cross-fades, so its tick reads no memory apart from the player's. Slots past the end keep
-  // their names' memory, so asking for clips again allocates nothing.
-  class Tracks {
-   public:
-    Tracks() = default;
-    Tracks(const Tracks&) = delete;
-    Tracks& operator=(const Tracks&) = delete;
-
-    Track* begin() { return capacity_ > kHeld ? more_.get() : held_; }
-    Track* end() { return begin() + size_; }
-    const Track* begin() const { return capacity_ > kHeld ? more_.get() : held_; }
-    const Track* end() const { return begin() + size_; }
-    bool empty() const { return size_ == 0; }
-    std::size_t size() const { return size_; }
-    Track& front() { return *begin(); }
-    const Track& front() const { return *begin(); }
-
-    // A new track of that name at the end, its other values as a Track starts with them.
-    Track& add(std::string_view name);
-    void shrink_to(std::uint32_t size) { size_ = std::min(size, size_); }
-    void clear() { size_ = 0; }
-    template <class Pred>
-    void erase_if(Pred pred) {
-      size_ = static_cast<std::uint32_t>(std::remove_if(begin(), end(), pred) - begin());
-    }
-
-   private:
-    static constexpr std::uint32_t kHeld = 2;
-    std::uint32_t size_ = 0;
-    std::uint32_t capacity_ = kHeld;
-    Track held_[kHeld];
-    std::unique_ptr<Track[]> more_;  // once more than two play at once
-  };
-
-  // Read by every tick (and the count by runners' controllers every frame), so next to what
-  // the engine reads of the component.
-  std::uint64_t changes_ = 1;
-  Tracks tracks_;
 
  public:
   std::string defaultClip;
@@ -112,11 +60,8 @@ class ClipPlayer : public Component {
 
   const std::vector<AnimationClip>& clips() const { return clips_; }
   void set_clips(std::vector<AnimationClip> clips) { edit_clips() = std::move(clips); }
-  // The clips, to change in place: the playing clips are looked up again from now on.
-  std::vector<AnimationClip>& edit_clips();
-  // Grows with every change to what plays, to the queue or to the clips (a caller's or a clip's
-  // end). While it stays the same, asking again for what was granted last changes nothing.
-  std::uint64_t changes() const { return changes_; }
+  // The clips, to change in place: the playing clips play as they are listed from now on.
+  std::vector<AnimationClip>& edit_clips() { return clips_; }
 
   // Plays the clip at full weight and stops the others and the queue; a clip already playing
   // goes on from where it is. False, with a log line, for an unknown name or while disabled.
@@ -150,16 +95,10 @@ class ClipPlayer : public Component {
  private:
   AnimationClip* find_clip(std::string_view name);
   const AnimationClip* find_clip(std::string_view name) const;
-  static ClipCopy copy_of(const AnimationClip* clip);
   Track* find_track(std::string_view name);
   const Track* find_track(std::string_view name) const;
-  // The clip values the track plays with: after an edit of the clips, those now listed.
-  ClipCopy clip_of(const Track& track) const;
   // The clip to play now, or nullptr (and a log line) when it can't.
   const AnimationClip* playable(std::string_view name, std::string_view action);
-  // Whether the clip plays alone at full weight, found in the clips as they are, with nothing
-  // queued: what playing it again would leave it as (runners ask for it every frame).
-  bool plays_alone_at_rest(std::string_view name) const;
   void play_alone(const AnimationClip& clip);
   // Advances one track; false once it has ended.
   bool advance(Track& track, float dt) const;
@@ -168,6 +107,7 @@ class ClipPlayer : public Component {
   void start_queued();
   void report_duplicate_names() const;
 
+  std::vector<Track> tracks_;
   std::vector<AnimationClip> clips_;
   std::deque<std::string> queue_;
   std::string main_;

@@ -1,5 +1,7 @@
 #pragma once
 
+// The media folder's installer.
+
 #include "platform/media/audio_output.h"
 #include "platform/media/clip_player.h"
 #include "platform/media/sound_clip.h"

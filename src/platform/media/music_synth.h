@@ -1,5 +1,7 @@
 #pragma once
 
+// The game's music tracks, synthesised in code.
+
 #include <optional>
 #include <string_view>
 #include <vector>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The sound clip resource and its samples.
+
 #include <memory>
 #include <string>
 #include <vector>

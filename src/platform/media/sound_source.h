@@ -1,5 +1,7 @@
 #pragma once
 
+// SoundSource: play, pause, pitch and volume of one clip on a scene object.
+
 #include <limits>
 
 #include "platform/core/component.h"

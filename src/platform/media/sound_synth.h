@@ -1,5 +1,7 @@
 #pragma once
 
+// The game's sound effects, synthesised in code by voice name.
+
 #include <string_view>
 #include <vector>
 

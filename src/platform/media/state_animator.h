@@ -1,5 +1,7 @@
 #pragma once
 
+// StateAnimator: named booleans that drive a model's animation states.
+
 #include <map>
 #include <string>
 #include <string_view>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The synthesisers' repeatable noise.
+
 #include <cstdint>
 
 namespace trackpaws {

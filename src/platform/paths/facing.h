@@ -1,5 +1,7 @@
 #pragma once
 
+// Rotations that face a direction, and their yaw and pitch.
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 

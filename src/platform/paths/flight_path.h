@@ -1,5 +1,7 @@
 #pragma once
 
+// FlightPath: an object flown along a curve while a clip plays.
+
 #include <cstddef>
 #include <string>
 #include <vector>

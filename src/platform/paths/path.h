@@ -1,5 +1,7 @@
 #pragma once
 
+// Path: the spline track movers follow, from its points or its children.
+
 #include <cstdint>
 #include <utility>
 #include <vector>

@@ -1,7 +1,6 @@
 #include "platform/paths/path_mover.h"
 
 #include <cmath>
-#include <cstdint>
 #include <sstream>
 #include <stdexcept>
 
@@ -10,10 +9,6 @@
 namespace trackpaws {
 
 namespace {
-// A float's 24 bits of length times a lap count of 29 bits (up to this and one more) fit a
-// double's 53, so such products are exact.
-constexpr double kMostExactLaps = 268435456.0;  // 2^28
-
 std::string number(float value) {
   std::ostringstream text;
   text << value;
@@ -21,20 +16,9 @@ std::string number(float value) {
 }
 }  // namespace
 
-double PathMovement::distance_on_path(double& laps) const {
+double PathMovement::distance_on_path() const {
   if (!looping || path_length <= 0.0f) return distance;
-  const double length = path_length;
-  if (!(distance >= 0.0 && distance < kMostExactLaps * length)) return std::fmod(distance, length);
-  // Whole laps of a float's length are exact in a double, and the distance less them is too (the
-  // two are within a factor of two of each other): the remainder fmod gives, to the bit.
-  const bool still = laps >= 0.0 && laps < kMostExactLaps && laps * length <= distance &&
-                     distance < (laps + 1.0) * length;
-  if (!still) {
-    laps = static_cast<double>(static_cast<std::int64_t>(distance / length));
-    if (laps * length > distance) laps -= 1.0;
-    if ((laps + 1.0) * length <= distance) laps += 1.0;
-  }
-  return distance - laps * length;
+  return std::fmod(distance, static_cast<double>(path_length));
 }
 
 float PathMovement::progress() const {
@@ -65,8 +49,7 @@ std::size_t PathMoverExtensions::index_of(std::type_index type) const {
                          " is not added to the runtime's PathMoverExtensions");
 }
 
-// In line: the player's runner changes speed every frame.
-inline bool PathMover::accepts_speed(float value, float instead) {
+bool PathMover::accepts_speed(float value, float instead) {
   if (std::isfinite(value) && value >= 0.0f) return true;
   refuse_speed(value, instead);
   return false;
@@ -104,13 +87,6 @@ void PathMover::change_speed(float new_speed) {
 void PathMover::kill() {
   movement_.reset();
   follow_work();
-}
-
-void PathMover::wake(PathMoverExtension& extension) {
-  if (!extension.resting_) return;
-  extension.resting_ = false;
-  ++extensions_ticking_;
-  resume_ticking();
 }
 
 void PathMover::on_start() {
@@ -183,8 +159,7 @@ void PathMover::refuse_speed(float value, float instead) {
                         number(instead));
 }
 
-// In line in the frame tick, as is placing: every moving runner goes through them each frame.
-inline void PathMover::advance(double seconds, std::uint64_t frame_count) {
+void PathMover::advance(double seconds, std::uint64_t frame_count) {
   if (!path) return;
   const double step = movement_->speed * seconds;
   if (step <= 0.0) return;
@@ -200,8 +175,8 @@ inline void PathMover::advance(double seconds, std::uint64_t frame_count) {
   place(spline);
 }
 
-inline void PathMover::place(const PathSpline& spline) {
-  const double on_path = movement_->distance_on_path(laps_hint_);
+void PathMover::place(const PathSpline& spline) {
+  const double on_path = movement_->distance_on_path();
   const PathPoint at = spline.at(static_cast<float>(on_path), sample_hint_);
   if (faceAlongPath) {
     object().set_pose(at.position, facing_(at.direction));

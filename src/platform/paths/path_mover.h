@@ -1,5 +1,7 @@
 #pragma once
 
+// PathMover: a runner moved along a path at a speed, with its movement and laps.
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -40,13 +42,7 @@ struct PathMovement {
   bool complete = false;
 
   // Distance from the start of the path to where it stands now.
-  double distance_on_path() const {
-    double laps = 0.0;
-    return distance_on_path(laps);
-  }
-  // The same, for a caller that looks again step after step: `laps` keeps the whole laps found
-  // last time, so the next are found without a division.
-  double distance_on_path(double& laps) const;
+  double distance_on_path() const;
   // 0 at the start of the path to 1 at its end (of the current lap, when looping).
   float progress() const;
 };
@@ -60,8 +56,7 @@ class PathMoverExtension {
   // starting by itself, whatever its startOnAwake says.
   virtual bool on_start(PathMover& /*mover*/) { return true; }
   // From the mover's frame tick, before it advances: true while it has per-frame work left.
-  // Once it answers false it is not called again until the mover wakes it, and a mover whose
-  // extensions all rest spends nothing on them.
+  // Once it answers false it is not called again.
   virtual bool on_tick(PathMover& /*mover*/) { return false; }
 
  private:
@@ -116,8 +111,6 @@ class PathMover : public Component {
   void change_speed(float new_speed);
   // Drops the movement where it stands.
   void kill();
-  // One of this mover's extensions that rests is called again from the mover's next tick.
-  void wake(PathMoverExtension& extension);
 
   bool has_movement() const { return movement_.has_value(); }
   bool is_active() const { return movement_ && !movement_->complete; }
@@ -152,10 +145,8 @@ class PathMover : public Component {
   void place(const PathSpline& spline);
   std::string describe() const;
 
-  // What a frame reads sits together after the scene's fields, the extensions last.
   std::optional<PathMovement> movement_;
   std::size_t sample_hint_ = 0;  // where on its spline the mover was last placed
-  double laps_hint_ = 0.0;       // and the whole laps it had run then
   Facing facing_;
   std::size_t extensions_ticking_ = 0;
   std::vector<std::unique_ptr<PathMoverExtension>> extensions_;

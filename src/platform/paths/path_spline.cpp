@@ -11,8 +11,6 @@ namespace {
 // Enough that the chord sums stay well within a hundredth of a percent of the true arc length.
 constexpr int kSamplesPerSpan = 16;
 constexpr float kSamePointDistanceSq = 1e-10f;
-// A runner at race pace passes two or three samples a frame on the track's 1 m spans.
-constexpr int kSamplesLookedAtInTurn = 4;
 
 bool same_point(const glm::vec3& a, const glm::vec3& b) {
   const glm::vec3 gap = a - b;
@@ -71,18 +69,7 @@ PathSpline::Span PathSpline::make_span(const glm::vec3& p0, const glm::vec3& p1,
   const glm::vec3 m2 = t12 * ((p2 - p1) / t12 - (p3 - p1) / (t12 + t23) + (p3 - p2) / t23);
   const glm::vec3 c = 3.0f * (p2 - p1) - 2.0f * m1 - m2;
   const glm::vec3 d = 2.0f * (p1 - p2) + m1 + m2;
-  const glm::vec3 chord = glm::normalize(p2 - p1);
-  return {Lanes{p1.x, p1.y, p1.z, chord.x}, Lanes{m1.x, m1.y, m1.z, chord.y},
-          Lanes{c.x, c.y, c.z, chord.z}, Lanes{d.x, d.y, d.z, 0.0f}};
-}
-
-glm::vec3 PathSpline::first_three(const Lanes& v) {
-  return {v[0], v[1], v[2]};
-}
-
-// In line: a mover asks for a point every frame.
-inline PathSpline::Lanes PathSpline::position_on(const Span& span, float u) {
-  return span.a + u * (span.b + u * (span.c + u * span.d));
+  return {p1, m1, c, d, glm::normalize(p2 - p1)};
 }
 
 void PathSpline::build_distances() {
@@ -90,10 +77,9 @@ void PathSpline::build_distances() {
   distances_.push_back(0.0f);
   float travelled = 0.0f;
   for (const Span& span : spans_) {
-    glm::vec3 previous = first_three(span.a);
+    glm::vec3 previous = span.a;
     for (int k = 1; k <= kSamplesPerSpan; ++k) {
-      const glm::vec3 next =
-          first_three(position_on(span, static_cast<float>(k) / kSamplesPerSpan));
+      const glm::vec3 next = span.position(static_cast<float>(k) / kSamplesPerSpan);
       travelled += glm::distance(previous, next);
       distances_.push_back(travelled);
       previous = next;
@@ -101,34 +87,14 @@ void PathSpline::build_distances() {
   }
 }
 
-// In line, up to the gallop: a mover asks every frame, and finds its sample among the next few.
-inline std::size_t PathSpline::sample_at(float d, std::size_t hint) const {
-  // The last sample at or before d, found as the first sample after d less one; the end itself
-  // belongs to the last interval, so the final sample is never the one found.
-  if (hint >= distances_.size() - 1 || !(distances_[hint] <= d)) return sample_searched(d);
-  // A mover goes on a few samples a frame: look at the next few one by one, then gallop ahead.
-  const auto stop = distances_.end() - 1;
-  auto low = distances_.begin() + static_cast<std::ptrdiff_t>(hint) + 1;
-  for (int looked = 0; looked < kSamplesLookedAtInTurn && low < stop; ++looked, ++low) {
-    if (d < *low) return static_cast<std::size_t>(low - distances_.begin()) - 1;
-  }
-  return sample_galloped(d, low);
-}
-
-std::size_t PathSpline::sample_searched(float d) const {
-  const auto found = std::upper_bound(distances_.begin() + 1, distances_.end() - 1, d);
-  return static_cast<std::size_t>(found - distances_.begin()) - 1;
-}
-
-std::size_t PathSpline::sample_galloped(float d, std::vector<float>::const_iterator low) const {
-  // Gallop ahead from `low` and search the stretch the gallop overshot.
-  const auto stop = distances_.end() - 1;
-  auto probe = low;
-  for (std::ptrdiff_t step = 1; probe < stop && *probe <= d; step *= 2) {
-    low = probe + 1;
-    probe = stop - probe > step ? probe + step : stop;
-  }
-  return static_cast<std::size_t>(std::upper_bound(low, probe, d) - distances_.begin()) - 1;
+// The last sample at or before d, found as the first sample after d less one; the end itself
+// belongs to the last interval, so the final sample is never the one found.
+std::size_t PathSpline::sample_at(float d, std::size_t hint) const {
+  const bool ahead = hint < distances_.size() - 1 && distances_[hint] <= d;
+  const auto from = distances_.begin() + static_cast<std::ptrdiff_t>(ahead ? hint + 1 : 1);
+  return static_cast<std::size_t>(std::upper_bound(from, distances_.end() - 1, d) -
+                                  distances_.begin()) -
+         1;
 }
 
 PathPoint PathSpline::at(float distance, std::size_t& hint) const {
@@ -139,12 +105,10 @@ PathPoint PathSpline::at(float distance, std::size_t& hint) const {
   const float within = interval > 0.0f ? (d - distances_[sample]) / interval : 0.0f;
   const Span& span = spans_[sample / kSamplesPerSpan];
   const float u = (static_cast<float>(sample % kSamplesPerSpan) + within) / kSamplesPerSpan;
-
-  const Lanes velocity = span.b + u * (2.0f * span.c + 3.0f * u * span.d);
-  const Lanes squares = velocity * velocity;
-  const float speed_sq = squares[0] + squares[1] + squares[2];
-  if (!(speed_sq > 1e-12f)) return {first_three(position_on(span, u)), span.chord_direction()};
-  return {first_three(position_on(span, u)), first_three(velocity / std::sqrt(speed_sq))};
+  const glm::vec3 velocity = span.velocity(u);
+  const float speed_sq = glm::dot(velocity, velocity);
+  if (!(speed_sq > 1e-12f)) return {span.position(u), span.chord_direction};
+  return {span.position(u), velocity / std::sqrt(speed_sq)};
 }
 
 }  // namespace trackpaws

@@ -1,5 +1,7 @@
 #pragma once
 
+// The spline through a path's points, measured along its length.
+
 #include <cstddef>
 #include <vector>
 
@@ -38,30 +40,23 @@ class PathSpline {
   PathPoint at(float distance, std::size_t& hint) const;
 
  private:
-  // Four floats worked on side by side, each lane as it would be on its own.
-  using Lanes = float __attribute__((vector_size(16)));
+  // One span between two points as a cubic, a + b u + c u^2 + d u^3 for u in [0, 1], and the
+  // direction of its chord, which stands in where the curve stops for an instant.
+  struct Span {
+    glm::vec3 a, b, c, d;
+    glm::vec3 chord_direction;
 
-  // One span between two points as a cubic: a + b u + c u^2 + d u^3 for u in [0, 1], x y z in
-  // the first three lanes. The fourth lanes of a, b and c hold the chord's direction, which
-  // stands in where the curve stops for an instant; a span fills one cache line.
-  struct alignas(64) Span {
-    Lanes a, b, c, d;
-    glm::vec3 chord_direction() const { return {a[3], b[3], c[3]}; }
+    glm::vec3 position(float u) const { return a + u * (b + u * (c + u * d)); }
+    glm::vec3 velocity(float u) const { return b + u * (2.0f * c + 3.0f * u * d); }
   };
 
   static Span make_span(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2,
                         const glm::vec3& p3);
-  static glm::vec3 first_three(const Lanes& v);
-  static Lanes position_on(const Span& span, float u);
   void build_spans(const std::vector<glm::vec3>& points);
   void build_distances();
-  // The arc-length sample at or before `d`, looked for ahead of `hint` first when `d` is at or
-  // past it.
+  // The arc-length sample at or before `d`: searched from `hint` on when `d` is at or past it,
+  // else from the start.
   std::size_t sample_at(float d, std::size_t hint) const;
-  // The same, by a search of the whole table; and by a search from `low` on, every sample
-  // before which is at or before d.
-  std::size_t sample_searched(float d) const;
-  std::size_t sample_galloped(float d, std::vector<float>::const_iterator low) const;
 
   bool closed_ = false;
   glm::vec3 first_point_{0.0f};

@@ -25,7 +25,17 @@ void install_paths(Runtime& runtime) {
   registry.add<FollowCamera>("FollowCamera")
       .field("distance", &FollowCamera::distance)
       .field("height", &FollowCamera::height)
-      .field("smoothing", &FollowCamera::smoothing);
+      .field("side", &FollowCamera::side)
+      .field("aimHeight", &FollowCamera::aimHeight)
+      .field("smoothing", &FollowCamera::smoothing)
+      .field("stayInPlace", &FollowCamera::stayInPlace)
+      .field("shake", &FollowCamera::shake)
+      .field("shakeFrom", &FollowCamera::shakeFrom)
+      .field("shakeFull", &FollowCamera::shakeFull)
+      .field("startDistance", &FollowCamera::startDistance)
+      .field("startHeight", &FollowCamera::startHeight)
+      .field("settleFrom", &FollowCamera::settleFrom)
+      .field("settleTo", &FollowCamera::settleTo);
 }
 
 }  // namespace trackpaws

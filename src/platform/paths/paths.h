@@ -1,5 +1,7 @@
 #pragma once
 
+// The paths folder's installer.
+
 #include "platform/paths/flight_path.h"
 #include "platform/paths/follow_camera.h"
 #include "platform/paths/path.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The physics folder's installer.
+
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 

@@ -141,10 +141,13 @@ Contact box_box(const ShapePose& a, glm::vec3 relative, const ShapePose& b) {
 }  // namespace
 
 bool is_finite(const ShapePose& shape) {
-  if (shape.kind == ShapeKind::Sphere) return is_finite_sphere(shape.centre, shape.radius);
-  const glm::vec3 zeros = shape.axes[0] * 0.0f + shape.axes[1] * 0.0f + shape.axes[2] * 0.0f +
-                          shape.half_extents * 0.0f;
-  return is_finite_sphere(shape.centre + zeros, shape.radius);
+  const auto finite = [](const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+  };
+  const bool placed = finite(shape.centre) && std::isfinite(shape.radius);
+  if (shape.kind == ShapeKind::Sphere) return placed;
+  return placed && finite(shape.axes[0]) && finite(shape.axes[1]) && finite(shape.axes[2]) &&
+         finite(shape.half_extents);
 }
 
 Contact sweep(const ShapePose& a, glm::vec3 a_motion, const ShapePose& b, glm::vec3 b_motion) {

@@ -1,5 +1,7 @@
 #pragma once
 
+// Collider shapes in the world and the tests of their overlap.
+
 #include <glm/common.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>
@@ -22,16 +24,7 @@ struct ShapePose {
 // Whether every number the shape is made of is finite; a sphere's axes and half extents are no
 // part of it.
 bool is_finite(const ShapePose& shape);
-// The same for a sphere of this centre and radius. Times zero, a finite number gives zero and any
-// other gives NaN: one sum of the products tells them all apart, without a branch per number.
-// In line: every sphere placed asks it.
-inline bool is_finite_sphere(const glm::vec3& centre, float radius) {
-  const glm::vec3 zeros = centre * 0.0f;
-  return zeros.x + zeros.y + zeros.z + radius * 0.0f == 0.0f;
-}
-
-// Half the size of the world-aligned box around a shape. In line: every step asks it of every
-// body.
+// Half the size of the world-aligned box around a shape.
 inline glm::vec3 bounds_half_size(const ShapePose& shape) {
   if (shape.kind == ShapeKind::Sphere) return glm::vec3(shape.radius);
   return glm::abs(shape.axes[0]) * shape.half_extents.x +

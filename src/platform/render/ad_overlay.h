@@ -1,5 +1,7 @@
 #pragma once
 
+// AdLayout: the ads drawn on the screen, and the presses that reach them.
+
 #include <optional>
 #include <utility>
 #include <vector>

@@ -1,5 +1,7 @@
 #pragma once
 
+// An animal model broken into the primitives the renderer draws.
+
 #include <vector>
 
 #include <glm/mat4x4.hpp>

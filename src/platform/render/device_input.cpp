@@ -150,7 +150,7 @@ void DeviceInput::handle_controller(const SDL_Event& event) {
 }
 
 void DeviceInput::finger_down(SDL_FingerID source, glm::vec2 at) {
-  if (ads_take_press(runtime_.ad_service(), at, pixels_)) return;
+  if (ads_take_press(runtime_.state<AdService>(), at, pixels_)) return;
   std::erase_if(fingers_, [&](const Finger& f) { return f.source == source; });
   int id = 0;
   while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == id; }))

@@ -1,5 +1,7 @@
 #pragma once
 
+// DeviceInput: SDL's keys, mouse, touches and controllers fed to the runtime.
+
 #include <map>
 #include <vector>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Fonts: glyph atlases and laid-out text.
+
 #include <cstdint>
 #include <filesystem>
 #include <map>

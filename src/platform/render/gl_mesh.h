@@ -1,5 +1,7 @@
 #pragma once
 
+// GlMesh: a mesh on the GPU, drawn once per placed instance.
+
 #include <epoxy/gl.h>
 #include <glm/mat4x4.hpp>
 

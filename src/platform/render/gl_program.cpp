@@ -7,6 +7,9 @@
 namespace trackpaws {
 
 namespace {
+// Put before every shader's text.
+constexpr const char* kVersionLine = "#version 330 core\n";
+
 template <class GetLength, class GetLog>
 std::string info_log(GLuint id, GetLength get_length, GetLog get_log) {
   GLint length = 0;
@@ -17,7 +20,8 @@ std::string info_log(GLuint id, GetLength get_length, GetLog get_log) {
 }
 }  // namespace
 
-GlProgram::GlProgram(std::string name, const char* vertex_source, const char* fragment_source)
+GlProgram::GlProgram(std::string name, const std::string& vertex_source,
+                     const std::string& fragment_source)
     : name_(std::move(name)) {
   const GLuint vertex = compile(GL_VERTEX_SHADER, vertex_source);
   const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragment_source);
@@ -40,9 +44,10 @@ GlProgram::~GlProgram() {
   glDeleteProgram(id_);
 }
 
-GLuint GlProgram::compile(GLenum stage, const char* source) const {
+GLuint GlProgram::compile(GLenum stage, const std::string& source) const {
   const GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 1, &source, nullptr);
+  const char* parts[] = {kVersionLine, source.c_str()};
+  glShaderSource(shader, 2, parts, nullptr);
   glCompileShader(shader);
   GLint compiled = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);

@@ -1,5 +1,7 @@
 #pragma once
 
+// GlProgram: a linked shader program and its uniforms.
+
 #include <string>
 
 #include <epoxy/gl.h>
@@ -11,11 +13,12 @@
 
 namespace trackpaws {
 
-// A linked GLSL 330 program. Construction throws RenderError with the compiler's log, naming
-// the program.
+// A linked shader program, from the bodies of its two shaders: the version line goes before
+// each, so they keep to what GLSL 3.30 and GLSL ES 3.00 share. Construction throws RenderError
+// with the compiler's log, naming the program.
 class GlProgram {
  public:
-  GlProgram(std::string name, const char* vertex_source, const char* fragment_source);
+  GlProgram(std::string name, const std::string& vertex_source, const std::string& fragment_source);
   GlProgram(const GlProgram&) = delete;
   GlProgram& operator=(const GlProgram&) = delete;
   ~GlProgram();
@@ -32,7 +35,7 @@ class GlProgram {
   void set(GLint at, const glm::mat4& m) const { glUniformMatrix4fv(at, 1, GL_FALSE, &m[0][0]); }
 
  private:
-  GLuint compile(GLenum stage, const char* source) const;
+  GLuint compile(GLenum stage, const std::string& source) const;
 
   std::string name_;
   GLuint id_ = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+// GlTexture: an RGBA or alpha texture.
+
 #include <cstdint>
 
 #include <epoxy/gl.h>

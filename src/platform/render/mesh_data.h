@@ -1,5 +1,7 @@
 #pragma once
 
+// Mesh data on the CPU: the primitives' vertices and triangles.
+
 #include <cstdint>
 #include <vector>
 

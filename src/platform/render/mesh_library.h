@@ -1,5 +1,7 @@
 #pragma once
 
+// The meshes of every primitive, cut as finely as their size on screen asks.
+
 #include <array>
 #include <map>
 #include <memory>

@@ -1,5 +1,7 @@
 #pragma once
 
+// OffscreenContext: a GL context without a window, for tests, benchmarks and screenshots.
+
 #include <glm/vec2.hpp>
 
 #include "platform/render/sprite_art.h"

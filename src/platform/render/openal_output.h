@@ -1,5 +1,7 @@
 #pragma once
 
+// OpenAlOutput: the runtime's sound sources played through OpenAL.
+
 #include <unordered_map>
 
 #include "platform/media/audio_output.h"

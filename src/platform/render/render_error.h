@@ -1,5 +1,7 @@
 #pragma once
 
+// RenderError: why the front end cannot draw.
+
 #include <stdexcept>
 
 namespace trackpaws {

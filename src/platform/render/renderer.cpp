@@ -42,7 +42,7 @@ Renderer::Renderer(Runtime& runtime)
 void Renderer::draw(glm::ivec2 size, const UiPointer* pointer) {
   world_.draw(runtime_, size);
   ui_.draw(runtime_, size, pointer);
-  draw_ads(ui_, runtime_.ad_service(), size);
+  draw_ads(ui_, runtime_.state<AdService>(), size);
 }
 
 }  // namespace trackpaws

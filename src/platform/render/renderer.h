@@ -1,5 +1,7 @@
 #pragma once
 
+// Renderer: one runtime's frames drawn, world first, UI over it.
+
 #include <memory>
 
 #include <glm/vec2.hpp>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Screenshots: the framebuffer read back and written as PNG.
+
 #include <filesystem>
 
 #include <glm/vec2.hpp>

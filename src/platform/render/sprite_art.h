@@ -1,5 +1,7 @@
 #pragma once
 
+// Sprite pictures drawn in code: tiles, markers and icons.
+
 #include <cstdint>
 #include <vector>
 

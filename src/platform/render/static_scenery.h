@@ -1,5 +1,7 @@
 #pragma once
 
+// StaticScenery: the world's still primitives, kept between frames.
+
 #include <map>
 #include <memory>
 #include <set>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The widgets shown this frame and where they sit on the screen.
+
 #include <vector>
 
 #include <glm/vec2.hpp>

@@ -1,5 +1,7 @@
 #pragma once
 
+// UiPointer: touches and clicks turned into presses of widgets.
+
 #include <vector>
 
 #include <glm/vec2.hpp>

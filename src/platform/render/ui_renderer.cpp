@@ -5,6 +5,7 @@
 
 #include "platform/core/runtime.h"
 #include "platform/render/font.h"
+#include "platform/render/shader_text.h"
 #include "platform/render/sprite_art.h"
 #include "platform/render/ui_pointer.h"
 #include "platform/render/world_markers.h"
@@ -14,7 +15,7 @@
 namespace trackpaws {
 
 namespace {
-constexpr const char* kUiVertex = R"(#version 330 core
+constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
@@ -28,17 +29,8 @@ void main() {
 }
 )";
 
-// Flat quads (panels, faces, the middles of rounded ones) need no texel: the software renderer
-// pays for every sample.
-constexpr const char* kFlatFragment = R"(#version 330 core
-in vec4 v_color;
-out vec4 frag_color;
-void main() {
-  frag_color = v_color;
-}
-)";
-
-constexpr const char* kUiFragment = R"(#version 330 core
+constexpr const char* kUiFragment = R"(
+precision mediump float;
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_texture;
@@ -66,6 +58,9 @@ float canvas_scale(const SceneObject& object, glm::vec2 screen) {
   return 1.0f;
 }
 
+// Images at least this opaque are panels, which hide signs in the world behind them.
+constexpr float kPanelOpacity = 0.25f;
+
 ScreenRect inset(const ScreenRect& r, float by) {
   return {r.min + by, r.max - by};
 }
@@ -86,7 +81,7 @@ struct UiRenderer::Look {
 UiRenderer::UiRenderer(Font* font)
     : font_(font),
       program_("UI", kUiVertex, kUiFragment),
-      flat_("flat UI", kUiVertex, kFlatFragment) {
+      flat_("flat UI", kUiVertex, kVertexColorFragment) {
   glGenVertexArrays(1, &vertex_array_);
   glGenBuffers(1, &buffer_);
   glBindVertexArray(vertex_array_);
@@ -135,10 +130,10 @@ void UiRenderer::end() {
 void UiRenderer::draw(Runtime& runtime, glm::ivec2 size, const UiPointer* pointer) {
   const glm::vec2 screen(size);
   begin(size);
-  draw_world_texts(runtime, screen);
+  const std::vector<ShownWidget> shown = shown_widgets(runtime, screen);
+  draw_world_texts(runtime, screen, panel_rects(shown));
   for (const WorldMarker& marker : world_markers(runtime, screen))
     quad(marker.rect, rgba(marker.color), marker_.get());
-  const std::vector<ShownWidget> shown = shown_widgets(runtime, screen);
   const UiElement* held = pointer ? pointer->pressed(shown) : nullptr;
   for (const ShownWidget& item : shown) {
     Look look;
@@ -216,11 +211,22 @@ void UiRenderer::draw_widget(const ShownWidget& shown, const Look& look, float s
   }
 }
 
-void UiRenderer::draw_world_texts(Runtime& runtime, glm::vec2 screen) {
+std::vector<ScreenRect> UiRenderer::panel_rects(const std::vector<ShownWidget>& shown) {
+  std::vector<ScreenRect> panels;
+  for (const ShownWidget& item : shown) {
+    const auto* image = dynamic_cast<const UiImage*>(item.widget);
+    if (image && image->color.a >= kPanelOpacity) panels.push_back(item.rect);
+  }
+  return panels;
+}
+
+void UiRenderer::draw_world_texts(Runtime& runtime, glm::vec2 screen,
+                                  const std::vector<ScreenRect>& panels) {
   const Camera* camera = active_camera(runtime);
   if (!camera) return;
   const glm::mat4 to_clip = camera->projection_matrix(screen.x / screen.y) * camera->view_matrix();
-  const float pixels_per_unit = screen.y / (2.0f * std::tan(glm::radians(camera->fieldOfView) / 2));
+  const float pixels_per_unit =
+      screen.y / (2.0f * std::tan(glm::radians(camera->field_of_view()) / 2));
   for (const WorldText* label : runtime.scenes().find_components<WorldText>()) {
     if (!label->is_active_and_enabled() || label->text.empty()) continue;
     const glm::vec4 clip = to_clip * glm::vec4(label->object().position(), 1.0f);
@@ -230,8 +236,23 @@ void UiRenderer::draw_world_texts(Runtime& runtime, glm::vec2 screen) {
     const float pixels = label->size * pixels_per_unit / clip.w;
     if (pixels < 2.0f) continue;
     const ScreenRect around{at - glm::vec2(screen.x, pixels), at + glm::vec2(screen.x, pixels)};
-    text(label->text, pixels, around, static_cast<int>(TextAlignment::MiddleCenter),
-         rgba(label->color));
+    if (!font_) continue;
+    const TextLayout layout =
+        font_->layout(label->text, pixels, around, TextAlignment::MiddleCenter);
+    if (!layout.atlas || layout.glyphs.empty()) continue;
+    ScreenRect inked{layout.glyphs.front().min, layout.glyphs.front().max};
+    for (const GlyphQuad& glyph : layout.glyphs)
+      inked = {glm::min(inked.min, glyph.min), glm::max(inked.max, glyph.max)};
+    // A sign in the world is behind the interface: where a panel would cover any of it, it is
+    // not shown, rather than showing through the panel or cut by its edge.
+    const bool covered = std::any_of(panels.begin(), panels.end(), [&](const ScreenRect& panel) {
+      return inked.min.x < panel.max.x && panel.min.x < inked.max.x && inked.min.y < panel.max.y &&
+             panel.min.y < inked.max.y;
+    });
+    if (covered) continue;
+    const GlTexture& atlas = atlas_texture(*layout.atlas);
+    for (const GlyphQuad& glyph : layout.glyphs)
+      quad({glyph.min, glyph.max}, rgba(label->color), &atlas, true, glyph.uv_min, glyph.uv_max);
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// UiRenderer: the widgets drawn over the world.
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -51,7 +53,10 @@ class UiRenderer {
   struct Look;
 
   void draw_widget(const ShownWidget& shown, const Look& look, float scale);
-  void draw_world_texts(Runtime& runtime, glm::vec2 screen);
+  // The rectangles of the shown panels: images opaque enough to hide what is behind them.
+  static std::vector<ScreenRect> panel_rects(const std::vector<ShownWidget>& shown);
+  // The world's signs, but those a panel in `panels` would cover.
+  void draw_world_texts(Runtime& runtime, glm::vec2 screen, const std::vector<ScreenRect>& panels);
   void draw_notices(const PlayerNotices& notices, glm::vec2 screen);
   void quad(const ScreenRect& rect, glm::vec4 color, const GlTexture* texture = nullptr,
             bool alpha_only = false, glm::vec2 uv_min = {0, 0}, glm::vec2 uv_max = {1, 1});

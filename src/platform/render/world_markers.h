@@ -1,5 +1,7 @@
 #pragma once
 
+// The pins drawn over the animals that carry a marker colour.
+
 #include <vector>
 
 #include <glm/vec2.hpp>

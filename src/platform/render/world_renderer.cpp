@@ -1,8 +1,11 @@
 #include "platform/render/world_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <tuple>
@@ -14,6 +17,7 @@
 #include "platform/core/runtime.h"
 #include "platform/looks/looks.h"
 #include "platform/render/animal_body.h"
+#include "platform/render/shader_text.h"
 #include "platform/view/camera.h"
 #include "platform/view/frustum.h"
 #include "platform/view/gizmos.h"
@@ -22,14 +26,21 @@
 namespace trackpaws {
 
 namespace {
-constexpr std::size_t kMaxLights = 2;
+constexpr int kShadowUnit = 1;  // the texture unit the shadow map is read from
+// Animals this near the eye cast shadows, which fade out over the last quarter of the way.
+constexpr float kShadowReach = 30.0f;  // metres
+// Shadows fall on ground at most this far below the lowest caster.
+constexpr float kShadowDrop = 0.5f;  // metres
 const Color kBackground{0.18f, 0.2f, 0.24f, 1.0f};
 constexpr float kHazeReach = 400.0f;  // metres
 
-// Light and haze are worked out at the vertices: the shapes are small beside the haze's reach,
-// and the software renderer does far fewer vertices than pixels. Ambient light comes from the
-// sky's colours, above and below. Shapes leave with their colour hazed; the ground leaves its
-// haze to the pixels, which put its grain in first.
+// Light is worked out at the vertices, the shapes being small beside the light's changes and the
+// software renderer doing far fewer vertices than pixels. Colours are written as the eye sees
+// them, so they are squared into light first; light goes back to what the screen shows through
+// a filmic curve, which rolls bright light off instead of clipping it, with the display's gamma
+// folded in (`to_display`, the same curve as the C++ one). Ambient light comes from the sky's
+// colours, above and below. Shapes leave hazed; the ground leaves its sunlit and shaded colours
+// for the pixels, which look the sun up in the shadow map and put their grain and haze in.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -47,47 +58,56 @@ uniform vec3 u_haze_color;
 uniform float u_haze_falloff;
 out vec4 v_color;
 #ifdef GROUND
+invariant gl_Position;  // the shadowed pass meets the first at equal depths
+uniform mat4 u_to_shadow_map;
+out vec3 v_sunlit;
+out vec3 v_in_shadow_map;
 out vec2 v_ground;
 out float v_clear;
 #endif
+vec3 to_display(vec3 light) {
+  vec3 x = max(light - 0.004, 0.0);
+  return (x * (6.2 * x + 0.5)) / (x * (6.2 * x + 1.7) + 0.06);
+}
 void main() {
   vec4 world = i_model * vec4(a_position, 1.0);
   vec3 n = normalize(i_normal_matrix * a_normal);
-  vec3 light = mix(u_ambient_bottom, u_ambient_top, n.y * 0.5 + 0.5);
-  light += u_light_color[0] * max(dot(n, -u_light_direction[0]), 0.0);
-  light += u_light_color[1] * max(dot(n, -u_light_direction[1]), 0.0);
-  vec4 color = vec4(a_color * light, 1.0) * i_color;
+  vec4 albedo = vec4(a_color, 1.0) * i_color;
+  albedo.rgb *= albedo.rgb;
+  vec3 shade = mix(u_ambient_bottom, u_ambient_top, n.y * 0.5 + 0.5);
+  shade += u_light_color[1] * max(dot(n, -u_light_direction[1]), 0.0);
+  vec3 sun = u_light_color[0] * max(dot(n, -u_light_direction[0]), 0.0);
   vec3 away = world.xyz - u_eye;
   float clear = exp2(dot(away, away) * u_haze_falloff);
 #ifdef GROUND
-  v_color = color;
+  v_color = vec4(to_display(albedo.rgb * shade), 1.0);
+  v_sunlit = to_display(albedo.rgb * (shade + sun));
+  v_in_shadow_map = (u_to_shadow_map * world).xyz;
   v_ground = world.xz;
   v_clear = clear;
 #else
-  v_color = vec4(mix(u_haze_color, color.rgb, clear), color.a);
+  v_color = vec4(to_display(mix(u_haze_color, albedo.rgb * (shade + sun), clear)), albedo.a);
 #endif
   gl_Position = u_view_projection * world;
-}
-)";
-const std::string kLitVertex = std::string("#version 330 core\n") + kMeshVertex;
-const std::string kGroundVertex = std::string("#version 330 core\n#define GROUND\n") + kMeshVertex;
-
-constexpr const char* kLitFragment = R"(#version 330 core
-in vec4 v_color;
-out vec4 frag_color;
-void main() {
-  frag_color = v_color;
 }
 )";
 
 // The ground's planes and the track, facing up, get a grain of small patches and broad swells,
 // so grass and dirt read as grass and dirt. An integer hash and parabolic waves stand in for
-// sines, which the software renderer pays dearly for on every pixel of the ground.
-constexpr const char* kGroundFragment = R"(#version 330 core
+// sines, which the software renderer pays dearly for on every pixel of the ground. Drawn
+// SHADOWED, it looks the sun up in the shadow map; else it is all in the sun.
+constexpr const char* kGroundFragment = R"(
+precision highp float;
+precision highp sampler2DShadow;
 in vec4 v_color;
+in vec3 v_sunlit;
+in vec3 v_in_shadow_map;
 in vec2 v_ground;
 in float v_clear;
-uniform vec3 u_haze_color;
+uniform sampler2DShadow u_shadow_map;
+uniform vec3 u_haze_display;
+uniform vec3 u_eye;
+uniform vec2 u_shadow_fade;  // how much of a shadow fades at a distance d: fade.x * d^2 + fade.y
 out vec4 frag_color;
 // Close to sin(pi * x): a parabola over each half wave.
 vec2 wave(vec2 x) {
@@ -95,6 +115,14 @@ vec2 wave(vec2 x) {
   return 4.0 * u * (1.0 - abs(u));
 }
 void main() {
+#ifdef SHADOWED
+  float sun = texture(u_shadow_map, vec3(v_in_shadow_map.xy, min(v_in_shadow_map.z, 1.0)));
+  vec2 away = v_ground - u_eye.xz;
+  float fade = clamp(dot(away, away) * u_shadow_fade.x + u_shadow_fade.y, 0.0, 1.0);
+  vec3 color = mix(v_color.rgb, v_sunlit, max(sun, fade));
+#else
+  vec3 color = v_sunlit;
+#endif
   uvec2 cell = uvec2(ivec2(floor(v_ground * 5.0)));
   uint hash = (cell.x * 0x9E3779B1u) ^ (cell.y * 0x85EBCA77u);
   hash ^= hash >> 15;
@@ -102,27 +130,30 @@ void main() {
   hash ^= hash >> 12;
   float grain = float(hash & 255u) / 255.0;
   vec2 swell = wave(v_ground * vec2(0.21, 0.17) / 3.14159265);
-  vec3 color = v_color.rgb * (0.95 + 0.05 * grain + 0.05 * swell.x * swell.y);
-  frag_color = vec4(mix(u_haze_color, color, v_clear), 1.0);
+  color *= 0.95 + 0.05 * grain + 0.05 * swell.x * swell.y;
+  frag_color = vec4(mix(u_haze_display, color, v_clear), 1.0);
 }
 )";
+
+const std::string kGroundVertex = std::string("#define GROUND\n") + kMeshVertex;
+const std::string kShadowedGroundFragment = std::string("#define SHADOWED\n") + kGroundFragment;
 
 // The far point under each corner is unprojected once per corner: it is linear across the
-// screen in homogeneous form, so the fragments only divide and normalise.
-constexpr const char* kSkyVertex = R"(#version 330 core
+// screen in homogeneous form, so the fragments only divide and normalise. Only the part of the
+// screen above the ground's horizon is drawn (`a_corner`, cut on the CPU). The sky's colours
+// come as the screen shows them.
+constexpr const char* kSkyVertex = R"(
+layout(location = 0) in vec2 a_corner;
 uniform mat4 u_inverse_view_projection;
-uniform float u_floor;
 out vec4 v_far;
 void main() {
-  vec2 ndc = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  v_far = u_inverse_view_projection * vec4(ndc, 1.0, 1.0);
-  // Only far points above the floor can show sky; the rest of the screen is cut away.
-  gl_ClipDistance[0] = (v_far.y - u_floor * v_far.w) * sign(v_far.w);
-  gl_Position = vec4(ndc, 0.99999, 1.0);  // just inside the far plane, behind everything
+  v_far = u_inverse_view_projection * vec4(a_corner, 1.0, 1.0);
+  gl_Position = vec4(a_corner, 0.99999, 1.0);  // just inside the far plane, behind everything
 }
 )";
 
-constexpr const char* kSkyFragment = R"(#version 330 core
+constexpr const char* kSkyFragment = R"(
+precision highp float;
 in vec4 v_far;
 uniform vec3 u_eye;
 uniform vec3 u_top;
@@ -136,8 +167,32 @@ void main() {
 }
 )";
 
-glm::vec3 rgb(const Color& c, float scale = 1.0f) {
-  return glm::vec3(c.r, c.g, c.b) * scale;
+// A colour as written, squared into light, `scale` times as bright.
+glm::vec3 light_of(const Color& c, float scale = 1.0f) {
+  return glm::vec3(c.r * c.r, c.g * c.g, c.b * c.b) * scale;
+}
+
+// Light to what the screen shows, as the shaders' `to_display` does.
+glm::vec3 to_display(const glm::vec3& light) {
+  const glm::vec3 x = glm::max(light - 0.004f, 0.0f);
+  return (x * (6.2f * x + 0.5f)) / (x * (6.2f * x + 1.7f) + 0.06f);
+}
+
+// Cuts the screen to the part where `height` (a linear function of the screen's corners,
+// given at (-1, -1), (1, -1), (1, 1), (-1, 1)) is 0 or above: at most five corners, in order.
+std::vector<glm::vec2> screen_above(const std::array<float, 4>& height) {
+  const std::array<glm::vec2, 4> corners{glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1),
+                                         glm::vec2(-1, 1)};
+  std::vector<glm::vec2> kept;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::size_t next = (i + 1) % 4;
+    if (height[i] >= 0.0f) kept.push_back(corners[i]);
+    if ((height[i] >= 0.0f) != (height[next] >= 0.0f)) {
+      const float along = height[i] / (height[i] - height[next]);
+      kept.push_back(glm::mix(corners[i], corners[next], along));
+    }
+  }
+  return kept;
 }
 
 glm::mat4 shape_scale(Primitive primitive, const glm::vec3& size, float& capsule_height) {
@@ -173,43 +228,62 @@ float ground_dip(const glm::mat4& model, const glm::vec3& eye, float far_clip) {
 }  // namespace
 
 WorldRenderer::WorldRenderer()
-    : lit_("lit mesh", kLitVertex.c_str(), kLitFragment),
-      ground_("ground", kGroundVertex.c_str(), kGroundFragment),
+    : lit_("lit mesh", kMeshVertex, kVertexColorFragment),
+      ground_("ground", kGroundVertex, kGroundFragment),
+      shadowed_ground_("shadowed ground", kGroundVertex, kShadowedGroundFragment),
       sky_("sky", kSkyVertex, kSkyFragment),
-      scenery_(meshes_) {
-  glGenVertexArrays(1, &empty_vertex_array_);
+      scenery_(meshes_),
+      multisampled_(MultisampleTarget::samples_wanted()) {
+  shadowed_ground_.use();
+  shadowed_ground_.set(shadowed_ground_.uniform("u_shadow_map"), kShadowUnit);
+  glGenVertexArrays(1, &sky_corners_);
+  glGenBuffers(1, &sky_corner_buffer_);
+  glBindVertexArray(sky_corners_);
+  glBindBuffer(GL_ARRAY_BUFFER, sky_corner_buffer_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+  glBindVertexArray(0);
   glGenBuffers(1, &instance_buffer_);
 }
 
 WorldRenderer::~WorldRenderer() {
   glDeleteBuffers(1, &instance_buffer_);
-  glDeleteVertexArrays(1, &empty_vertex_array_);
+  glDeleteBuffers(1, &sky_corner_buffer_);
+  glDeleteVertexArrays(1, &sky_corners_);
 }
 
 void WorldRenderer::draw(Runtime& runtime, glm::ivec2 size) {
-  glViewport(0, 0, size.x, size.y);
-  glClearColor(kBackground.r, kBackground.g, kBackground.b, 1.0f);
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   const Camera* camera = active_camera(runtime);
   const bool shown = camera && size.x > 0 && size.y > 0;
+  const float aspect = shown ? static_cast<float>(size.x) / static_cast<float>(size.y) : 1.0f;
+  const glm::mat4 view_projection =
+      shown ? camera->projection_matrix(aspect) * camera->view_matrix() : glm::mat4(1.0f);
+  const glm::vec3 eye = shown ? camera->object().position() : glm::vec3(0.0f);
+  const Lights lights = scene_lights(runtime);
+  if (shown) {
+    const float pixels_per_metre = static_cast<float>(size.y) /
+                                   (2.0f * std::tan(glm::radians(camera->field_of_view()) / 2.0f));
+    collect(runtime, {Frustum(view_projection), eye, pixels_per_metre, camera->farClip});
+    draw_shadows(lights.directions[0], view_projection, target, size);
+  }
+  const bool smoothed = shown && multisampled_.bind(size);
+  glViewport(0, 0, size.x, size.y);
+  glClearColor(kBackground.r, kBackground.g, kBackground.b, 1.0f);
   // The sky fills every pixel left, so then only the depths need clearing.
   const bool sky = shown && runtime.state<RenderSettings>().skybox;
   glClear(sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!shown) return;
-  const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
-  const glm::mat4 view_projection = camera->projection_matrix(aspect) * camera->view_matrix();
-  const glm::vec3 eye = camera->object().position();
-
-  const float pixels_per_metre =
-      static_cast<float>(size.y) / (2.0f * std::tan(glm::radians(camera->fieldOfView) / 2.0f));
-  collect(runtime, {Frustum(view_projection), eye, pixels_per_metre, camera->farClip});
   // Near things first and the ground after them, so that hidden pixels are never shaded: the
   // software renderer tests depth before it shades.
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
-  for (const GlProgram* program : {&lit_, &ground_}) {
+  shadow_map_.bind(GL_TEXTURE0 + kShadowUnit);
+  for (const GlProgram* program : {&lit_, &ground_, &shadowed_ground_}) {
     program->use();
-    set_lighting(*program, runtime, eye, view_projection);
+    set_lighting(*program, runtime, lights, eye, view_projection);
   }
   lit_.use();
   draw_all(opaque_);
@@ -218,6 +292,17 @@ void WorldRenderer::draw(Runtime& runtime, glm::ivec2 size) {
   // The upper layers of the ground first: lower ones lose where they meet.
   ground_.use();
   draw_all(ground_draws_, true);
+  // Then the ground again where shadows may fall, now looking the sun up in the shadow map: only
+  // there, as the software renderer pays for every look-up.
+  if (shadow_area_.z > 0 && shadow_area_.w > 0) {
+    shadowed_ground_.use();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(shadow_area_.x, shadow_area_.y, shadow_area_.z, shadow_area_.w);
+    glDepthFunc(GL_EQUAL);
+    draw_all(ground_draws_, true);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_SCISSOR_TEST);
+  }
   // The sky goes behind everything, and only where nothing opaque was drawn.
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
@@ -231,11 +316,78 @@ void WorldRenderer::draw(Runtime& runtime, glm::ivec2 size) {
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
+  if (smoothed) multisampled_.resolve(target);
   meshes_.drop_unused_ribbons();
+}
+
+WorldRenderer::Lights WorldRenderer::scene_lights(Runtime& runtime) {
+  Lights lights;
+  lights.directions.fill(glm::vec3(0.0f, -1.0f, 0.0f));
+  lights.colors.fill(glm::vec3(0.0f));
+  std::size_t count = 0;
+  for (const Light* light : runtime.scenes().find_components<Light>()) {
+    if (!light->is_active_and_enabled() || count == kLightCount) continue;
+    lights.directions[count] = glm::normalize(light->direction());
+    lights.colors[count] = light_of(light->color, light->intensity);
+    ++count;
+  }
+  if (count == 0) {
+    lights.directions[0] = glm::normalize(glm::vec3(-0.4f, -1.0f, 0.3f));
+    lights.colors[0] = glm::vec3(0.8f);
+  }
+  return lights;
+}
+
+void WorldRenderer::draw_shadows(const glm::vec3& sun_direction, const glm::mat4& view_projection,
+                                 GLint target, glm::ivec2 size) {
+  shadow_area_ = glm::ivec4(0);
+  if (casters_.empty()) {
+    shadow_map_.clear();
+    return;
+  }
+  glm::vec3 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
+  for (const Draw& draw : casters_) {
+    const BoundingSphere around = draw.mesh->bounds(draw.model);
+    low = glm::min(low, around.centre - around.radius);
+    high = glm::max(high, around.centre + around.radius);
+  }
+  shadow_map_.begin(sun_direction, 0.5f * (low + high), 0.5f * glm::distance(low, high));
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  draw_all(casters_);
+  shadow_map_.finish(target, size);
+  shadow_area_ = shadow_screen_area(low, high, sun_direction, view_projection, size);
+}
+
+glm::ivec4 WorldRenderer::shadow_screen_area(const glm::vec3& low, const glm::vec3& high,
+                                             const glm::vec3& sun_direction,
+                                             const glm::mat4& view_projection, glm::ivec2 size) {
+  const glm::ivec4 whole(0, 0, size.x, size.y);
+  // A low sun throws shadows too far to bound; so does a caster behind the eye.
+  if (sun_direction.y > -0.1f) return whole;
+  const float ground = low.y - kShadowDrop;
+  glm::vec2 from(std::numeric_limits<float>::max()), to(-std::numeric_limits<float>::max());
+  for (int corner = 0; corner < 8; ++corner) {
+    const glm::vec3 at(corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y,
+                       corner & 4 ? high.z : low.z);
+    const glm::vec3 shadow = at + sun_direction * ((at.y - ground) / -sun_direction.y);
+    for (const glm::vec3& point : {at, shadow}) {
+      const glm::vec4 clip = view_projection * glm::vec4(point, 1.0f);
+      if (clip.w < 0.1f) return whole;
+      const glm::vec2 pixel = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(size);
+      from = glm::min(from, pixel);
+      to = glm::max(to, pixel);
+    }
+  }
+  const glm::ivec2 first = glm::clamp(glm::ivec2(glm::floor(from)) - 1, glm::ivec2(0), size);
+  const glm::ivec2 last = glm::clamp(glm::ivec2(glm::ceil(to)) + 1, glm::ivec2(0), size);
+  return {first, last - first};
 }
 
 void WorldRenderer::collect(Runtime& runtime, const Sight& sight) {
   opaque_.clear();
+  casters_.clear();
   ground_draws_.clear();
   translucent_.clear();
   sky_dip_ = 1.0f;
@@ -245,17 +397,19 @@ void WorldRenderer::collect(Runtime& runtime, const Sight& sight) {
     const float pixels = size_across(model) * sight.pixels_per_metre / distance;
     return &meshes_.primitive(kind, capsule_height, detail_for(pixels));
   };
+  // Returns the list it went into, if any.
   auto add = [&](const GlMesh* mesh, const glm::mat4& model, const Color& color,
-                 bool ground = false) {
+                 bool ground = false) -> std::vector<Draw>* {
     // Nothing to draw when it is clear, flattened to nothing or out of the picture.
     const float determinant = glm::determinant(glm::mat3(model));
-    if (!mesh || color.a <= 0.0f || determinant == 0.0f) return;
+    if (!mesh || color.a <= 0.0f || determinant == 0.0f) return nullptr;
     const BoundingSphere around = mesh->bounds(model);
-    if (!sight.frustum.may_see(around.centre, around.radius)) return;
+    if (!sight.frustum.may_see(around.centre, around.radius)) return nullptr;
     std::vector<Draw>& list = color.a < 1.0f ? translucent_ : ground ? ground_draws_ : opaque_;
     // The ground's layers go from the top down, everything else from near to far.
     const float order = ground ? -around.centre.y : glm::distance(sight.eye, around.centre);
     list.push_back({mesh, model, color, order, determinant < 0.0f});
+    return &list;
   };
   const SceneManager& scenes = runtime.scenes();
   // Opaque shapes other than the ground's planes are scenery: baked together while they keep
@@ -303,21 +457,18 @@ void WorldRenderer::collect(Runtime& runtime, const Sight& sight) {
           glm::scale(at, glm::vec3(burst->flakeSize, burst->flakeSize * 0.6f, 0.01f)), flake.color);
     }
   }
-  // A soft shadow under each animal, the sun being high: a dark disc on the ground.
-  const Color shadow{0.0f, 0.0f, 0.0f, 0.35f};
+  // The animals near the eye cast the sun's shadows: further off, a shadow is too small to see,
+  // and the map stays fine.
   for (const AnimalModel* animal : scenes.find_components<AnimalModel>()) {
     if (!animal->is_active_and_enabled() || !animal->species) continue;
     const glm::mat4 root = glm::scale(animal->object().world_matrix(), glm::vec3(animal->scale));
-    const glm::vec3 body = animal->species->body;
-    const glm::vec3 ground = animal->object().position() * glm::vec3(1, 0, 1);
-    glm::mat4 disc = glm::translate(glm::mat4(1.0f), ground + glm::vec3(0, 0.03f, 0)) *
-                     glm::mat4_cast(animal->object().rotation());
-    disc = glm::scale(disc, glm::vec3(body.x * 2.0f, 0.01f, body.z * 1.4f) * animal->scale);
-    add(primitive(Primitive::Cylinder, 1.0f, disc), disc, shadow);
+    const bool casts = glm::distance(glm::vec3(root[3]), sight.eye) < kShadowReach;
     for (const ModelPart& part : animal_parts(*animal->species, animal->pose(), animal->bodyColor,
                                               animal->accentColor, animal->jacketColor)) {
       const glm::mat4 model = root * part.transform;
-      add(primitive(part.primitive, part.capsule_height, model), model, part.color);
+      const auto* list =
+          add(primitive(part.primitive, part.capsule_height, model), model, part.color);
+      if (casts && list == &opaque_) casters_.push_back(opaque_.back());
     }
   }
   if (!runtime.state<DebugView>().gizmos) return;
@@ -346,20 +497,31 @@ void WorldRenderer::draw_sky(const glm::mat4& view_projection, const glm::vec3& 
     const glm::vec4 far = inverse * glm::vec4(corner, 1.0f, 1.0f);
     reach = std::max(reach, glm::distance(glm::vec3(far) / far.w, eye));
   }
+  const float floor = eye.y - reach * sky_dip_;
+  std::array<float, 4> above{};
+  const std::array<glm::vec2, 4> corners{glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1),
+                                         glm::vec2(-1, 1)};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const glm::vec4 far = inverse * glm::vec4(corners[i], 1.0f, 1.0f);
+    above[i] = (far.y - floor * far.w) * (far.w < 0.0f ? -1.0f : 1.0f);
+  }
+  const std::vector<glm::vec2> shown = screen_above(above);
+  if (shown.size() < 3) return;
   sky_.set(sky_.uniform("u_inverse_view_projection"), inverse);
-  sky_.set(sky_.uniform("u_floor"), eye.y - reach * sky_dip_);
   sky_.set(sky_.uniform("u_eye"), eye);
-  sky_.set(sky_.uniform("u_top"), rgb(sky->top, sky->exposure));
-  sky_.set(sky_.uniform("u_horizon"), rgb(sky->horizon, sky->exposure));
-  sky_.set(sky_.uniform("u_bottom"), rgb(sky->bottom, sky->exposure));
-  glBindVertexArray(empty_vertex_array_);
-  glEnable(GL_CLIP_DISTANCE0);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glDisable(GL_CLIP_DISTANCE0);
+  sky_.set(sky_.uniform("u_top"), to_display(light_of(sky->top, sky->exposure)));
+  sky_.set(sky_.uniform("u_horizon"), to_display(light_of(sky->horizon, sky->exposure)));
+  sky_.set(sky_.uniform("u_bottom"), to_display(light_of(sky->bottom, sky->exposure)));
+  glBindVertexArray(sky_corners_);
+  glBindBuffer(GL_ARRAY_BUFFER, sky_corner_buffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shown.size() * sizeof(glm::vec2)),
+               shown.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(shown.size()));
+  glBindVertexArray(0);
 }
 
-void WorldRenderer::set_lighting(const GlProgram& program, Runtime& runtime, const glm::vec3& eye,
-                                 const glm::mat4& view_projection) {
+void WorldRenderer::set_lighting(const GlProgram& program, Runtime& runtime, const Lights& lights,
+                                 const glm::vec3& eye, const glm::mat4& view_projection) {
   const RenderSettings& settings = runtime.state<RenderSettings>();
   const SkyMaterial* sky = settings.skybox;
   // Half the sky's light comes back as ambient at intensity 1.
@@ -369,30 +531,23 @@ void WorldRenderer::set_lighting(const GlProgram& program, Runtime& runtime, con
   const Color sky_horizon = sky ? sky->horizon : grey;
   const Color sky_bottom = sky ? sky->bottom : Color{0.4f, 0.4f, 0.4f, 1.0f};
   program.set(program.uniform("u_view_projection"), view_projection);
-  program.set(program.uniform("u_ambient_top"), 0.5f * (rgb(sky_top) + rgb(sky_horizon)) * ambient);
-  program.set(program.uniform("u_ambient_bottom"), rgb(sky_bottom, ambient));
+  program.set(program.uniform("u_to_shadow_map"), shadow_map_.to_map());
+  const float fade_from = 0.75f * kShadowReach;
+  program.set(program.uniform("u_shadow_fade"),
+              glm::vec2(1.0f, -fade_from * fade_from) /
+                  (kShadowReach * kShadowReach - fade_from * fade_from));
+  program.set(program.uniform("u_ambient_top"),
+              0.5f * (light_of(sky_top) + light_of(sky_horizon)) * ambient);
+  program.set(program.uniform("u_ambient_bottom"), light_of(sky_bottom, ambient));
   program.set(program.uniform("u_eye"), eye);
-  program.set(program.uniform("u_haze_color"),
-              rgb(sky ? sky->horizon : kBackground, sky ? sky->exposure : 1.0f));
+  const glm::vec3 haze = light_of(sky ? sky->horizon : kBackground, sky ? sky->exposure : 1.0f);
+  program.set(program.uniform("u_haze_color"), haze);
+  program.set(program.uniform("u_haze_display"), to_display(haze));
   // What is left clear at distance d is exp(-(d / kHazeReach)^2), as a power of two.
   program.set(program.uniform("u_haze_falloff"),
               -std::numbers::log2e_v<float> / (kHazeReach * kHazeReach));
-
-  // The first two enabled lights, or a sun from above; an unused slot is black.
-  std::vector<glm::vec3> directions, colors;
-  for (const Light* light : runtime.scenes().find_components<Light>()) {
-    if (!light->is_active_and_enabled() || directions.size() == kMaxLights) continue;
-    directions.push_back(glm::normalize(light->direction()));
-    colors.push_back(rgb(light->color, light->intensity));
-  }
-  if (directions.empty()) {
-    directions.push_back(glm::normalize(glm::vec3(-0.4f, -1.0f, 0.3f)));
-    colors.emplace_back(0.9f);
-  }
-  directions.resize(kMaxLights, glm::vec3(0.0f, -1.0f, 0.0f));
-  colors.resize(kMaxLights, glm::vec3(0.0f));
-  glUniform3fv(program.uniform("u_light_direction"), kMaxLights, &directions[0].x);
-  glUniform3fv(program.uniform("u_light_color"), kMaxLights, &colors[0].x);
+  glUniform3fv(program.uniform("u_light_direction"), kLightCount, &lights.directions[0].x);
+  glUniform3fv(program.uniform("u_light_color"), kLightCount, &lights.colors[0].x);
 }
 
 void WorldRenderer::draw_all(std::vector<Draw>& draws, bool layered) {

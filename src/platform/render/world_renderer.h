@@ -1,13 +1,20 @@
 #pragma once
 
+// WorldRenderer: the 3D world as the active camera sees it.
+
+#include <array>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "platform/core/color.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/mesh_library.h"
+#include "platform/render/multisample_target.h"
+#include "platform/render/shadow_map.h"
 #include "platform/render/static_scenery.h"
 #include "platform/view/frustum.h"
 
@@ -19,7 +26,8 @@ class Runtime;
 // Draws the 3D world as the active camera sees it: the sky gradient (or the background colour),
 // then every MeshShape, ShapeSet, TrackRibbon and AnimalModel on active objects that reaches the
 // picture (and, in the debug view, the gizmos' marks), lit by the scene's first two directional
-// lights (a sun from above when it has none) and its ambient light.
+// lights (a sun from above when it has none) and its ambient light. The animals cast the first
+// light's shadows. Edges are smoothed by multisampling where the GPU affords it.
 class WorldRenderer {
  public:
   WorldRenderer();
@@ -50,19 +58,39 @@ class WorldRenderer {
 
   void collect(Runtime& runtime, const Sight& sight);
   void draw_sky(const glm::mat4& view_projection, const glm::vec3& eye, Runtime& runtime);
-  void set_lighting(const GlProgram& program, Runtime& runtime, const glm::vec3& eye,
-                    const glm::mat4& view_projection);
+  // The scene's first two enabled lights, or a sun from above; an unused slot is black.
+  static constexpr std::size_t kLightCount = 2;
+  struct Lights {
+    std::array<glm::vec3, kLightCount> directions;
+    std::array<glm::vec3, kLightCount> colors;
+  };
+  static Lights scene_lights(Runtime& runtime);
+
+  // Draws the shadow map of `casters_` and finds where on the screen their shadows may fall.
+  void draw_shadows(const glm::vec3& sun_direction, const glm::mat4& view_projection, GLint target,
+                    glm::ivec2 size);
+  // The pixels (x, y, width, height) that the box from `low` to `high` and its shadow may cover.
+  static glm::ivec4 shadow_screen_area(const glm::vec3& low, const glm::vec3& high,
+                                       const glm::vec3& sun_direction,
+                                       const glm::mat4& view_projection, glm::ivec2 size);
+  void set_lighting(const GlProgram& program, Runtime& runtime, const Lights& lights,
+                    const glm::vec3& eye, const glm::mat4& view_projection);
   void draw_all(std::vector<Draw>& draws, bool layered = false);
 
   GlProgram lit_;
   GlProgram ground_;
+  GlProgram shadowed_ground_;
   GlProgram sky_;
-  GLuint empty_vertex_array_ = 0;
+  GLuint sky_corners_ = 0;  // the part of the screen the sky may show in
+  GLuint sky_corner_buffer_ = 0;
   GLuint instance_buffer_ = 0;
   std::vector<MeshInstance> instances_;
   MeshLibrary meshes_;
   StaticScenery scenery_;
-  std::vector<Draw> opaque_, ground_draws_, translucent_;
+  ShadowMap shadow_map_;
+  MultisampleTarget multisampled_;
+  glm::ivec4 shadow_area_{0};  // where the ground is drawn again, shadowed
+  std::vector<Draw> opaque_, casters_, ground_draws_, translucent_;
   float sky_dip_ = 1.0f;  // the sine of the steepest look below the horizon that may show sky
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Building a scene from its plan: resources, objects and then their fields.
+
 #include "platform/scenes/scene_plan.h"
 
 namespace trackpaws {

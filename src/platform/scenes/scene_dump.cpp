@@ -1,3 +1,4 @@
+// Scene dumps: objects and components written back as JSON, and fields set from JSON.
 #include "platform/core/field_codec.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene.h"

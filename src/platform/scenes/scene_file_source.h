@@ -1,5 +1,7 @@
 #pragma once
 
+// The scene source that reads scene files and keeps their plans while the files stay unchanged.
+
 #include <filesystem>
 #include <memory>
 #include <mutex>

@@ -6,8 +6,8 @@
 #include <span>
 #include <type_traits>
 
+#include "platform/base/json_text.h"
 #include "platform/core/field_codec.h"
-#include "platform/core/json_text.h"
 #include "platform/core/scene_manager.h"
 #include "platform/scenes/scene_errors.h"
 

@@ -14,8 +14,8 @@
 #include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/json_text.h"
 #include "platform/core/component_type.h"
-#include "platform/core/json_text.h"
 
 namespace trackpaws::scene_files {
 

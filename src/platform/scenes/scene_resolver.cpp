@@ -1,3 +1,4 @@
+// SceneResolver: the objects, components and resources a loaded scene's references name.
 #include "platform/core/runtime.h"
 #include "platform/core/scene.h"
 #include "platform/scenes/scene_files.h"

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <climits>
@@ -20,8 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/json_text.h"
-#include "platform/core/saturating.h"
+#include "platform/base/json_text.h"
 
 namespace trackpaws {
 namespace {
@@ -145,6 +145,11 @@ std::optional<std::string> as_text(const FileValue& value) {
   if (const auto* text = std::get_if<std::string>(&value)) return *text;
   if (const auto* whole = std::get_if<sqlite3_int64>(&value)) return std::to_string(*whole);
   return std::nullopt;
+}
+
+// a + b, held at the int range: a stored value may be anything.
+int held_sum(int a, int b) {
+  return static_cast<int>(std::clamp<long long>(static_cast<long long>(a) + b, INT_MIN, INT_MAX));
 }
 
 template <typename T>
@@ -447,7 +452,7 @@ class Preferences::Connection {
       const std::optional<int> base =
           std::holds_alternative<std::monostate>(stored) ? 0 : as_int(stored);
       if (!base) throw UnreadableValue(description(stored));
-      const int sum = saturating_add(*base, std::get<Increase>(value).amount);
+      const int sum = held_sum(*base, std::get<Increase>(value).amount);
       check(db, sqlite3_bind_int(replace, 2, sum));
     }
     SingleStep step(db, replace);
@@ -517,11 +522,11 @@ void Preferences::add_int(std::string_view key, int amount) {
   const bool adds_to_file = !kept_in_memory_.contains(key) &&
                             (held == held_.end() || std::holds_alternative<Increase>(held->second));
   if (!adds_to_file) {
-    write(key, saturating_add(read<int>(key).value_or(0), amount));
+    write(key, held_sum(read<int>(key).value_or(0), amount));
     return;
   }
   const int earlier = held == held_.end() ? 0 : std::get<Increase>(held->second).amount;
-  write(key, Increase{saturating_add(earlier, amount)});
+  write(key, Increase{held_sum(earlier, amount)});
 }
 
 fs::path Preferences::default_path() {
@@ -604,7 +609,7 @@ std::optional<T> Preferences::read(std::string_view key) {
   if (increase) {
     const std::optional<int> base =
         std::holds_alternative<std::monostate>(stored) ? 0 : as_int(stored);
-    if (base) stored = sqlite3_int64{saturating_add(*base, *increase)};
+    if (base) stored = sqlite3_int64{held_sum(*base, *increase)};
   }
   if (std::holds_alternative<std::monostate>(stored)) return std::nullopt;
   std::optional<T> value = converted<T>(stored);

@@ -1,5 +1,7 @@
 #pragma once
 
+// Preferences: the player's saved values in an SQLite file.
+
 #include <sys/types.h>
 
 #include <filesystem>
@@ -12,8 +14,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/core/debug_log.h"
-#include "platform/core/player_notices.h"
+#include "platform/base/debug_log.h"
+#include "platform/base/player_notices.h"
 
 namespace trackpaws {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Numbers as log lines and labels write them.
+
 #include <charconv>
 #include <string>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// PlatformText: a hint worded for touch screens or desktops.
+
 #include <string>
 
 #include "platform/core/component.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// Reading resource descriptions from scene files, with errors that name the field.
+
 #include <initializer_list>
 #include <string>
 #include <string_view>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Null-safe helpers for the references a scene fills in.
+
 #include <string>
 
 #include "platform/core/scene_object.h"

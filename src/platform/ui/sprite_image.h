@@ -1,5 +1,7 @@
 #pragma once
 
+// The sprite resource: a picture or a drawn tile, badge or icon.
+
 #include <cstdint>
 #include <memory>
 #include <string>

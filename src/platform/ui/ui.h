@@ -1,5 +1,7 @@
 #pragma once
 
+// The UI folder's installer.
+
 #include "platform/ui/sprite_image.h"
 #include "platform/ui/ui_element.h"
 #include "platform/ui/widgets.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// Screen rectangles, the Canvas and the layout every widget shares.
+
 #include <glm/vec2.hpp>
 
 #include "platform/core/component.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The UI widgets: texts, images, buttons, toggles, sliders and world texts.
+
 #include <array>
 #include <string>
 #include <vector>

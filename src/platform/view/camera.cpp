@@ -1,6 +1,9 @@
 #include "platform/view/camera.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include <glm/geometric.hpp>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -9,6 +12,11 @@
 
 namespace trackpaws {
 
+namespace {
+constexpr float kMostSpeed = 60.0f;  // metres a second; a faster move is a cut
+constexpr double kEasing = 0.5;      // seconds, the widening's time constant
+}  // namespace
+
 glm::mat4 Camera::view_matrix() const {
   const glm::mat4 placed =
       glm::translate(glm::mat4(1.0f), object().position()) * glm::mat4_cast(object().rotation());
@@ -16,7 +24,7 @@ glm::mat4 Camera::view_matrix() const {
 }
 
 glm::mat4 Camera::projection_matrix(float aspect) const {
-  return glm::perspective(glm::radians(fieldOfView), aspect > 0.0f ? aspect : 1.0f, nearClip,
+  return glm::perspective(glm::radians(field_of_view()), aspect > 0.0f ? aspect : 1.0f, nearClip,
                           farClip);
 }
 
@@ -36,6 +44,22 @@ void Camera::on_created() {
     nearClip = defaults.nearClip;
     farClip = defaults.farClip;
   }
+}
+
+void Camera::on_tick() {
+  const glm::vec3 at = object().position();
+  const double dt = runtime().delta_time();
+  if (widenPerSpeed == 0.0f || dt <= 0.0 || !ticked_) {
+    was_ = at;
+    ticked_ = true;
+    return;
+  }
+  const float speed = glm::distance(at, was_) / static_cast<float>(dt);
+  was_ = at;
+  // A cut to another place is no speed.
+  if (speed > kMostSpeed) return;
+  const float wanted = std::min(speed * widenPerSpeed, widenMost);
+  widening_ += (wanted - widening_) * static_cast<float>(1.0 - std::exp(-dt / kEasing));
 }
 
 Camera* active_camera(Runtime& runtime) {

@@ -1,5 +1,7 @@
 #pragma once
 
+// Frustum: what a camera can see, for leaving out the rest.
+
 #include <array>
 
 #include <glm/mat4x4.hpp>

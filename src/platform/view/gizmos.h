@@ -1,5 +1,7 @@
 #pragma once
 
+// Gizmos: markers drawn only in the debug view.
+
 #include <vector>
 
 #include <glm/vec3.hpp>

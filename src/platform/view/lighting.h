@@ -1,5 +1,7 @@
 #pragma once
 
+// The sky resource, render settings, scene lighting and lights.
+
 #include <memory>
 #include <string>
 

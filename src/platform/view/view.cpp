@@ -10,7 +10,9 @@ void install_view(Runtime& runtime) {
       .field("fieldOfView", &Camera::fieldOfView)
       .field("nearClip", &Camera::nearClip)
       .field("farClip", &Camera::farClip)
-      .field("depth", &Camera::depth);
+      .field("depth", &Camera::depth)
+      .field("widenPerSpeed", &Camera::widenPerSpeed)
+      .field("widenMost", &Camera::widenMost);
   registry.add<Light>("Light").field("color", &Light::color).field("intensity", &Light::intensity);
   registry.add<SceneLighting>("SceneLighting")
       .field("skybox", &SceneLighting::skybox)

@@ -1,5 +1,7 @@
 #pragma once
 
+// The view folder's installer.
+
 #include "platform/view/camera.h"
 #include "platform/view/lighting.h"
 

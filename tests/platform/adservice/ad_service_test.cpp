@@ -1,3 +1,4 @@
+// Tests of the simulated ad network on its own.
 #include <thread>
 
 #include <gmock/gmock.h>

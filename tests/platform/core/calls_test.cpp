@@ -1,3 +1,4 @@
+// Tests of calls by name after a delay, once or repeating.
 #include <cmath>
 #include <functional>
 #include <limits>

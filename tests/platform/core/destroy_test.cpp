@@ -1,3 +1,4 @@
+// Tests of destroying objects and the references that name them.
 #include <functional>
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// Tests of the input snapshot: keys, touches and controllers.
 #include <functional>
 #include <string>
 #include <vector>

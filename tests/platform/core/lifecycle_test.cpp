@@ -1,3 +1,4 @@
+// Tests of the components' lifecycle order.
 #include <functional>
 #include <string>
 #include <vector>

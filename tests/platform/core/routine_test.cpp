@@ -1,3 +1,4 @@
+// Tests of routines: waits, starts by name, stops and ends.
 #include <algorithm>
 #include <functional>
 #include <string>

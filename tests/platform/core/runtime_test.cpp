@@ -1,3 +1,4 @@
+// Tests of the runtime: module state, the store's first words, runtimes on two threads.
 #include <unistd.h>
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Tests of loading, swapping and unloading scenes, and of the survivors.
 #include <any>
 #include <functional>
 #include <future>

@@ -1,3 +1,4 @@
+// Tests of finding objects by name and tag, components below an object, and world transforms.
 #include <functional>
 #include <string>
 #include <vector>

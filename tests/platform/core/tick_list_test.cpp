@@ -1,3 +1,4 @@
+// Tests of which components tick, in what order, as work comes and goes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

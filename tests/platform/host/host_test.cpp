@@ -1,3 +1,4 @@
+// Tests of the host services: opening pages and quitting.
 #include "platform/host/host.h"
 
 #include <unistd.h>

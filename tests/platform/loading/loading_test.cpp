@@ -1,3 +1,4 @@
+// Tests of the loading-screen loader.
 #include "platform/loading/loading.h"
 
 #include <string>

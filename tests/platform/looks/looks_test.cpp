@@ -1,3 +1,4 @@
+// Tests of the looks components as scene files declare them: shapes, sets and their dumps.
 #include "platform/looks/looks.h"
 
 #include <algorithm>

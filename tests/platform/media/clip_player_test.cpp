@@ -1,3 +1,4 @@
+// Tests of the clip player: play, queue, cross-fade, speeds and wrap modes.
 #include "platform/media/clip_player.h"
 
 #include <functional>

@@ -1,5 +1,7 @@
 #pragma once
 
+// A runtime with the media types and one scene to play sounds and clips in.
+
 #include <string>
 #include <string_view>
 #include <utility>

@@ -1,3 +1,4 @@
+// Tests of the synthesised music tracks.
 #include "platform/media/music_synth.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Tests of sound sources: play, pause, resume, pitch and volume.
 #include "platform/media/sound_source.h"
 
 #include <functional>

@@ -1,3 +1,4 @@
+// Tests of the synthesised sound effects.
 #include "platform/media/sound_synth.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Tests of the state animator's named parameters.
 #include "platform/media/state_animator.h"
 
 #include <gtest/gtest.h>

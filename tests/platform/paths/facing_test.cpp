@@ -1,3 +1,4 @@
+// Tests of facing rotations against the long way round.
 #include "platform/paths/facing.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Tests of flight paths flown while a clip plays.
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 

@@ -1,3 +1,4 @@
+// Tests of the follow camera trailing the object tagged "Player".
 #include "platform/paths/follow_camera.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Tests of the path mover's fields as scene files set them, extensions included.
 #include <stdexcept>
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// Tests of path movers: start, speed, pause, resume, laps and completion.
 #include "platform/paths/path_mover.h"
 
 #include <cmath>
@@ -195,21 +196,13 @@ TEST(PathMovementTest, DistanceOnALoopIsTheExactRemainderOnEveryLap) {
                              l * 2.6e8,
                              l * 6e8,  // past the laps a double holds exactly
                              l * 1e12};
-    // Looked up afresh, and step after step with the laps kept from the last step, going on
-    // round the loop and coming back.
-    double laps = 0.0;
-    for (int pass = 0; pass < 2; ++pass) {
-      for (std::size_t i = 0; i < std::size(around); ++i) {
-        PathMovement m;
-        m.looping = true;
-        m.path_length = length;
-        m.distance = around[pass == 0 ? i : std::size(around) - 1 - i];
-        const double expected = std::fmod(m.distance, l);
-        EXPECT_TRUE(same_bits(m.distance_on_path(), expected))
-            << "a path of " << length << ", at " << m.distance;
-        EXPECT_TRUE(same_bits(m.distance_on_path(laps), expected))
-            << "a path of " << length << ", at " << m.distance << " after " << laps << " laps";
-      }
+    for (const double distance : around) {
+      PathMovement m;
+      m.looping = true;
+      m.path_length = length;
+      m.distance = distance;
+      EXPECT_TRUE(same_bits(m.distance_on_path(), std::fmod(distance, l)))
+          << "a path of " << length << ", at " << distance;
     }
   }
 }

@@ -1,3 +1,4 @@
+// Tests of the path spline: points, lengths and hinted look-ups.
 #include "platform/paths/path_spline.h"
 
 #include <cmath>

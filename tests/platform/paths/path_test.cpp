@@ -1,3 +1,4 @@
+// Tests of paths from points or child objects, and when their spline is rebuilt.
 #include "platform/paths/path.h"
 
 #include <vector>

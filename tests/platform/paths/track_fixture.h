@@ -1,5 +1,7 @@
 #pragma once
 
+// A runtime with the path types and one scene built by the test, run at 60 frames a second.
+
 #include <cmath>
 #include <functional>
 #include <numbers>

@@ -1,3 +1,4 @@
+// Tests of collider shapes and their overlaps.
 #include <algorithm>
 #include <bit>
 #include <cmath>

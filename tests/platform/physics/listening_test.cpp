@@ -1,3 +1,4 @@
+// Tests of which trigger pairs are tested: only those a side listens to.
 #include <functional>
 #include <string>
 #include <vector>

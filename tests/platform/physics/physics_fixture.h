@@ -1,5 +1,7 @@
 #pragma once
 
+// A runtime with the physics types and a scene of colliders to move about.
+
 #include <functional>
 #include <string>
 #include <string_view>

@@ -1,3 +1,4 @@
+// Tests of trigger entries: when, to whom and in what order they are told.
 #include <functional>
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// Tests of where the ads sit on the screen and which presses they take.
 #include <gtest/gtest.h>
 
 #include "platform/adservice/ad_service.h"

@@ -1,3 +1,4 @@
+// Tests of the animal bodies built from the game's species.
 #include "platform/render/animal_body.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Tests of fonts: glyph atlases and laid-out text.
 #include "platform/render/font.h"
 
 #include <algorithm>

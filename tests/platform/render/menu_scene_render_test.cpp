@@ -6,8 +6,8 @@
 #include "game.h"
 #include "offscreen_fixture.h"
 #include "platform/render/picture_checks.h"
-#include "platform/scenes/scene_files.h"
 #include "platform/ui/widgets.h"
+#include "shipped_scene.h"
 
 namespace trackpaws {
 namespace {
@@ -18,10 +18,7 @@ class MenuSceneRenderTest : public render_test::OffscreenFixture {
     OffscreenFixture::SetUp();
     if (IsSkipped()) return;
     install_game(rt);
-    register_scene_folder(rt, TRACKPAWS_SCENES_DIR);
-    rt.scenes().load("MainMenu");
-    for (int frame = 0; frame < 60; ++frame)
-      rt.frame(1.0 / 60);
+    render_test::run_shipped_scene(rt, "MainMenu", 60);
     renderer = std::make_unique<Renderer>(rt);
   }
 

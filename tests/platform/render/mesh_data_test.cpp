@@ -1,3 +1,4 @@
+// Tests of the primitives' meshes.
 #include "platform/render/mesh_data.h"
 
 #include <algorithm>

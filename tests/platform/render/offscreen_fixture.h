@@ -1,5 +1,7 @@
 #pragma once
 
+// The fixture of render tests that draw without a window.
+
 #include <memory>
 
 #include <gtest/gtest.h>

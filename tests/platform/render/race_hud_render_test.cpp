@@ -16,9 +16,10 @@
 #include "platform/render/offscreen_context.h"
 #include "platform/render/render_error.h"
 #include "platform/render/renderer.h"
-#include "platform/scenes/scene_files.h"
+#include "platform/render/world_markers.h"
 #include "platform/ui/widgets.h"
 #include "race/game_manager.h"
+#include "shipped_scene.h"
 
 namespace trackpaws {
 namespace {
@@ -32,14 +33,8 @@ class RaceHudRenderTest : public ::testing::Test {
       GTEST_SKIP() << e.what();
     }
     install_game(rt);
-    register_scene_folder(rt, TRACKPAWS_SCENES_DIR);
     prepare_race(rt, RaceChoice{});  // a quick race, as the menu would start it
-    rt.scenes().load("GamePlay");
-    // Skip the intro once the button shows; the runners are off 3.5 s later.
-    for (int frame = 0; frame < 60 * 15; ++frame) {
-      if (frame == 60 * 9) find_game_manager(rt)->SkipAnimation();
-      rt.frame(1.0 / 60);
-    }
+    render_test::run_shipped_scene(rt, "GamePlay", 60 * 15);
     ASSERT_TRUE(find_game_manager(rt)->gameStart);
   }
 
@@ -156,6 +151,34 @@ TEST_F(RaceHudRenderTest, TheResultPanelsButtonsStayClearOfTheMediumBanner) {
       }
       EXPECT_GE(buttons, 2) << panel;
     }
+  }
+}
+
+// The countdown's numbers and "GO!" stand clear of the player's pin over the runner, and of the
+// hint beneath them, in the start view at every window size.
+TEST_F(RaceHudRenderTest, TheCountdownStaysClearOfThePlayersPinAndTheHint) {
+  render_test::run_shipped_scene(rt, "GamePlay", 60 * 10);
+  SceneObject* countdown = rt.scenes().current()->object_at("/Canvas/Countdown");
+  const UiElement* hint =
+      rt.scenes().current()->object_at("/Canvas/Hint")->get_component<UiImage>();
+  ASSERT_TRUE(countdown->active_in_hierarchy());
+  const glm::ivec2 sizes[] = {{1280, 720}, {1920, 1080}, {1024, 768}, {720, 1280}};
+  for (const glm::ivec2 size : sizes) {
+    const glm::vec2 screen(size);
+    const std::string at = std::to_string(size.x) + "x" + std::to_string(size.y);
+    const std::vector<WorldMarker> pins = world_markers(rt, screen);
+    ASSERT_EQ(pins.size(), 1u) << at;
+    int numbers = 0;
+    for (SceneObject* child : countdown->children()) {
+      const auto* number = child->get_component<UiText>();
+      if (!number) continue;
+      ++numbers;
+      const ScreenRect rect = number->screen_rect(screen);
+      EXPECT_FALSE(overlap(rect, pins[0].rect)) << child->path() << " covers the pin at " << at;
+      EXPECT_FALSE(overlap(rect, hint->screen_rect(screen)))
+          << child->path() << " covers the hint at " << at;
+    }
+    EXPECT_EQ(numbers, 5) << "the countdown's texts: its digits, 3, 2, 1 and GO!";
   }
 }
 

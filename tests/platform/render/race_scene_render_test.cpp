@@ -12,9 +12,9 @@
 #include "menu/race_mode.h"
 #include "offscreen_fixture.h"
 #include "platform/render/picture_checks.h"
-#include "platform/scenes/scene_files.h"
 #include "platform/ui/widgets.h"
 #include "race/game_manager.h"
+#include "shipped_scene.h"
 
 namespace trackpaws {
 namespace {
@@ -25,14 +25,8 @@ class RaceSceneRenderTest : public render_test::OffscreenFixture {
     OffscreenFixture::SetUp();
     if (IsSkipped()) return;
     install_game(rt);
-    register_scene_folder(rt, TRACKPAWS_SCENES_DIR);
-    rt.state<RaceModeState>().raceMode = race_modes::QuickRace;
-    rt.scenes().load("GamePlay");
-    // Skip the intro once the button shows; the race runs 3.5 s later.
-    for (int frame = 0; frame < 60 * 13; ++frame) {
-      if (frame == 60 * 9) find_game_manager(rt)->SkipAnimation();
-      rt.frame(1.0 / 60);
-    }
+    rt.state<RaceModeState>().raceMode = GameMode::QuickRace;
+    render_test::run_shipped_scene(rt, "GamePlay", 60 * 13);
     ASSERT_TRUE(find_game_manager(rt)->gameStart);
     renderer = std::make_unique<Renderer>(rt);
   }

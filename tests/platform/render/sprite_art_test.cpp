@@ -1,3 +1,4 @@
+// Tests of the sprites drawn in code.
 #include "platform/render/sprite_art.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/core/json_text.h"
+#include "platform/base/json_text.h"
 #include "platform/core/runtime.h"
 #include "platform/scenes/scene_files.h"
 #include "scene_test_support.h"

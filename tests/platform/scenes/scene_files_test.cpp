@@ -1,3 +1,4 @@
+// Tests of reading scene files and prefabs into scenes.
 #include "platform/scenes/scene_files.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// Tests of the preferences store: values, files, failures and what the player is told.
 #include "platform/store/preferences.h"
 
 #include <signal.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Scene files written by a test into a folder of its own.
+
 #include <unistd.h>
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// Tests of the UI widgets: their bindings, clicks and refusals.
 #include "platform/ui/ui.h"
 
 #include <functional>

@@ -1,3 +1,4 @@
+// Tests of the camera frustum's verdicts.
 #include "platform/view/frustum.h"
 
 #include <gtest/gtest.h>

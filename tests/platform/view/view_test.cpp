@@ -1,3 +1,4 @@
+// Tests of cameras, scene lighting and the sky resource.
 #include "platform/view/view.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
-#include "platform/core/debug_log.h"
+#include "platform/base/debug_log.h"
 
 #include <algorithm>
 
-#include "platform/core/recent_record.h"
+#include "platform/base/recent_record.h"
 
 namespace trackpaws {
 

@@ -1,4 +1,5 @@
-#include "progress/preference_keys.h"
+// Tests of the preference keys, the sound and music switches and the first-play defaults.
+#include "shared/preference_keys.h"
 
 #include <functional>
 #include <optional>
@@ -8,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/debug_log.h"
+#include "platform/base/debug_log.h"
 #include "platform/store/preferences.h"
 
 namespace trackpaws {

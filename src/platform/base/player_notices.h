@@ -1,5 +1,7 @@
 #pragma once
 
+// PlayerNotices: what the player must be told about their saved progress.
+
 #include <functional>
 #include <string>
 #include <string_view>

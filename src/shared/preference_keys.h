@@ -1,5 +1,7 @@
 #pragma once
 
+// The preference keys, the sound and music switches, and the first-play defaults.
+
 #include <string>
 #include <string_view>
 

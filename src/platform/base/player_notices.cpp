@@ -1,4 +1,4 @@
-#include "platform/core/player_notices.h"
+#include "platform/base/player_notices.h"
 
 namespace trackpaws {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// DebugLog: the engine's debug log.
+
 #include <cstddef>
 #include <functional>
 #include <string>

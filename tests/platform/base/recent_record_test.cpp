@@ -1,6 +1,6 @@
 // A kept record stays within its bound and keeps the newest entries in order.
 
-#include "platform/core/recent_record.h"
+#include "platform/base/recent_record.h"
 
 #include <vector>
 

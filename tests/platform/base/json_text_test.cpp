@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/json_text.h"
+#include "platform/base/json_text.h"
 
 namespace trackpaws {
 namespace {

@@ -1,4 +1,4 @@
-#include "progress/preference_keys.h"
+#include "shared/preference_keys.h"
 
 #include "platform/store/preferences.h"
 

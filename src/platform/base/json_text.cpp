@@ -1,4 +1,4 @@
-#include "platform/core/json_text.h"
+#include "platform/base/json_text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
