@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,15 @@ TEST(BalanceThreads, ThreadsAskedForAreCappedByTheRacesAndTheCores) {
     SCOPED_TRACE(std::to_string(c.asked) + " threads for " + std::to_string(c.races) + " races");
     EXPECT_EQ(balance_threads(c.asked, c.races), c.used);
   }
+}
+
+TEST(BalanceThreads, AutoplayWithBalanceIsRefusedNotIgnored) {
+  Options options;
+  options.headless = options.balance = options.autoplay = true;
+  std::ostringstream out, err;
+  EXPECT_EQ(run_balance_command(options, out, err), 2);
+  EXPECT_EQ(err.str(), "trackpaws: --balance plays its own races: give it without --autoplay\n");
+  EXPECT_EQ(out.str(), "");
 }
 
 }  // namespace

@@ -199,6 +199,10 @@ void write_balance_table(std::ostream& out, const BalanceGrid& grid,
 }
 
 int run_balance_command(const Options& options, std::ostream& out, std::ostream& err) {
+  if (options.autoplay) {
+    err << "trackpaws: --balance plays its own races: give it without --autoplay\n";
+    return 2;
+  }
   BalanceGrid grid;
   try {
     const auto folder = scenes_folder(options);

@@ -626,7 +626,15 @@ namespace {
 std::string read_text(const std::filesystem::path& file,
                       std::filesystem::file_time_type* written = nullptr) {
   try {
-    return read_text_file(file, kMaxTextFileBytes, written);
+    std::string text = read_text_file(file, kMaxTextFileBytes, written);
+    if (const auto nul = text.find('\0'); nul != std::string::npos) {
+      const auto line =
+          std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n') + 1;
+      const auto column = nul - (text.rfind('\n', nul) + 1) + 1;  // npos + 1 is 0
+      throw SceneError(file.string() + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                       ": a NUL character, which no scene file holds");
+    }
+    return text;
   } catch (const TextFileError& e) {
     throw SceneError(file.string() + ": " + e.what());
   }
