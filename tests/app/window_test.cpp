@@ -236,7 +236,9 @@ TEST_F(WindowTest, PressesTapTheirButtonsWhenTheirTimeComesAndSayWhatTheyMissed)
 #endif
   const int status = run(window);
   if (status == 1) GTEST_SKIP() << "no offscreen window here: " << err.str();
-  ASSERT_EQ(status, 0) << err.str();
+  // The picture was taken, but without the presses that named nothing: a script must see it.
+  EXPECT_EQ(status, 2) << err.str();
+  EXPECT_TRUE(std::filesystem::exists(*window.screenshot));
   EXPECT_THAT(out.str(), HasSubstr("SoundSource on \"Silent\" can't play without a clip"));
   EXPECT_THAT(err.str(), HasSubstr("--press: no object at @/Nowhere"));
   EXPECT_THAT(err.str(), HasSubstr("--press: no button or toggle on @/Camera"));
