@@ -152,6 +152,9 @@ TEST_F(WindowTest, ADisplayNamingNoServerIsRefusedWithTheReason) {
   environment.set("WAYLAND_DISPLAY", nullptr);
   environment.set("SDL_VIDEODRIVER", nullptr);
   environment.set("XDG_RUNTIME_DIR", nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan::ScopedDisabler driver_memory;
+#endif
   EXPECT_EQ(run({}), 1);
   EXPECT_THAT(err.str(), ::testing::StartsWith("trackpaws: DISPLAY=:4321 names no display server "
                                                "that answers"));
