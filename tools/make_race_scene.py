@@ -34,18 +34,17 @@ FINISH_X = -13.0  # the finish line, once open, 4 units after the checkpoint
 ENTRY_BACK = 6.0  # runners walk in from this far behind their places, and up to 3 more
 FACING_HOME = [0, 90, 0]  # along +x, the way the home straight runs
 
-# How many opponents each mode's field places: as many as the game's own table of stages races
-# (its opponentCounter).
-QUICK_RACE_FIELD = 5
-TOURNAMENT_FIELDS = [7, 7, 5, 3, 1]
-# Outer lanes are longer, so the player runs in the middle of the field rather than on the rail:
-# its lane is never the shortest. The opponents take the lanes nearest it first, outside first,
-# so a small field runs beside the player (scenes/prefabs/player_runner.json and runner.json
-# place the player in lane 3 and a one-to-one opponent in lane 4).
+# The lanes of each mode's field, as many opponents as the game's own table of stages races (its
+# opponentCounter). Outer lanes are longer, so a field's lanes set its pace against the player's
+# lane 3 (scenes/prefabs/player_runner.json; runner.json puts a one-to-one opponent in lane 4).
+# A quick race is lost only in last place, so its field runs the inner lanes around the player:
+# the outermost of them sets the pace to beat, the innermost the pace that wins from the front.
+# Each tournament stage puts the opponents the player must pass on shorter lanes than the stage
+# before: the third-slowest of seven in lane 5 (top 5 of 8 wins), of five in lane 4 (top 3 of 6),
+# the second-slowest of three in lane 2 (top 2 of 4), and the one rival of the final on the rail.
 PLAYER_LANE = 3
-OPPONENT_LANES = sorted((lane for lane in range(LANES) if lane != PLAYER_LANE),
-                        key=lambda lane: (abs(lane - PLAYER_LANE), lane < PLAYER_LANE))
-
+QUICK_RACE_LANES = [0, 1, 2, 4, 5]
+TOURNAMENT_LANES = [[0, 1, 2, 4, 5, 6, 7], [0, 1, 2, 4, 5, 6, 7], [0, 1, 4, 5, 6], [0, 2, 4], [0]]
 
 def smoothstep(a, b, x):
     u = min(1.0, max(0.0, (x - a) / (b - a)))
@@ -195,9 +194,8 @@ def lane_overrides(lane):
     }
 
 
-def field_runner(number):
-    """The field's opponent `number` (from 1), wired to its lane; its looks are the scene's to give."""
-    lane = OPPONENT_LANES[number - 1]
+def field_runner(number, lane):
+    """The field's opponent `number` (from 1), wired to `lane`; its looks are the scene's to give."""
     return {"prefab": "runner", "name": f"Opponent{number}", "position": entry(lane),
             "rotation": FACING_HOME, "overrides": {"components": lane_overrides(lane)}}
 
@@ -407,13 +405,13 @@ def hills():
 
 def quick_race():
     return {"name": "QuickRace", "active": False,
-            "children": [field_runner(lane) for lane in range(1, QUICK_RACE_FIELD + 1)]}
+            "children": [field_runner(n, lane) for n, lane in enumerate(QUICK_RACE_LANES, 1)]}
 
 
 def tournament():
     levels = [{"name": f"Level{i + 1}", "active": False,
-               "children": [field_runner(lane) for lane in range(1, count + 1)]}
-              for i, count in enumerate(TOURNAMENT_FIELDS)]
+               "children": [field_runner(n, lane) for n, lane in enumerate(lanes, 1)]}
+              for i, lanes in enumerate(TOURNAMENT_LANES)]
     return {"name": "Tournament", "active": False, "children": levels}
 
 

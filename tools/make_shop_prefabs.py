@@ -26,20 +26,46 @@ ROOT = "/Shops"
 CANVAS = ROOT + "/Canvas"
 
 # ---------------------------------------------------------------------------------------------
-# The catalogue. Names are the runners' object names in the race scene; the first runner of every
-# shop is owned from the start. Prices are in race wins (docs/balance.md): a won race pays about
-# 1200.
+# The catalogue. Names are the runners' object names in the race scene. The runner shops share
+# their owned keys by place ("BuyItem_1" is the second runner of every shop), so each place is a
+# tier with one price in every shop, and buying it unlocks the runner at that place in every
+# shop. The first place is owned from the start. Prices are in won races (docs/balance.md): a
+# steady player's race pays about 700.
+
+TIER_PRICES = [0, 6000, 16000]
 
 KINDS = [
-    # panel, shown kind, [(runner, price)]
-    ("DogShop", "Dogs", [("Husky", 0), ("Beagle", 1000), ("Greyhound", 6000)]),
-    ("CatShop", "Cats", [("Tabby", 0), ("Siamese", 3000)]),
-    ("BigCatShop", "Big cats", [("Cheetah", 0), ("WhiteTiger", 12000)]),
-    ("RabbitShop", "Rabbits", [("Rabbit", 0)]),
+    # panel, shown kind, runners by place
+    ("DogShop", "Dogs", ["Husky", "Beagle", "Greyhound"]),
+    ("CatShop", "Cats", ["Tabby", "Siamese"]),
+    ("BigCatShop", "Big cats", ["Cheetah", "WhiteTiger"]),
+    ("RabbitShop", "Rabbits", ["Rabbit"]),
 ]
 
-OPPONENTS = [("Tabby", 0), ("Husky", 500), ("Rabbit", 1000), ("Cheetah", 1500), ("Beagle", 2000),
-             ("Siamese", 3000), ("Greyhound", 6000), ("WhiteTiger", 12000)]
+# The runners' names as a player reads them; the stored and scene names stay as they are.
+LABELS = {"WhiteTiger": "White tiger"}
+
+# The opponents of one-to-one races race at the player's pace whoever they are: their prices buy
+# a rival to race, in the order of their bars.
+OPPONENT_PRICES = [0, 500, 1000, 1500, 2000, 3000, 4000, 6000]
+
+
+def label(name):
+    return LABELS.get(name, name)
+
+
+def spoken_list(names):
+    return names[0] if len(names) == 1 else ", ".join(names[:-1]) + " and " + names[-1]
+
+
+def unlocks(place, name):
+    """What buying the runner at `place` unlocks besides: the runners at that place elsewhere.
+    The first place is owned from the start and unlocks nothing."""
+    if place == 0:
+        return ""
+    others = [label(runners[place]) for _, _, runners in KINDS
+              if place < len(runners) and runners[place] != name]
+    return "Also unlocks " + spoken_list(others) if others else ""
 
 
 def control_values():
@@ -62,8 +88,8 @@ def stats(name):
     long a tap's speed lasts (slowTime), Speed from its top speed, Experience from what a tap adds
     (addSpeed)."""
     c = CONTROLS[name]
-    bar = lambda v: max(0, min(10, round(v)))
-    return bar(10 * c["slowTime"] - 1), bar(c["topSpeed"] - 12), bar(2 * c["addSpeed"])
+    bar = lambda v: max(0, min(10, int(v + 0.5)))
+    return bar(15 * c["slowTime"]), bar(c["topSpeed"] - 14), bar(2.5 * c["addSpeed"])
 
 
 # ---------------------------------------------------------------------------------------------
@@ -186,8 +212,9 @@ def stat_row(name, y):
                 rect((0.5, y), (340, 26), (0, -12)), value=0, minValue=0, maxValue=10))]}]
 
 
-def catalogue_fields(items, slots):
-    """The shop fields that hold its catalogue; `slots` are the model objects' names."""
+def catalogue_fields(items, slots, unlocked):
+    """The shop fields that hold its catalogue: `items` as (name, price), `slots` the model
+    objects' names, `unlocked` what each purchase unlocks besides."""
     return {
         "ModelSwipe": ["@./Models/" + slot for slot in slots],
         "StaminaValues": [float(stats(n)[0]) for n, _ in items],
@@ -195,6 +222,8 @@ def catalogue_fields(items, slots):
         "ExperienceValues": [float(stats(n)[2]) for n, _ in items],
         "ItemPrices": [p for _, p in items],
         "ItemNames": [n for n, *_ in items],
+        "ItemLabels": [label(n) for n, *_ in items],
+        "ItemUnlocks": unlocked,
     }
 
 
@@ -207,7 +236,8 @@ def shop_panel(prefab, panel, kind, models, owner, what, extra_fields, extra_chi
         text("Name", "", rect((0.5, 0.8), (380, 70)), 56),
         text("PriceLabel", "Price", rect((0.3, 0.66), (160, 50)), 30, "#cbd5e0"),
         text("Price", "", rect((0.66, 0.66), (200, 50)), 40, GOLD),
-    ] + stat_row("Stamina", 0.48) + stat_row("Speed", 0.32) + stat_row("Experience", 0.16))
+        text("Unlocks", "", rect((0.5, 0.58), (410, 36)), 19, "#cbd5e0"),
+    ] + stat_row("Stamina", 0.44) + stat_row("Speed", 0.29) + stat_row("Experience", 0.14))
     buy_row = (0.2, 0.12)
     children = [
         stand(models),
@@ -230,7 +260,7 @@ def shop_panel(prefab, panel, kind, models, owner, what, extra_fields, extra_chi
         button("Play", "Play", me, "PlayGame" if owner == "StoreManager" else "GoToGamePlay",
                rect((0.87, 0.12), (260, 96)), ORANGE, active=False, size=44),
     ] + extra_children + [
-        dialog("ConfirmBuy", "Buy this " + ("runner?" if owner == "StoreManager" else "opponent?"),
+        dialog("ConfirmBuy", "",
                [button("Yes", "Yes", me, "YNButton", rect((0.3, 0.25), (220, 80)), GREEN, "Yes"),
                 button("No", "No", me, "YNButton", rect((0.7, 0.25), (220, 80)), GREY, "No")]),
         dialog("NotEnoughCash", "Not enough cash",
@@ -240,7 +270,8 @@ def shop_panel(prefab, panel, kind, models, owner, what, extra_fields, extra_chi
         "Stamina": "@./Card/Stamina:UiSlider", "Speed": "@./Card/Speed:UiSlider",
         "Experience": "@./Card/Experience:UiSlider",
         "PriceText": "@./Card/Price:UiText", "NameText": "@./Card/Name:UiText",
-        "totalCashText": "@./Cash:UiText",
+        "totalCashText": "@./Cash:UiText", "UnlocksText": "@./Card/Unlocks:UiText",
+        "ConfirmText": "@./ConfirmBuy/Box/Message:UiText", "VideoText": "@./Video/Label:UiText",
         "buy_button": "@./Buy", "select_button": "@./Equip", "selected_button": "@./Equipped",
         "next_button": "@./Next", "prev_button": "@./Previous", "Play": "@./Play:UiButton",
         "ConfirmBuy": "@./ConfirmBuy", "NECMessage": "@./NotEnoughCash", "thisStore": "@.",
@@ -270,7 +301,7 @@ def lock():
 # moves its runners back into the middle of the picture.
 CAROUSEL_SHIFT = -1.1
 
-SLOTS = ["Item%d" % i for i in range(max(len(items) for *_, items in KINDS))]
+SLOTS = ["Item%d" % i for i in range(max(len(runners) for *_, runners in KINDS))]
 
 
 def runner_shop():
@@ -281,21 +312,32 @@ def runner_shop():
                       {"OpponentStore": canvas_ref("OpponentShop")}, [])
 
 
-def runner_shop_instance(panel, kind, items):
-    slots = SLOTS[:len(items)]
+def runner_shop_instance(panel, kind, runners):
+    slots = SLOTS[:len(runners)]
+    items = list(zip(runners, TIER_PRICES))
+    unlocked = [unlocks(place, name) for place, name in enumerate(runners)]
     return {"prefab": "runner_shop", "name": panel, "overrides": {
-        "components": {"StoreManager": catalogue_fields(items, slots) | {
+        "components": {"StoreManager": catalogue_fields(items, slots, unlocked) | {
             "Loading": canvas_ref("LoadingScreen"), "AnimalSelctionPanel": canvas_ref("Carousel"),
             "animalLoading": overlay_ref("Carousel"),
             "opponentLoading": overlay_ref("OpponentShop")}},
         "children": {"Card/Kind": {"components": {"UiText": {"text": kind}}}} | {
             "Models/" + slot: {"components": {"AnimalModel": LOOKS[name]}}
-            for slot, (name, *_) in zip(slots, items)}}}
+            for slot, name in zip(slots, runners)}}}
+
+
+def opponents():
+    """Every runner as a rival, the weakest bars first and the free Tabby before its equals
+    (the rival a one-to-one race has when none is equipped), priced up the list."""
+    names = sorted((n for *_, runners in KINDS for n in runners),
+                   key=lambda n: (sum(stats(n)), n != "Tabby"))
+    return list(zip(names, OPPONENT_PRICES))
 
 
 def opponent_shop():
-    names = [n for n, *_ in OPPONENTS]
-    fields = catalogue_fields(OPPONENTS, names) | {"LockImage": "@./Lock"}
+    items = opponents()
+    names = [n for n, _ in items]
+    fields = catalogue_fields(items, names, [""] * len(items)) | {"LockImage": "@./Lock"}
     return shop_panel("opponent_shop", "OpponentShop", "One-To-One", [model(n) for n in names],
                       "OpponentStore", "Opponent shop", fields, [lock()])
 
@@ -327,7 +369,7 @@ def carousel():
         "AnimalName": [k for _, k, _ in KINDS],
         "cashText": "@./Cash:UiText", "nameText": "@./NamePlate/Name:UiText", "index": 0,
     }
-    models = [model(items[0][0], kind) for _, kind, items in KINDS]
+    models = [model(runners[0], kind) for _, kind, runners in KINDS]
     return {"prefab": "runner_carousel", "object": {
         "name": "Carousel", "active": False,
         "components": [component("AnimalSelection", fields)],

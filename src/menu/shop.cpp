@@ -1,9 +1,11 @@
 #include "menu/shop.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ads/ad_manager.h"
 #include "menu/race_mode.h"
+#include "platform/adservice/ad_service.h"
 #include "platform/core/runtime.h"
 #include "platform/core/saturating.h"
 #include "platform/loading/loading.h"
@@ -128,9 +130,34 @@ void Shop::show_cash() {
   set_text(totalCashText, std::to_string(runtime().preferences().get_int(keys::Cash, 0)));
 }
 
+std::string Shop::label(int item) const {
+  const auto i = static_cast<std::size_t>(item);
+  return i < ItemLabels.size() && !ItemLabels[i].empty() ? ItemLabels[i] : ItemNames[i];
+}
+
+// An owned item shows what it is to the player instead of a price it no longer costs.
 void Shop::show_item_texts(int item) {
-  set_text(PriceText, std::to_string(entry(ItemPrices, item)));
-  set_text(NameText, entry(ItemNames, item));
+  const bool is_owned = owned(item);
+  if (!is_owned) {
+    set_text(PriceText, std::to_string(entry(ItemPrices, item)));
+  } else if (runtime().preferences().get_string(equipped_key_) == entry(ItemNames, item)) {
+    set_text(PriceText, "Equipped");
+  } else {
+    set_text(PriceText, "Owned");
+  }
+  set_text(NameText, label(item));
+  const auto i = static_cast<std::size_t>(item);
+  set_text(UnlocksText, !is_owned && i < ItemUnlocks.size() ? ItemUnlocks[i] : "");
+}
+
+void Shop::on_tick() {
+  if (!VideoText) return stop_ticking();
+  const double left = runtime().state<AdService>().reward_cooldown_left();
+  if (left <= 0.0) return set_text(VideoText, "Watch a video: +" + std::to_string(kVideoReward));
+  const int seconds = static_cast<int>(std::ceil(left));
+  const std::string ss = std::to_string(seconds % 60);
+  set_text(VideoText, "Next video in " + std::to_string(seconds / 60) + ":" +
+                          (ss.size() == 1 ? "0" : "") + ss);
 }
 
 void Shop::show_stats(int item) {
@@ -196,6 +223,12 @@ void Shop::buy() {
     return;
   }
   confirmation = runtime().preferences().get_int(keys::Cash, 0) >= ItemPrice;
+  if (confirmation && has_shown_item()) {
+    const auto i = static_cast<std::size_t>(arrayIndex);
+    const std::string unlocks = i < ItemUnlocks.size() ? ItemUnlocks[i] : "";
+    set_text(ConfirmText, "Buy " + label(arrayIndex) + " for " + std::to_string(ItemPrice) + "?" +
+                              (unlocks.empty() ? "" : "\n" + unlocks));
+  }
   set_active(confirmation ? ConfirmBuy : NECMessage, true);
 }
 
@@ -203,6 +236,7 @@ void Shop::equip() {
   ButtonClick();
   if (has_shown_item() && owned(arrayIndex)) {
     runtime().preferences().set_string(equipped_key_, entry(ItemNames, arrayIndex));
+    show_item_texts(arrayIndex);
     set_shown(Play, true);
   }
   set_active(buy_button, false);
@@ -224,9 +258,9 @@ void Shop::YNButton(const std::string& btnName) {
 // nothing.
 void Shop::confirm_purchase() {
   Preferences& prefs = runtime().preferences();
-  show_item_texts(arrayIndex);
   prefs.set_int(owned_key(arrayIndex), 1);
   prefs.set_int(keys::Cash, prefs.get_int(keys::Cash, 0) - ItemPrice);
+  show_item_texts(arrayIndex);
   show_cash();
   set_active(buy_button, false);
   set_active(select_button, true);

@@ -31,6 +31,10 @@ class Shop : public Component {
   std::vector<float> ExperienceValues;
   std::vector<int> ItemPrices;
   std::vector<std::string> ItemNames;
+  // What the player reads: the runner's name as said ("White tiger" for "WhiteTiger"), and what
+  // buying it also unlocks, the shops sharing their owned keys by place. Optional, per item.
+  std::vector<std::string> ItemLabels;
+  std::vector<std::string> ItemUnlocks;
 
   UiSlider* Stamina = nullptr;
   UiSlider* Speed = nullptr;
@@ -38,6 +42,9 @@ class Shop : public Component {
   UiText* PriceText = nullptr;
   UiText* NameText = nullptr;
   UiText* totalCashText = nullptr;
+  UiText* UnlocksText = nullptr;  // what the shown item's purchase unlocks besides
+  UiText* ConfirmText = nullptr;  // the purchase question: runner and price
+  UiText* VideoText = nullptr;    // the video button: its reward, or when the next video comes
   SceneObject* buy_button = nullptr;
   SceneObject* select_button = nullptr;
   SceneObject* selected_button = nullptr;  // the marker: the shown item is equipped
@@ -72,6 +79,7 @@ class Shop : public Component {
 
   void on_created() override;
   void on_activated() override;
+  void on_tick() override;
 
   // The opponent shop covers items not yet owned with its lock picture.
   virtual void show_lock(bool /*locked*/) {}
@@ -88,6 +96,7 @@ class Shop : public Component {
   bool has_shown_item() const { return arrayIndex >= 0 && arrayIndex < item_count(); }
   void report_short_lists();
   void show_item_texts(int item);
+  std::string label(int item) const;
   void show_stats(int item);
   void page(int step);
   void show_paged_item(int item);

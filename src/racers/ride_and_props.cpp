@@ -7,6 +7,7 @@
 #include "platform/paths/path_mover.h"
 #include "platform/ui/widgets.h"
 #include "racers/ambient_props.h"
+#include "racers/first_run.h"
 #include "racers/practice_ride.h"
 #include "racers/rapid_input_demo.h"
 
@@ -48,6 +49,16 @@ void install_ride_and_props(Runtime& runtime) {
   registry.add<PracticeRideEnd>("PracticeRideEnd")
       .field("Ride", &PracticeRideEnd::Ride)
       .field("EndPanel", &PracticeRideEnd::EndPanel);
+  registry.add<DebugOnly>("DebugOnly").field("developmentScene", &DebugOnly::developmentScene);
+  using C = RhythmCoach;
+  registry.add<C>("RhythmCoach")
+      .field("Ride", &C::Ride)
+      .field("RateText", &C::RateText)
+      .field("ResultText", &C::ResultText)
+      .field("EndButtons", &C::EndButtons)
+      .field("goal", &C::goal)
+      .field("window", &C::window)
+      .field("buttonsDelay", &C::buttonsDelay);
 }
 
 }  // namespace trackpaws

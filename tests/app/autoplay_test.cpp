@@ -1,5 +1,7 @@
 // Tests of the autoplay bot's races and result line.
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -32,10 +34,10 @@ std::string autoplay(double tap_rate, std::uint64_t seed = 1, GameMode mode = Ga
 TEST(AutoplayTest, TappingAtFiveAQuickRaceIsWonAndNotTappingLosesIt) {
   const std::string tapped = autoplay(5.0);
   EXPECT_THAT(tapped, MatchesRegex("race: mode=QuickRace level=1 runner=Husky result=won "
-                                   "position=[1-6] laps=4/4 time-used=[0-9]+\\.[0-9] "
+                                   "position=[1-6] laps=1/1 time-used=[0-9]+\\.[0-9] "
                                    "cash=1000->[0-9]+\n"));
   EXPECT_THAT(autoplay(0.0), MatchesRegex("race: mode=QuickRace level=1 runner=Husky result=lost "
-                                          "position=[0-9] laps=0/4 time-used=[0-9]+\\.[0-9] "
+                                          "position=6 laps=0/1 time-used=[0-9]+\\.[0-9] "
                                           "cash=1000->1000\n"));
 }
 
@@ -94,6 +96,39 @@ TEST(AutoplayTest, AnUnknownRunnerOrOpponentIsAnErrorNamingWhatTheGameSells) {
       autoplay_with({"--preferences", ":memory:", "--mode", "One-To-One", "--opponent", "Poodle"});
   EXPECT_EQ(opponent.status, 2);
   EXPECT_THAT(opponent.out, HasSubstr("race: no opponent is named \"Poodle\""));
+  const Played typo = autoplay_with({"--preferences", ":memory:", "--runner", "husky"});
+  EXPECT_EQ(typo.status, 2);
+  EXPECT_THAT(typo.out, HasSubstr("race: --runner husky: did you mean Husky?\n"));
+  EXPECT_THAT(
+      autoplay_with({"--preferences", ":memory:", "--mode", "One-To-One", "--opponent", "Siamse"})
+          .out,
+      HasSubstr("race: --opponent Siamse: did you mean Siamese?\n"));
+}
+
+// Sets an environment variable, or clears it, for one scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* now = std::getenv(name)) before_ = now;
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~ScopedVariable() { before_ ? setenv(name_, before_->c_str(), 1) : unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> before_;
+};
+
+// A bot run without --preferences leaves the player's own progress file as it was.
+TEST(AutoplayTest, WithoutPreferencesTheBotNeverTouchesThePlayersFile) {
+  const std::string home = testing::TempDir() + "autoplay_home";
+  std::filesystem::remove_all(home);
+  const ScopedVariable chosen_file("TRACKPAWS_PREFERENCES", nullptr);
+  const ScopedVariable data_home("XDG_DATA_HOME", home.c_str());
+  const Played played = autoplay_with({"--runner", "WhiteTiger", "--level", "3"});
+  EXPECT_EQ(played.status, 0) << played.out;
+  EXPECT_FALSE(std::filesystem::exists(home + "/trackpaws/preferences.db"));
+  std::filesystem::remove_all(home);
 }
 
 }  // namespace

@@ -4,12 +4,17 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "app/options/command.h"
 
 #include "platform/store/preferences.h"
 
 namespace trackpaws {
 namespace {
+
+using ::testing::HasSubstr;
 
 Options parse(std::vector<std::string_view> args) {
   return parse_options(args);
@@ -33,11 +38,12 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
   EXPECT_FALSE(defaults.script || defaults.preferences || defaults.scenes);
   EXPECT_TRUE(parse({"-h"}).help);
 
-  const Options race = parse({"--autoplay", "--mode", "One-To-One", "--level=3", "--runner",
+  const Options race = parse({"--autoplay", "--mode", "One-To-One", "--level=1", "--runner",
                               "WhiteTiger", "--opponent", "Tabby", "--tap-rate", "2.5"});
   EXPECT_TRUE(race.autoplay);
   EXPECT_EQ(race.race.mode, GameMode::OneToOne);
-  EXPECT_EQ(race.race.level, 3);
+  EXPECT_EQ(race.race.level, 1);
+  EXPECT_EQ(parse({"--mode=Tournament", "--level", "5"}).race.level, 5);
   EXPECT_EQ(race.race.runner, "WhiteTiger");
   EXPECT_EQ(race.race.opponent, "Tabby");
   EXPECT_EQ(race.tap_rate, 2.5);
@@ -47,7 +53,7 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
   EXPECT_FALSE(defaults.given.level || defaults.given.runner || defaults.given.opponent);
 
   const Options grid = parse({"--balance", "--tap-rates", "0,1.5,4", "--seeds", "3", "--threads",
-                              "2", "--out", "docs", "--season", "5"});
+                              "2", "--out", "docs", "--autoplay", "--season", "5"});
   EXPECT_TRUE(grid.balance);
   EXPECT_EQ(grid.balance_rates, (std::vector<double>{0, 1.5, 4}));
   EXPECT_EQ(grid.balance_seeds, 3);
@@ -80,7 +86,28 @@ TEST(Options, BadArgumentsNameWhatIsWrong) {
       {{"--dt", "1.001"}, "--dt: expected a frame time in seconds from 0.001 to 1, got 1.001"},
       {{"--mode", "Sprint"}, "--mode: expected QuickRace, Tournament or One-To-One, got Sprint"},
       {{"--level", "0"}, "--level: expected a level from 1 up, got 0"},
-      {{"--tap-rate", "-1"}, "--tap-rate: expected taps per second from 0 to 1000, got -1"},
+      {{"--tap-rate", "-1"}, "--tap-rate: expected taps per second, 0 or more, got -1"},
+      {{"--tap-rate", "31"},
+       "--tap-rate: expected taps per second from 0 to 30, one every two frames of "
+       "0.0167 s, got 31"},
+      {{"--dt", "0.05", "--tap-rate", "12"},
+       "--tap-rate: expected taps per second from 0 to 10, one every two frames of 0.05 s, got 12"},
+      {{"--tap-rates", "1,40"},
+       "--tap-rates: expected taps per second from 0 to 30, one every two frames of "
+       "0.0167 s, got 40"},
+      {{"--mode", "quickrace"}, "--mode quickrace: did you mean QuickRace?"},
+      {{"--mode", "OneToOne"}, "--mode OneToOne: did you mean One-To-One?"},
+      {{"--level", "7"}, "--level: expected a level from 1 to 6 for QuickRace, got 7"},
+      {{"--level", "6", "--mode", "Tournament"},
+       "--level: expected a level from 1 to 5 for Tournament, got 6"},
+      {{"--mode", "One-To-One", "--level", "2"},
+       "--level: expected a level from 1 to 1 for One-To-One, got 2"},
+      {{"--opponent", "Tabby"},
+       "--opponent: only a One-To-One race has an opponent (add --mode One-To-One)"},
+      {{"--mode", "Tournament", "--opponent", "Tabby"},
+       "--opponent: only a One-To-One race has an opponent (add --mode One-To-One)"},
+      {{"--headless", "--season", "30"},
+       "--season: the bot plays the season's races: add --autoplay"},
       {{"--tap-rates", "2,1"}, "--tap-rates: expected rising tap rates, got 2,1"},
       {{"--tap-rates", "1,,2"}, "--tap-rates: expected taps per second, 0 or more, got \"\""},
       {{"--seeds", "0"}, "--seeds: expected 1 seed or more, got 0"},
@@ -98,6 +125,39 @@ TEST(Options, BadArgumentsNameWhatIsWrong) {
       EXPECT_STREQ(e.what(), c.message);
     }
   }
+}
+
+// Options each fine alone that the command refuses together, before any window opens.
+TEST(Options, TheCommandRefusesWhatDoesNotGoTogether) {
+  const struct {
+    std::vector<std::string_view> args;
+    const char* said;
+  } cases[] = {
+      {{"--headless", "--fullscreen"},
+       "trackpaws: --fullscreen is a window option; it doesn't go with --headless\n"},
+      {{"--touch", "--headless", "--fps"},
+       "trackpaws: --touch is a window option; it doesn't go with --headless\n"},
+      {{"--autoplay", "--season", "3", "--race"},
+       "trackpaws: --season plays without a window: add --headless\n"},
+      {{"--headless", "--level", "9"},
+       "trackpaws: --level: expected a level from 1 to 6 for QuickRace, got 9\n"},
+  };
+  for (const auto& c : cases) {
+    bool window_opened = false;
+    testing::internal::CaptureStderr();
+    const int status = run_command(c.args, [&](const Options&, const WindowOptions&) {
+      window_opened = true;
+      return 0;
+    });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    EXPECT_EQ(status, 2) << c.said;
+    EXPECT_FALSE(window_opened) << c.said;
+  }
+}
+
+TEST(Options, HelpSaysWhereProgressIsKeptAndHowToStartAfresh) {
+  EXPECT_THAT(usage_text(), HasSubstr("is saved in\n" + Preferences::default_path().string()));
+  EXPECT_THAT(usage_text(), HasSubstr("Delete that file to start afresh."));
 }
 
 TEST(Options, PreferencesComeFromTheOptionThenTheEnvironmentThenTheDefault) {

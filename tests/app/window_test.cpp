@@ -36,7 +36,8 @@ TEST(WindowOptions, TakesTheWindowsOptionsAndLeavesTheRest) {
   EXPECT_EQ(s.window.screenshot, std::filesystem::path("shot.png"));
   EXPECT_EQ(s.window.after, 35.0);
   EXPECT_THAT(s.rest, ElementsAre("--seed", "7", "--mode", "Tournament"));
-  EXPECT_FALSE(split({"--headless"}).window.any());
+  EXPECT_TRUE(split({"--headless"}).given.empty());
+  EXPECT_THAT(split({"--headless", "--fullscreen"}).given, ElementsAre("--fullscreen"));
   const SplitArguments pressed = split({"--press", "4:@/Canvas/Play", "--press=1.5:@/Ok"});
   ASSERT_EQ(pressed.window.presses.size(), 2u);
   EXPECT_EQ(pressed.window.presses[0].at, 4.0);
@@ -79,6 +80,9 @@ TEST(WindowOptions, BadOptionsNameWhatIsWrong) {
       {{"--tap", "440@3"}, "--tap: expected X,Y@SECONDS, got 440@3"},
       {{"--tap", "-4,3@1"}, "--tap: expected X,Y@SECONDS from 0 up, got -4,3@1"},
       {{"--tap", "4,3@later"}, "--tap: expected seconds of game time from 0 to 3600"},
+      {{"--screenshot", "/no/such/folder/a.png"}, "--screenshot: no folder at /no/such/folder"},
+      {{"--screenshot", "/sys/a.png"}, "--screenshot: cannot write /sys/a.png: Permission denied"},
+      {{"--screenshot", "/tmp"}, "--screenshot: /tmp is a folder; name a PNG file in it"},
   };
   for (const auto& c : cases) {
     try {
@@ -233,18 +237,24 @@ TEST_F(WindowTest, PressesTapTheirButtonsWhenTheirTimeComesAndSayWhatTheyMissed)
   WindowOptions window;
   window.screenshot = dir_ / "shot.png";
   window.after = 0.5;
-  window.presses = {{0.25, "@/Bell"}, {0.1, "@/Nowhere"}, {0.2, "@/Camera"}};
+  window.presses = {{0.25, "@/Bell"}};
 #if defined(__SANITIZE_ADDRESS__)
   __lsan::ScopedDisabler driver_memory;
 #endif
   const int status = run(window);
   if (status == 1) GTEST_SKIP() << "no offscreen window here: " << err.str();
-  // The picture was taken, but without the presses that named nothing: a script must see it.
-  EXPECT_EQ(status, 2) << err.str();
-  EXPECT_TRUE(std::filesystem::exists(*window.screenshot));
+  ASSERT_EQ(status, 0) << err.str();
   EXPECT_THAT(out.str(), HasSubstr("SoundSource on \"Silent\" can't play without a clip"));
-  EXPECT_THAT(err.str(), HasSubstr("--press: no object at @/Nowhere"));
-  EXPECT_THAT(err.str(), HasSubstr("--press: no button or toggle on @/Camera"));
+
+  // A press of nothing ends the run as a wrong option does.
+  for (const auto& [reference, said] :
+       {std::pair{"@/Nowhere", "trackpaws: --press: no object at @/Nowhere"},
+        std::pair{"@/Camera", "trackpaws: --press: no button or toggle on @/Camera\n"}}) {
+    err.str("");
+    window.presses = {{0.1, reference}};
+    EXPECT_EQ(run(window), 2) << reference;
+    EXPECT_THAT(err.str(), HasSubstr(said));
+  }
 }
 
 TEST_F(WindowTest, ARaceNeedsTheRaceScene) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/bots/tap_bot.h"
+#include "app/options/near_miss.h"
 #include "app/options/race_start.h"
 #include "menu/race_mode.h"
 #include "platform/core/runtime.h"
@@ -22,11 +23,11 @@ namespace {
 constexpr double kGiveUpAfter = 3600.0;  // seconds of game time
 constexpr std::string_view kRaceScene = "GamePlay";
 
-// Where the player stands: its place across the line, or behind those already over it.
-int player_place(Runtime& runtime, const gameManager& race) {
+// Where the player stands: its place across the line, or by the laps run of those not over it.
+int player_place(Runtime& runtime, const gameManager& race, const FieldWatch& field) {
   for (FinishTrigger* line : runtime.scenes().current()->find_components<FinishTrigger>())
     if (line->playerReached) return race.PositionCounter;
-  return race.PositionCounter + 1;
+  return std::max(race.PositionCounter + 1, field.place());
 }
 
 std::string summary(const Options& options, const RaceResult& result) {
@@ -40,8 +41,10 @@ std::string summary(const Options& options, const RaceResult& result) {
          " cash=" + std::to_string(result.cash_before) + "->" + std::to_string(result.cash_after);
 }
 
-// What the command line chose is stored as progress, as the shops would store it: said aloud.
+// What the command line chose is stored as progress, as the shops would store it: said aloud
+// when that progress is a file the run was given.
 void say_what_is_written(const Options& options, std::ostream& out) {
+  if (!options.preferences) return;  // the bot's own progress in memory, gone with the run
   if (options.given.level)
     out << "autoplay: stored level " << options.race.level << " of " << text_of(options.race.mode)
         << '\n';
@@ -62,10 +65,15 @@ std::optional<std::string> unknown_runner(Runtime& runtime, const RaceChoice& ra
   const auto sells = [&sold](const std::string& name) {
     return std::find(sold.begin(), sold.end(), name) != sold.end();
   };
-  if (!sells(race.runner))
-    return "race: no runner is named \"" + race.runner + "\"; the game sells " + names;
+  const auto unsold = [&](std::string_view option, const std::string& name) {
+    if (const auto meant = near_miss(name, sold))
+      return "race: " + std::string(option) + " " + name + ": did you mean " + *meant + "?";
+    return "race: no " + std::string(option.substr(2)) + " is named \"" + name +
+           "\"; the game sells " + names;
+  };
+  if (!sells(race.runner)) return unsold("--runner", race.runner);
   if (race.mode == GameMode::OneToOne && !sells(race.opponent))
-    return "race: no opponent is named \"" + race.opponent + "\"; the game sells " + names;
+    return unsold("--opponent", race.opponent);
   return std::nullopt;
 }
 
@@ -88,15 +96,22 @@ std::vector<std::string> runner_names(const gameManager& race) {
 std::optional<RaceResult> AutoplayRace::result() {
   // The race scene stays for the whole run: found once, not searched for every frame.
   if (!race_) race_ = find_game_manager(runtime_);
-  if (!race_ || !race_->race_decided()) return std::nullopt;
+  if (!race_) return std::nullopt;
+  field_.after_frame(*race_);
+  if (!race_->race_decided()) return std::nullopt;
   return RaceResult{.won = race_->isMissionCompleted,
                     .time_over = race_->timeOver,
-                    .position = player_place(runtime_, *race_),
+                    .position = player_place(runtime_, *race_, field_),
                     .laps = race_->totalLaps,
                     .target_laps = race_->TargetLaps,
                     .time_used = static_cast<double>(race_->totaltime - race_->gameTime),
                     .cash_before = cash_before_,
-                    .cash_after = runtime_.preferences().get_int(keys::Cash, 0)};
+                    .cash_after = runtime_.preferences().get_int(keys::Cash, 0),
+                    .time_limit = static_cast<double>(race_->totaltime),
+                    .field = field_.field_size(),
+                    .field_home = field_.field_home(),
+                    .spread = field_.spread(),
+                    .lead_changes = field_.lead_changes()};
 }
 
 std::optional<std::string> AutoplayRace::outcome() {

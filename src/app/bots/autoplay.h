@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bots/field_watch.h"
 #include "app/options/options.h"
 
 namespace trackpaws {
@@ -24,6 +25,13 @@ struct RaceResult {
   double time_used = 0.0;  // seconds of the race clock
   int cash_before = 0;
   int cash_after = 0;
+  double time_limit = 0.0;  // seconds the race allowed
+  // How the field ran (FieldWatch): when its last opponent crosses at the pace it kept, the laps
+  // between first and last when the race was decided, and the times the lead changed hands.
+  int field = 0;  // runners, the player included
+  double field_home = 0.0;
+  double spread = 0.0;
+  int lead_changes = 0;
 };
 
 // The race of `options.race`, as a bot plays it: stored as the menu would have stored it and
@@ -32,6 +40,7 @@ class AutoplayRace {
  public:
   AutoplayRace(Runtime& runtime, const Options& options);
 
+  // Call once after every frame: it also watches the field.
   std::optional<RaceResult> result();
   std::optional<std::string> outcome();
   // Presses the intro's skip button once it shows, as an impatient player does.
@@ -44,6 +53,7 @@ class AutoplayRace {
   const Options& options_;
   int cash_before_;
   gameManager* race_ = nullptr;
+  FieldWatch field_;
 };
 
 // The runners the game sells, in shop order, as the race scene names its player models.

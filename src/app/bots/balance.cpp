@@ -72,6 +72,12 @@ BalanceCell cell_of(const GridRace* first, int seeds) {
     cell.time_over += race->result->time_over ? 1 : 0;
     cell.time_used += race->result->time_used / seeds;
     cell.cash += static_cast<double>(race->result->cash_after - race->result->cash_before) / seeds;
+    cell.place += race->result->position / static_cast<double>(seeds);
+    cell.time_limit = race->result->time_limit;
+    cell.field = race->result->field;
+    cell.field_home += race->result->field_home / seeds;
+    cell.spread += race->result->spread / seeds;
+    cell.lead_changes += race->result->lead_changes / static_cast<double>(seeds);
   }
   return cell;
 }
@@ -162,15 +168,18 @@ std::vector<BalanceCell> run_balance(const BalanceGrid& grid, unsigned threads) 
 }
 
 double lowest_winning_rate(const std::vector<BalanceCell>& cells, const RaceChoice& stage) {
-  for (const BalanceCell& cell : cells)
-    if (same_stage(cell.stage, stage) && cell.races > 0 && cell.won == cell.races)
-      return cell.tap_rate;
-  return -1.0;
+  double lowest = -1.0;
+  for (auto cell = cells.rbegin(); cell != cells.rend(); ++cell) {
+    if (!same_stage(cell->stage, stage)) continue;
+    if (cell->races == 0 || cell->won < cell->races) break;
+    lowest = cell->tap_rate;
+  }
+  return lowest;
 }
 
 void write_balance_table(std::ostream& out, const BalanceGrid& grid,
                          const std::vector<BalanceCell>& cells) {
-  out << "Lowest steady tap rate (taps per second) that won every race:\n\n| Stage |";
+  out << "Lowest steady tap rate (taps per second) from which every race was won:\n\n| Stage |";
   for (const std::string& runner : grid.runners)
     out << ' ' << runner << " |";
   out << "\n| --- |";
@@ -185,15 +194,21 @@ void write_balance_table(std::ostream& out, const BalanceGrid& grid,
     }
     out << '\n';
   }
-  out << "\nEvery cell: races won and lost to the clock of those run, mean time used, mean cash "
-         "earned.\n\n| Stage | Runner | Taps/s | Won | Time over | Time used | Cash |\n"
-         "| --- | --- | ---: | ---: | ---: | ---: | ---: |\n";
+  out << "\nEvery cell, as means of its races: races won and lost to the clock of those run, the "
+         "player's place, the time used, when the last opponent is home at its pace (of the "
+         "time limit), the field's spread in laps when the race was decided, the times the lead "
+         "changed hands, and the cash earned.\n\n"
+         "| Stage | Runner | Taps/s | Won | Time over | Place | Time used | Field home | Spread | "
+         "Lead changes | Cash |\n"
+         "| --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n";
   for (const BalanceCell& cell : cells) {
-    char line[256];
-    std::snprintf(line, sizeof line, "| %s | %s | %s | %d/%d | %d | %.1f | %.0f |\n",
-                  stage_name(cell.stage).c_str(), cell.stage.runner.c_str(),
-                  rate_text(cell.tap_rate).c_str(), cell.won, cell.races, cell.time_over,
-                  cell.time_used, cell.cash);
+    char line[320];
+    std::snprintf(
+        line, sizeof line,
+        "| %s | %s | %s | %d/%d | %d | %.1f | %.1f | %.0f of %.0f | %.2f | %.1f | %.0f |\n",
+        stage_name(cell.stage).c_str(), cell.stage.runner.c_str(), rate_text(cell.tap_rate).c_str(),
+        cell.won, cell.races, cell.time_over, cell.place, cell.time_used, cell.field_home,
+        cell.time_limit, cell.spread, cell.lead_changes, cell.cash);
     out << line;
   }
 }

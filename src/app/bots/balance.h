@@ -33,6 +33,12 @@ struct BalanceCell {
   int time_over = 0;
   double time_used = 0.0;  // mean over the races
   double cash = 0.0;       // mean cash earned
+  double place = 0.0;      // mean finishing place, 1 first
+  int field = 0;           // runners, the player included
+  double time_limit = 0.0;
+  double field_home = 0.0;    // mean seconds at which the last opponent crosses (FieldWatch)
+  double spread = 0.0;        // mean laps between first and last at the decision
+  double lead_changes = 0.0;  // mean
 };
 
 // A stage of the grid: a mode and its level (one-to-one has one level).
@@ -54,8 +60,8 @@ unsigned balance_threads(unsigned asked, std::size_t races);
 // order.
 std::vector<BalanceCell> run_balance(const BalanceGrid& grid, unsigned threads = 0);
 
-// The lowest tap rate whose every race was won, of the cells of one stage and runner; < 0 when
-// none was.
+// The lowest tap rate from which every race was won, at it and at every higher rate, of the cells
+// of one stage and runner (in rising rates); < 0 when the highest rate lost a race.
 double lowest_winning_rate(const std::vector<BalanceCell>& cells, const RaceChoice& stage);
 
 // The table as Markdown: the lowest winning rate per stage and runner, then every cell.

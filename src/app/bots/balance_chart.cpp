@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/bots/balance.h"
-#include "platform/render/font.h"
+#include "app/bots/chart_canvas.h"
 #include "platform/render/screenshot.h"
 
 namespace trackpaws {
@@ -17,86 +17,20 @@ constexpr int kGap = 6;
 constexpr int kLabelWidth = 150;  // the stage names on the left
 constexpr int kHeader = 40;       // the runner names on top
 
-struct Rgb {
-  std::uint8_t r, g, b;
-};
-
-class ChartCanvas {
- public:
-  ChartCanvas(int width, int height) {
-    picture_.width = width;
-    picture_.height = height;
-    picture_.rgba.assign(static_cast<std::size_t>(width * height * 4), 255);
-  }
-
-  // A rectangle given from the top-left, as the chart is laid out.
-  void fill(int x, int top, int w, int h, Rgb colour) {
-    for (int y = top; y < top + h; ++y)
-      for (int px = x; px < x + w; ++px)
-        blend(px, y, colour, 255);
-  }
-
-  // `text` with its left end at x and its baseline about `top` + size from the top.
-  void label(Font* font, const std::string& text, int x, int top, float size) {
-    if (!font) return;
-    const int bottom = picture_.height - top - static_cast<int>(size * 1.3f);
-    const TextLayout layout =
-        font->layout(text, size,
-                     ScreenRect{{static_cast<float>(x), static_cast<float>(bottom)},
-                                {static_cast<float>(x) + 900.0f, bottom + size * 1.3f}},
-                     TextAlignment::MiddleLeft);
-    for (const GlyphQuad& glyph : layout.glyphs)
-      draw_glyph(*layout.atlas, glyph);
-  }
-
-  const Picture& picture() const { return picture_; }
-
- private:
-  void draw_glyph(const FontAtlas& atlas, const GlyphQuad& glyph) {
-    const int w = static_cast<int>(std::round(glyph.max.x - glyph.min.x));
-    const int h = static_cast<int>(std::round(glyph.max.y - glyph.min.y));
-    for (int gy = 0; gy < h; ++gy)
-      for (int gx = 0; gx < w; ++gx) {
-        const float u = glyph.uv_min.x + (glyph.uv_max.x - glyph.uv_min.x) * (gx + 0.5f) / w;
-        const float v = glyph.uv_min.y + (glyph.uv_max.y - glyph.uv_min.y) * (gy + 0.5f) / h;
-        const int ax = std::clamp(static_cast<int>(u * atlas.width), 0, atlas.width - 1);
-        const int ay = std::clamp(static_cast<int>(v * atlas.height), 0, atlas.height - 1);
-        const std::uint8_t alpha = atlas.alpha[static_cast<std::size_t>(ay * atlas.width + ax)];
-        const int x = static_cast<int>(glyph.min.x) + gx;
-        const int y = picture_.height - 1 - (static_cast<int>(glyph.min.y) + gy);
-        blend(x, y, {20, 20, 30}, alpha);
-      }
-  }
-
-  // y counts from the top here; the picture's rows run from the bottom.
-  void blend(int x, int y, Rgb colour, std::uint8_t alpha) {
-    if (x < 0 || y < 0 || x >= picture_.width || y >= picture_.height) return;
-    const auto index =
-        static_cast<std::size_t>(((picture_.height - 1 - y) * picture_.width + x) * 4);
-    const std::uint8_t parts[] = {colour.r, colour.g, colour.b};
-    for (int c = 0; c < 3; ++c)
-      picture_.rgba[index + c] = static_cast<std::uint8_t>(
-          (parts[c] * alpha + picture_.rgba[index + c] * (255 - alpha)) / 255);
-  }
-
-  Picture picture_;
-};
-
-// Red where every race was lost, green where every race was won; orange where the clock ran out
-// in most of them.
+// Green for a race won, the deeper the further up the field; red for one lost, orange where the
+// clock ran out in most of them. A cell of wins and losses mixes the two.
 Rgb cell_colour(const BalanceCell& cell) {
   if (cell.races == 0) return {200, 200, 200};
   if (cell.won == 0 && 2 * cell.time_over > cell.races) return {240, 150, 40};
+  const double back =
+      cell.field > 1 ? std::clamp((cell.place - 1) / (cell.field - 1), 0.0, 1.0) : 0.0;
   const double share = static_cast<double>(cell.won) / cell.races;
-  return {static_cast<std::uint8_t>(210 * (1 - share) + 40 * share),
-          static_cast<std::uint8_t>(50 * (1 - share) + 170 * share),
-          static_cast<std::uint8_t>(50 * (1 - share) + 70 * share)};
-}
-
-std::unique_ptr<Font> chart_font() {
-  const auto file = Font::find_system_font();
-  if (!file) return nullptr;  // the chart goes without its labels
-  return std::make_unique<Font>(*file);
+  const double won[] = {30 + 150 * back, 140 + 80 * back, 60 + 100 * back};
+  const double lost[] = {210, 50, 50};
+  const auto mix = [&](int c) {
+    return static_cast<std::uint8_t>(lost[c] * (1 - share) + won[c] * share);
+  };
+  return {mix(0), mix(1), mix(2)};
 }
 
 }  // namespace
@@ -134,7 +68,7 @@ void write_balance_chart(const std::filesystem::path& file, const BalanceGrid& g
   }
   canvas.label(font.get(),
                "each block, left to right: taps per second " + rate_list +
-                   "; green won, red lost, orange time over",
+                   "; green won (deeper: nearer the front), red lost, orange time over",
                6, height - 26, 13);
   write_png(file, canvas.picture());
 }

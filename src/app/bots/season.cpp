@@ -1,11 +1,13 @@
 #include "app/bots/season.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
-#include <set>
 #include <string>
 
 #include "app/bots/autoplay.h"
+#include "app/bots/chart_canvas.h"
 #include "app/bots/tap_bot.h"
 #include "app/scenario/script_references.h"
 #include "game.h"
@@ -24,11 +26,64 @@ namespace {
 constexpr double kPatience = 20.0;  // seconds of play to wait for a scene or a decision screen
 constexpr double kJitter = 0.25;
 
+// The cash a season leaves after each race, and what it bought on the way, for the chart.
+struct SeasonRace {
+  bool won = false;
+  int cash_after = 0;
+};
+struct SeasonPurchase {
+  int races_before = 0;
+  std::string runner;
+  int price = 0;
+};
+
+// A bar per race, as high as the cash it left, green won and red lost; a dark line where a
+// runner was bought, named with its price.
+void write_season_chart(const std::filesystem::path& file, int cash_start,
+                        const std::vector<SeasonRace>& races,
+                        const std::vector<SeasonPurchase>& purchases) {
+  constexpr int kLeft = 70, kTop = 46, kPlotHeight = 300, kBottom = 56, kPlotWidth = 840;
+  ChartCanvas canvas(kLeft + kPlotWidth + 20, kTop + kPlotHeight + kBottom);
+  const std::unique_ptr<Font> font = chart_font();
+  int most = std::max(cash_start, 1);
+  for (const SeasonRace& race : races)
+    most = std::max(most, race.cash_after);
+  for (const SeasonPurchase& purchase : purchases)
+    most = std::max(most, purchase.price);
+  const int bar = std::max(1, kPlotWidth / std::max<int>(1, static_cast<int>(races.size())));
+  const auto height_of = [&](int cash) {
+    return static_cast<int>(static_cast<long>(kPlotHeight) * std::max(cash, 0) / most);
+  };
+  canvas.fill(kLeft - 2, kTop, 2, kPlotHeight, {60, 60, 70});
+  canvas.fill(kLeft - 2, kTop + kPlotHeight, kPlotWidth, 2, {60, 60, 70});
+  for (const int cash : {0, most / 2, most})
+    canvas.label(font.get(), std::to_string(cash), 6, kTop + kPlotHeight - height_of(cash) - 10,
+                 13);
+  for (std::size_t i = 0; i < races.size(); ++i) {
+    const int h = height_of(races[i].cash_after);
+    canvas.fill(kLeft + static_cast<int>(i) * bar, kTop + kPlotHeight - h, bar - 1, h,
+                races[i].won ? Rgb{60, 160, 80} : Rgb{210, 60, 60});
+  }
+  for (std::size_t p = 0; p < purchases.size(); ++p) {
+    const int x = kLeft + purchases[p].races_before * bar - 1;
+    canvas.fill(x, kTop, 2, kPlotHeight, {30, 30, 40});
+    canvas.label(font.get(), purchases[p].runner + " " + std::to_string(purchases[p].price), x + 4,
+                 kTop + 4 + static_cast<int>(p % 2) * 18, 13);
+  }
+  canvas.label(font.get(),
+               "cash after races 1 to " + std::to_string(races.size()) +
+                   " (green won, red lost); dark lines: runners bought, with their price",
+               6, kTop + kPlotHeight + 14, 13);
+  canvas.label(font.get(), "A season at a steady rate: the cash and what it bought", 6, 8, 16);
+  write_png(file, canvas.picture());
+}
+
 // A runner on sale: the shop panel it is in and its place there.
 struct Offer {
   std::string panel;
   std::string kind;
   std::string runner;
+  int place = 0;
   int price = 0;
   std::size_t shops = 0;  // in the carousel
   std::size_t items = 0;  // in its panel
@@ -58,12 +113,19 @@ class SeasonBot {
   std::optional<RaceResult> race();
   void back_to_menu();
 
+  bool owns_place(int place) {
+    return prefs().get_int(std::string(keys::BuyItemPrefix) + std::to_string(place), 0) == 1;
+  }
+  std::string runners_owned();
+
   Runtime& runtime_;
   const Options& options_;
   std::ostream& out_;
-  std::set<std::string> owned_;
   long earned_ = 0;
   long spent_ = 0;
+  std::vector<SeasonRace> curve_;
+  std::vector<SeasonPurchase> purchases_;
+  std::vector<Offer> catalogue_;  // as the shops last showed it
 };
 
 void SeasonBot::frames(double seconds) {
@@ -127,7 +189,8 @@ std::vector<Offer> SeasonBot::offers() {
     if (!store) continue;
     for (std::size_t i = 0; i < store->ItemNames.size() && i < store->ItemPrices.size(); ++i)
       all.push_back({panel->name(), carousel->AnimalName[k], store->ItemNames[i],
-                     store->ItemPrices[i], carousel->AnimalName.size(), store->ItemNames.size()});
+                     static_cast<int>(i), store->ItemPrices[i], carousel->AnimalName.size(),
+                     store->ItemNames.size()});
   }
   return all;
 }
@@ -140,8 +203,10 @@ bool SeasonBot::shop() {
   press("@/Canvas/LevelSelection/Next/Face");
   const int cash = prefs().get_int(keys::Cash, 0);
   std::optional<Offer> best;
-  for (const Offer& offer : offers()) {
-    const bool have = offer.price == 0 || owned_.contains(offer.runner);
+  catalogue_ = offers();
+  for (const Offer& offer : catalogue_) {
+    // The shops share their owned keys by place: a runner bought in one owns its place in all.
+    const bool have = owns_place(offer.place);
     if ((have || offer.price <= cash) && (!best || offer.price > best->price)) best = offer;
   }
   if (!best) return true;
@@ -154,18 +219,25 @@ bool SeasonBot::shop() {
   }
   press(carousel + "Choose");
   const std::string panel = "@/Shops/Canvas/" + best->panel + "/";
-  if (!browse_to(panel + "Card/Name", best->runner, panel + "Next", best->items)) {
-    out_ << "season: the shop \"" << best->panel << "\" does not show the runner \"" << best->runner
-         << "\"\n";
-    return false;
+  const auto* store = object_at(runtime_, panel).get_component<StoreManager>();
+  for (std::size_t pressed = 0; store && store->arrayIndex < best->place; ++pressed) {
+    if (pressed == best->items || !press(panel + "Next")) {
+      out_ << "season: the shop \"" << best->panel << "\" does not show the runner \""
+           << best->runner << "\"\n";
+      return false;
+    }
   }
   if (shown(panel + "Buy")) {
     const int before = prefs().get_int(keys::Cash, 0);
     press(panel + "Buy");
     press(panel + "ConfirmBuy/Box/Yes");
-    spent_ += before - prefs().get_int(keys::Cash, 0);
+    const int paid = before - prefs().get_int(keys::Cash, 0);
+    spent_ += paid;
+    if (paid > 0) {
+      out_ << "season: bought " << best->runner << " for " << paid << '\n';
+      purchases_.push_back({static_cast<int>(curve_.size()), best->runner, paid});
+    }
   }
-  owned_.insert(best->runner);
   press(panel + "Equip");
   press(panel + "Play");
   return true;
@@ -194,6 +266,7 @@ std::optional<RaceResult> SeasonBot::race() {
       result.cash_before = before;
       result.cash_after = prefs().get_int(keys::Cash, 0);
       earned_ += result.cash_after - before;
+      curve_.push_back({result.won, result.cash_after});
       char line[200];
       std::snprintf(line, sizeof line,
                     "season: level=%d runner=%s result=%s laps=%d/%d time-used=%.1f cash=%d->%d\n",
@@ -250,13 +323,26 @@ int SeasonBot::play(int races) {
     won += result->won ? 1 : 0;
     back_to_menu();
   }
-  std::string owned;
-  for (const std::string& runner : owned_)
-    owned += (owned.empty() ? "" : ", ") + runner;
   out_ << "season: " << races << " races, " << won << " won, cash earned " << earned_ << ", spent "
        << spent_ << ", " << cash_start.value_or(0) << "->" << prefs().get_int(keys::Cash, 0)
-       << ", runners owned: " << owned << '\n';
+       << ", runners owned: " << runners_owned() << '\n';
+  if (!options_.out) return 0;
+  try {
+    write_season_chart(*options_.out / "season.png", cash_start.value_or(0), curve_, purchases_);
+  } catch (const std::exception& e) {
+    out_ << "season: --out: " << e.what() << '\n';
+    return 2;
+  }
   return 0;
+}
+
+// The runners bought, and those their places unlocked in the other shops, in shop order.
+std::string SeasonBot::runners_owned() {
+  std::string owned;
+  for (const Offer& offer : catalogue_)
+    if (offer.place > 0 && owns_place(offer.place))
+      owned += (owned.empty() ? "" : ", ") + offer.runner;
+  return owned.empty() ? "none bought" : owned;
 }
 
 }  // namespace

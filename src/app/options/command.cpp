@@ -21,14 +21,19 @@ int run_command(const std::vector<std::string_view>& args, const WindowStarter& 
     return 0;
   }
   if (options.headless) {
-    if (split.window.any()) {
-      std::cerr << "trackpaws: the window's options don't go with --headless\n";
+    if (!split.given.empty()) {
+      std::cerr << "trackpaws: " << split.given.front()
+                << " is a window option; it doesn't go with --headless\n";
       return 2;
     }
     return run_headless(options, std::cin, std::cout, std::cerr);
   }
   if (options.script) {
     std::cerr << "trackpaws: --script runs with --headless\n";
+    return 2;
+  }
+  if (options.season > 0) {
+    std::cerr << "trackpaws: --season plays without a window: add --headless\n";
     return 2;
   }
   if (options.autoplay && !split.window.race) {

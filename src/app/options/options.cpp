@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 
 #include "app/options/flag_table.h"
+#include "app/options/near_miss.h"
 #include "app/scenario/script_line.h"
 #include "menu/race_mode.h"
 #include "platform/core/runtime.h"
@@ -18,9 +21,19 @@ namespace trackpaws {
 namespace {
 double parse_tap_rate(const std::string& v) {
   const double rate = parse_number(v, "taps per second, 0 or more");
-  if (!(rate >= 0.0 && rate <= 1000.0))
-    throw ScriptError("expected taps per second from 0 to 1000, got " + v);
+  if (!(rate >= 0.0)) throw ScriptError("expected taps per second, 0 or more, got " + v);
   return rate;
+}
+
+// The mode a text names, or the one it most likely meant.
+GameMode mode_choice(const std::string& v) {
+  if (const std::optional<GameMode> mode = race_mode_named(v)) return *mode;
+  std::vector<std::string> names;
+  for (const auto& [mode, text] : kRaceModes)
+    names.emplace_back(text);
+  if (const auto meant = near_miss(v, names))
+    throw OptionError("--mode " + v + ": did you mean " + *meant + "?");
+  throw ScriptError("expected " + race_mode_choices() + ", got " + v);
 }
 
 // "0,2,4": rising tap rates, as the balance chart lays them out.
@@ -70,11 +83,7 @@ constexpr std::array kOptionRules = {
                }},
     OptionRule{"--out", true, [](Options& o, const std::string& v) { o.out = v; }},
     OptionRule{"--mode", true,
-               [](Options& o, const std::string& v) {
-                 const std::optional<GameMode> mode = race_mode_named(v);
-                 if (!mode) throw ScriptError("expected " + race_mode_choices() + ", got " + v);
-                 o.race.mode = *mode;
-               }},
+               [](Options& o, const std::string& v) { o.race.mode = mode_choice(v); }},
     OptionRule{"--level", true,
                [](Options& o, const std::string& v) {
                  o.race.level = parse_int(v, "a level from 1 up");
@@ -105,7 +114,48 @@ constexpr std::array kOptionRules = {
     OptionRule{"--dt", true, [](Options& o, const std::string& v) { o.dt = parse_frame_time(v); }},
 };
 
+// "0.0167" for a frame of 1/60 s: as a person reads it, not to the last digit.
+std::string short_number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g", value);
+  return text;
+}
+
+// The levels a mode has: six quick races, five tournament stages, one one-to-one race.
+int levels_of(GameMode mode) {
+  if (mode == GameMode::QuickRace) return 6;
+  if (mode == GameMode::Tournament) return 5;
+  return 1;
+}
+
+// What only the whole command line shows wrong: options that need another, or whose range
+// depends on another.
+void check_together(const Options& o) {
+  const int levels = levels_of(o.race.mode);
+  if (o.given.level && o.race.level > levels)
+    throw OptionError("--level: expected a level from 1 to " + std::to_string(levels) + " for " +
+                      std::string(text_of(o.race.mode)) + ", got " + std::to_string(o.race.level));
+  if (o.given.opponent && o.race.mode != GameMode::OneToOne)
+    throw OptionError("--opponent: only a One-To-One race has an opponent (add --mode One-To-One)");
+  if (o.season > 0 && !o.autoplay)
+    throw OptionError("--season: the bot plays the season's races: add --autoplay");
+  // The bot's touch lasts one frame and the next needs a frame without one to count as a tap.
+  const double most_taps = max_tap_rate(o.dt);
+  const auto counts = [most_taps](double rate) { return rate <= most_taps + 1e-9; };
+  if (!counts(o.tap_rate) || !std::ranges::all_of(o.balance_rates, counts)) {
+    const double rate = counts(o.tap_rate) ? o.balance_rates.back() : o.tap_rate;
+    throw OptionError(std::string(counts(o.tap_rate) ? "--tap-rates" : "--tap-rate") +
+                      ": expected taps per second from 0 to " + number_text(most_taps) +
+                      ", one every two frames of " + short_number(o.dt) + " s, got " +
+                      number_text(rate));
+  }
+}
+
 }  // namespace
+
+double max_tap_rate(double dt) {
+  return std::floor(0.5 / dt * 1000.0 + 0.5) / 1000.0;
+}
 
 Options parse_options(std::span<const std::string_view> args) {
   Options options;
@@ -118,6 +168,7 @@ Options parse_options(std::span<const std::string_view> args) {
     }
     apply_flag(*rule, args, i, options);
   }
+  check_together(options);
   return options;
 }
 
@@ -128,7 +179,9 @@ std::string usage_text() {
   --script FILE       run the scenario script FILE ("-" reads standard input);
                       without it, --headless plays a short demonstration
   --preferences FILE  the preferences file (":memory:" keeps them in memory, fresh);
-                      else $TRACKPAWS_PREFERENCES, else the player's own file
+                      else $TRACKPAWS_PREFERENCES, else the player's own file.
+                      --autoplay, --season and --balance play on fresh progress in
+                      memory unless --preferences names a file
   --seed N            seed of the random source (default 1)
   --dt SECONDS        fixed frame time, from 0.001 to 1 (default 1/60)
   --autoplay          a bot plays one race as on a phone, tapping the right half of
@@ -142,11 +195,12 @@ std::string usage_text() {
                       bot buying the dearest runner it can afford; a line per race
   --balance           the bot plays every stage with every runner at each tap rate
                       (jittered as a thumb does) and prints the balance table
-  --tap-rates LIST    the balance grid's tap rates, rising (default 0,0.5,1,2,...,9)
+  --tap-rates LIST    the balance grid's tap rates, rising (default 0,1,1.5,...,7,8)
   --seeds N           races per cell of the balance grid (default 2)
   --threads N         threads for --balance (default 0: one per core it may run on;
                       never more than those cores or the races to play)
-  --out DIR           --balance also writes DIR/balance-table.md and DIR/balance.png
+  --out DIR           --balance also writes DIR/balance-table.md and DIR/balance.png;
+                      --season writes DIR/season.png, its cash and purchases
   --scenes DIR        folder of scene files (default: the game's scenes)
   --ad-network KIND:key=value,...
                       how the simulated ad network answers one kind of ad (banner,
@@ -160,6 +214,12 @@ std::string usage_text() {
 
 Exit status: 0 ran (every expectation held), 1 an expectation failed,
 2 bad options or a broken script, 3 progress could not be saved by the end.
+
+Progress (cash, runners, levels, the sound and music switches) is saved in
+)" + Preferences::default_path().string() +
+         R"(
+($TRACKPAWS_PREFERENCES, else $XDG_DATA_HOME/trackpaws/preferences.db, else
+~/.local/share/trackpaws/preferences.db). Delete that file to start afresh.
 )";
 }
 
@@ -193,6 +253,9 @@ RuntimeOptions runtime_options(const Options& options) {
   const char* environment_value = std::getenv("TRACKPAWS_PREFERENCES");
   RuntimeOptions made;
   made.seed = options.seed;
+  // The bots play on progress of their own, fresh in memory: the player's is theirs only when
+  // --preferences names it.
+  if ((options.autoplay || options.balance) && !options.preferences) return made;
   made.preferences_file = preferences_file(options, environment_value);
   const bool chosen = options.preferences || (environment_value && *environment_value);
   made.create_preferences_folder = !chosen;

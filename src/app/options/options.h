@@ -48,7 +48,7 @@ struct Options {
   bool autoplay = false;  // a bot plays one race and prints its result
   int season = 0;         // with autoplay: that many races through the menus and shops
   bool balance = false;   // the bot plays the balance grid and prints its table
-  std::vector<double> balance_rates{0, 0.5, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  std::vector<double> balance_rates{0, 1, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5, 5.5, 6, 6.5, 7, 8};
   int balance_seeds = 2;
   unsigned threads = 0;                      // 0: one per core
   std::optional<std::filesystem::path> out;  // where --balance writes its table and chart
@@ -67,6 +67,8 @@ struct Options {
 // Reads the arguments after the program name; options take their value as the next argument
 // or after '=' ("--seed 7", "--seed=7").
 Options parse_options(std::span<const std::string_view> args);
+// The most taps a second that count at frame time `dt`: a touch of one frame, then one without.
+double max_tap_rate(double dt);
 std::string usage_text();
 
 // The scene files' folder: --scenes (which must exist), else the game's own when it has one.

@@ -1,7 +1,12 @@
 #include "app/options/window_options.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -12,6 +17,8 @@
 namespace trackpaws {
 
 namespace {
+namespace fs = std::filesystem;
+
 // An hour of game time: as long as any race or menu picture could need to wait.
 constexpr double kMaxGameWait = 3600.0;
 
@@ -64,19 +71,30 @@ constexpr std::array kWindowOptions = {
                [](WindowOptions& o, const std::string& v) { o.taps.push_back(read_tap(v)); }},
 };
 
+// A picture the run could not save is refused before the run, not after it.
+void check_screenshot_folder(const fs::path& file) {
+  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  if (fs::is_directory(file))
+    throw OptionError("--screenshot: " + file.string() + " is a folder; name a PNG file in it");
+  if (!fs::is_directory(folder)) throw OptionError("--screenshot: no folder at " + folder.string());
+  // Only writing tells: a folder may look writable and still refuse a file.
+  const bool existed = fs::exists(file);
+  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (fd < 0)
+    throw OptionError("--screenshot: cannot write " + file.string() + ": " + std::strerror(errno));
+  close(fd);
+  if (!existed) fs::remove(file);
+}
+
 void check_together(const WindowOptions& o, std::span<const std::string_view> args) {
   const bool after_given = std::any_of(
       args.begin(), args.end(), [](std::string_view a) { return flag_name(a) == "--after"; });
   if (after_given && !o.screenshot) throw OptionError("--after needs --screenshot FILE");
+  if (o.screenshot) check_screenshot_folder(*o.screenshot);
   if (o.scene && o.race)
     throw OptionError("--scene and --race each choose the opening scene: give one");
 }
 }  // namespace
-
-bool WindowOptions::any() const {
-  return fullscreen || touch || fps || gizmos || screenshot || race || scene || !presses.empty() ||
-         !taps.empty();
-}
 
 SplitArguments split_window_options(std::span<const std::string_view> args) {
   SplitArguments split;
@@ -86,6 +104,7 @@ SplitArguments split_window_options(std::span<const std::string_view> args) {
       split.rest.push_back(args[i]);
       continue;
     }
+    split.given.push_back(flag->name);
     apply_flag(*flag, args, i, split.window);
   }
   check_together(split.window, args);
@@ -109,7 +128,8 @@ Usage: trackpaws [window options] [options above but --headless and --script]
   --after SECONDS     with --screenshot: after this much game time, at most 3600
                       (default 0)
   --fps               print the frames per second when the window closes
-  --gizmos            debug view: draw the scene's gizmo marks (red spheres)
+  --gizmos            debug view: draw the scene's gizmo marks (red spheres) and
+                      show the development switches
   --press SECONDS:@/PATH   press that button or toggle after this much game time, as
                       a tap would (repeatable; pictures of the menus)
   --race --autoplay   watch the bot play the race (with --tap-rate)

@@ -35,13 +35,12 @@ struct WindowOptions {
     std::string reference;  // "@/Canvas/MainMenu/Play/Face"
   };
   std::vector<Press> presses;
-
-  bool any() const;
 };
 
 struct SplitArguments {
   WindowOptions window;
-  std::vector<std::string_view> rest;  // for parse_options
+  std::vector<std::string_view> rest;   // for parse_options
+  std::vector<std::string_view> given;  // the window's options found, as named
 };
 
 // Takes the window's options out of the command line and leaves the others as they were, so the

@@ -65,34 +65,26 @@ class TimedPresses {
       press(presses_[next_++].reference);
   }
 
-  // The run's status, 2 when a press named nothing it could press: a picture taken without it
-  // shows the wrong screen.
-  int status(int run) const { return run == 0 && missed_ ? 2 : run; }
-
  private:
+  // A reference to nothing ends the run, as a mistyped option would.
   void press(const std::string& reference) {
+    SceneObject* object = nullptr;
     try {
-      SceneObject& object = object_at(runtime_, reference);
-      auto* button = object.get_component<UiButton>();
-      auto* toggle = object.get_component<UiToggle>();
-      const bool heard = button ? button->click() : toggle && toggle->click();
-      if (!button && !toggle) {
-        missed_ = true;
-        err_ << "trackpaws: --press: no button or toggle on " << reference << '\n';
-      } else if (!heard) {
-        err_ << "trackpaws: --press " << reference << " did nothing (inactive or locked)\n";
-      }
-    } catch (const std::exception& e) {
-      missed_ = true;
-      err_ << "trackpaws: --press: " << e.what() << '\n';
+      object = &object_at(runtime_, reference);
+    } catch (const std::runtime_error& e) {  // a malformed reference or one to nothing
+      throw OptionError("--press: " + std::string(e.what()));
     }
+    auto* button = object->get_component<UiButton>();
+    auto* toggle = object->get_component<UiToggle>();
+    if (!button && !toggle) throw OptionError("--press: no button or toggle on " + reference);
+    if (!(button ? button->click() : toggle->click()))
+      err_ << "trackpaws: --press " << reference << " did nothing (inactive or locked)\n";
   }
 
   Runtime& runtime_;
   std::vector<WindowOptions::Press> presses_;
   std::ostream& err_;
   std::size_t next_ = 0;
-  bool missed_ = false;
 };
 }  // namespace
 
@@ -116,17 +108,16 @@ int run_window(const Options& options, const WindowOptions& window, std::ostream
   }
   TimedPresses presses(runtime, window.presses, err);
   if (!options.autoplay)
-    return status_after_saving(
-        runtime, presses.status(run_window_loop(runtime, scene, window, options.dt, out, err,
-                                                [&presses] { presses.before_frame(); })));
+    return status_after_saving(runtime,
+                               run_window_loop(runtime, scene, window, options.dt, out, err,
+                                               [&presses] { presses.before_frame(); }));
   // The bot plays the race on screen, as --headless --autoplay plays it unseen.
   TapBot bot(runtime, options.tap_rate);
   return status_after_saving(
-      runtime, presses.status(
-                   run_window_loop(runtime, scene, window, options.dt, out, err, [&presses, &bot] {
-                     presses.before_frame();
-                     bot.before_frame();
-                   })));
+      runtime, run_window_loop(runtime, scene, window, options.dt, out, err, [&presses, &bot] {
+        presses.before_frame();
+        bot.before_frame();
+      }));
 }
 
 }  // namespace trackpaws

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/frame_loop.h"
+#include "app/options/options.h"
 #include "platform/core/runtime.h"
 #include "platform/host/host.h"
 #include "platform/render/device_input.h"
@@ -261,6 +262,9 @@ int run_window_loop(Runtime& runtime, const std::string& scene, const WindowOpti
   } catch (const RenderError& e) {
     err << "trackpaws: " << e.what() << '\n';
     return 1;
+  } catch (const OptionError& e) {
+    err << "trackpaws: " << e.what() << '\n';
+    return 2;
   }
 }
 

@@ -72,6 +72,7 @@ constexpr std::array kKeys = {
     Key{"reward-type", [](AdBehaviour& b, const AdSetting& s) { b.reward_type = s.value; }},
     Key{"reward-amount",
         [](AdBehaviour& b, const AdSetting& s) { b.reward_amount = amount_value(s); }},
+    Key{"cooldown", [](AdBehaviour& b, const AdSetting& s) { b.cooldown = seconds_value(s); }},
 };
 
 bool known_kind(std::string_view kind) {

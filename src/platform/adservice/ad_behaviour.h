@@ -32,6 +32,9 @@ struct AdBehaviour {
   double close_button = 3.0;  // seconds before an interstitial's close button appears
   double close_early = 1.0;   // when a user who closes early does so
   bool reward = true;         // whether a watched rewarded ad grants its reward
+  // Seconds after a rewarded ad of this kind shows before the network has the next rewarded ad
+  // of either kind: loads answer no sooner, and a rewarded ad held meanwhile does not show.
+  double cooldown = 0.0;
   std::string reward_type = "coins";
   int reward_amount = 10;
 };
@@ -51,7 +54,7 @@ struct AdSetting {
 
 // Reads "KIND:key=value,key=value", e.g. "interstitial:fill=0.5,latency=2". Keys: latency,
 // fill, failure, show-failure, user (watch, close-early, player), length, close-button,
-// close-early, reward (yes, no), reward-type, reward-amount. Throws AdSettingError.
+// close-early, reward (yes, no), reward-type, reward-amount, cooldown. Throws AdSettingError.
 std::vector<AdSetting> parse_ad_settings(std::string_view text);
 // Whether the setting's kind names `kind`.
 bool applies_to(const AdSetting& setting, AdKind kind);

@@ -18,6 +18,10 @@ double user_closes_after(const AdBehaviour& b, bool rewarded) {
   return rewarded ? b.close_early : b.close_button;
 }
 
+bool is_rewarded(AdKind kind) {
+  return kind == AdKind::Rewarded || kind == AdKind::RewardedInterstitial;
+}
+
 // The heap's order: the soonest first, and what was asked first among equals.
 bool later(const auto& a, const auto& b) {
   return a.due != b.due ? a.due > b.due : a.order > b.order;
@@ -175,7 +179,9 @@ void AdService::start_load(const std::shared_ptr<Ad>& ad, const AdRequest& reque
   keep_recent(loads_, Load{ad->kind(), ad->unit_id(), request}, kMaxKeptLoads);
   ad->state_ = Ad::State::Loading;
   const AdBehaviour& b = behaviour(ad->kind());
-  schedule(b.latency, [this, ad, answered = std::move(answered)] {
+  const double wait =
+      is_rewarded(ad->kind()) ? std::max(b.latency, reward_cooldown_left()) : b.latency;
+  schedule(wait, [this, ad, answered = std::move(answered)] {
     if (ad->state_ != Ad::State::Loading) return;  // destroyed meanwhile
     const AdBehaviour& now = behaviour(ad->kind());
     if (!initialized_) {
@@ -205,14 +211,21 @@ void AdService::present(const std::shared_ptr<FullScreenAd>& ad,
   ad->state_ = Ad::State::Showing;
   schedule(0.0, [this, ad, earned = std::move(earned)] {
     const AdBehaviour& b = behaviour(ad->kind());
+    const bool rewarded = is_rewarded(ad->kind());
+    if (rewarded && reward_cooldown_left() > 0.0) {
+      ad->state_ = Ad::State::Loaded;  // held until the cooldown is over
+      if (ad->on_failed_to_show)
+        ad->on_failed_to_show(AdError{kNotReady, "The next rewarded ad is not due yet"});
+      return;
+    }
     if (shown_ || draws(b.show_failure)) {
       ad->state_ = Ad::State::Used;
       if (ad->on_failed_to_show) ad->on_failed_to_show(AdError{kNotReady, "The ad failed to show"});
       return;
     }
+    if (rewarded) reward_cooldown_until_ = now_ + b.cooldown;
     shown_ = Shown{ad, now_, earned};
     if (ad->on_opening) ad->on_opening();
-    const bool rewarded = ad->kind() != AdKind::Interstitial;
     if (rewarded && b.user != UserChoice::CloseEarly) {
       schedule(b.length, [this, ad, grant = b.reward] {
         if (!shown_ || shown_->ad != ad || !grant) return;

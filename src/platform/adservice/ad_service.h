@@ -2,6 +2,7 @@
 
 // AdService: the simulated mobile ad network, one per runtime.
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -94,6 +95,10 @@ class AdService {
   };
   const std::vector<Load>& loads() const { return loads_; }
 
+  // Seconds until the network has a rewarded ad again after the last one shown; 0 when it has.
+  // Main thread.
+  double reward_cooldown_left() const { return std::max(0.0, reward_cooldown_until_ - now_); }
+
   // The frame hands over the game's time; returns once the network has answered all due by then.
   void catch_up(double now);
   double now() const { return now_; }
@@ -132,6 +137,7 @@ class AdService {
   bool initialized_ = false;
   std::vector<std::weak_ptr<BannerView>> banners_;
   std::optional<Shown> shown_;
+  double reward_cooldown_until_ = 0.0;  // written by the network's thread as a reward ad shows
   std::vector<Load> loads_;
 
   std::mutex mutex_;

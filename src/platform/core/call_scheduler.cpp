@@ -12,9 +12,10 @@ namespace {
 constexpr double kTimeTolerance = 1e-9;  // as for routine waits
 }
 
-void CallScheduler::add(Component& owner, std::string handler, double delay, double interval) {
+void CallScheduler::add(Component& owner, std::string handler, WrittenSeconds delay,
+                        WrittenSeconds interval) {
   // Negative and NaN delays both mean "as soon as possible".
-  const double wait = delay > 0.0 ? delay : 0.0;
+  const double wait = delay.value > 0.0 ? delay.value - delay.rounding : 0.0;
   calls_.push_back({&owner, std::move(handler), clock_.time + wait, interval, clock_.frame});
   note_due(calls_.back().due);
 }
@@ -33,8 +34,9 @@ bool CallScheduler::is_pending(const Component& owner, const std::string& handle
 }
 
 void CallScheduler::skip_missed(Call& call) const {
-  const double missed = std::floor((clock_.time - call.due) / call.interval) + 1.0;
-  call.due += missed * call.interval;
+  const double step = call.interval.value - call.interval.rounding;
+  const double missed = std::floor((clock_.time - call.due) / step) + 1.0;
+  call.due += missed * step;
 }
 
 void CallScheduler::run_due() {
@@ -53,8 +55,8 @@ void CallScheduler::run_due() {
       }
       Component* owner = calls_[i].owner;
       const std::string handler = calls_[i].handler;
-      if (calls_[i].interval > 0.0) {
-        calls_[i].due += calls_[i].interval;
+      if (calls_[i].interval.value > 0.0) {
+        calls_[i].due += calls_[i].interval.value - calls_[i].interval.rounding;
       } else {
         calls_[i].cancelled = true;
       }

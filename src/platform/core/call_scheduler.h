@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/frame_clock.h"
+#include "platform/core/written_seconds.h"
 
 namespace trackpaws {
 
@@ -20,7 +21,8 @@ class CallScheduler {
   CallScheduler(const FrameClock& clock, DebugLog& log) : clock_(clock), log_(log) {}
 
   // `interval` 0 calls once; the component refuses repeat intervals too small to keep up with.
-  void add(Component& owner, std::string handler, double delay, double interval);
+  // Each time is reached within the rounding its durations were written in.
+  void add(Component& owner, std::string handler, WrittenSeconds delay, WrittenSeconds interval);
   void cancel_all(const Component& owner);
   bool is_pending(const Component& owner, const std::string& handler) const;
   // Runs the calls whose time has come, in the order they were asked for. Until the earliest
@@ -34,8 +36,8 @@ class CallScheduler {
   struct Call {
     Component* owner;
     std::string handler;
-    double due;
-    double interval;
+    double due;  // already less the rounding of the durations that led to it
+    WrittenSeconds interval;
     std::uint64_t frame;  // asked for in this frame; runs in a later one
     bool cancelled = false;
   };

@@ -73,18 +73,21 @@ void Component::stop_all_routines() {
   runtime().routines().stop_all(*this);
 }
 
-void Component::invoke(std::string_view handler, double delay) {
-  runtime().calls().add(*this, std::string(handler), delay, 0.0);
+void Component::schedule_call(std::string_view handler, WrittenSeconds delay,
+                              WrittenSeconds interval) {
+  runtime().calls().add(*this, std::string(handler), delay, interval);
 }
 
-void Component::invoke_repeating(std::string_view handler, double delay, double interval) {
-  if (!(interval >= kMinRepeatInterval)) {
-    runtime().log().write(
-        "Repeating call of '" + std::string(handler) + "' on \"" + object_->name() +
-        "\" refused: the interval must be at least 0.00001 seconds, got " + seconds_text(interval));
+void Component::schedule_repeating_call(std::string_view handler, WrittenSeconds delay,
+                                        WrittenSeconds interval) {
+  if (!(interval.value >= kMinRepeatInterval)) {
+    runtime().log().write("Repeating call of '" + std::string(handler) + "' on \"" +
+                          object_->name() +
+                          "\" refused: the interval must be at least 0.00001 seconds, got " +
+                          seconds_text(interval.value));
     return;
   }
-  runtime().calls().add(*this, std::string(handler), delay, interval);
+  schedule_call(handler, delay, interval);
 }
 
 void Component::cancel_invokes() {

@@ -11,6 +11,7 @@
 
 #include "platform/core/component_type.h"
 #include "platform/core/routine.h"
+#include "platform/core/written_seconds.h"
 
 namespace trackpaws {
 
@@ -49,10 +50,17 @@ class Component {
   void stop_routine(RoutineId id);
   void stop_all_routines();
 
-  // Calls one of this component's handlers by name after `delay` seconds of scaled time.
-  void invoke(std::string_view handler, double delay);
+  // Calls one of this component's handlers by name after `delay` seconds of scaled time, reached
+  // in the precision the delay was written in (as a routine's wait is).
+  template <class Seconds>
+  void invoke(std::string_view handler, Seconds delay) {
+    schedule_call(handler, as_written(delay), {});
+  }
   // The same, then again every `interval` seconds; intervals under 0.00001 s are refused.
-  void invoke_repeating(std::string_view handler, double delay, double interval);
+  template <class Delay, class Interval>
+  void invoke_repeating(std::string_view handler, Delay delay, Interval interval) {
+    schedule_repeating_call(handler, as_written(delay), as_written(interval));
+  }
   void cancel_invokes();
   // Calls a handler of this component by name; false when it has no such handler.
   bool call(std::string_view handler, const HandlerArg& arg = {});
@@ -103,6 +111,9 @@ class Component {
   void set_ticking(bool ticking);
   void run_deactivated();
   bool can_start_routines() const;
+  void schedule_call(std::string_view handler, WrittenSeconds delay, WrittenSeconds interval);
+  void schedule_repeating_call(std::string_view handler, WrittenSeconds delay,
+                               WrittenSeconds interval);
 
   SceneObject* object_ = nullptr;
   Runtime* runtime_ = nullptr;  // its object's

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/frame_clock.h"
+#include "platform/core/written_seconds.h"
 
 namespace trackpaws {
 
@@ -79,12 +80,8 @@ struct NextFrame {
 // frames waits k frames: it is reached in the precision it was written in.
 template <class Seconds>
 requires std::is_arithmetic_v<Seconds> WaitSeconds wait_seconds(Seconds seconds) {
-  const double wide = static_cast<double>(seconds);
-  if constexpr (std::floating_point<Seconds>) {
-    return {wide, (wide < 0 ? -wide : wide) * std::numeric_limits<Seconds>::epsilon()};
-  } else {
-    return {wide};
-  }
+  const WrittenSeconds written = as_written(seconds);
+  return {written.value, written.rounding};
 }
 inline NextFrame next_frame() {
   return {};

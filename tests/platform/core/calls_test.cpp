@@ -72,6 +72,25 @@ TEST(CoreCalls, InvokeRunsOnceAfterItsDelayInScaledTime) {
   }
 }
 
+TEST(CoreCalls, FloatDelaysAndIntervalsOfKFramesCallOnFrameK) {
+  // A scene's float 0.1 is 0.10000000149 once widened; six frames of 1/60 still reach it.
+  Tower once;
+  once.bell->invoke("Ring", 0.1f);
+  play_frames(once.rt, 20);
+  EXPECT_THAT(once.rings(), ElementsAreArray(rings_at({6})));
+
+  Tower repeating;
+  repeating.bell->invoke_repeating("Ring", 0.1f, 0.25f);
+  play_frames(repeating.rt, 52);
+  EXPECT_THAT(repeating.rings(), ElementsAreArray(rings_at({6, 21, 36, 51})));
+
+  Tower just_over;
+  just_over.bell->invoke("Ring", 0.1001f);
+  play_frames(just_over.rt, 20);
+  EXPECT_THAT(just_over.rings(), ElementsAreArray(rings_at({7})))
+      << "only the float's own rounding is forgiven";
+}
+
 TEST(CoreCalls, InvokeRepeatingCallsAtAFixedIntervalInScaledTime) {
   struct Case {
     float time_scale;
