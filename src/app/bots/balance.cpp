@@ -77,6 +77,7 @@ BalanceCell cell_of(const GridRace* first, int seeds) {
     cell.field = race->result->field;
     cell.field_home += race->result->field_home / seeds;
     cell.spread += race->result->spread / seeds;
+    cell.lapped += race->result->spread >= 1.0 ? 1 : 0;
     cell.lead_changes += race->result->lead_changes / static_cast<double>(seeds);
   }
   return cell;
@@ -196,19 +197,20 @@ void write_balance_table(std::ostream& out, const BalanceGrid& grid,
   }
   out << "\nEvery cell, as means of its races: races won and lost to the clock of those run, the "
          "player's place, the time used, when the last opponent is home at its pace (of the "
-         "time limit), the field's spread in laps when the race was decided, the times the lead "
-         "changed hands, and the cash earned.\n\n"
+         "time limit), the field's spread in laps when the race was decided and the races in "
+         "which it reached a lap (a runner lapped), the times the lead changed hands, and the "
+         "cash earned.\n\n"
          "| Stage | Runner | Taps/s | Won | Time over | Place | Time used | Field home | Spread | "
-         "Lead changes | Cash |\n"
-         "| --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n";
+         "Lapped | Lead changes | Cash |\n"
+         "| --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n";
   for (const BalanceCell& cell : cells) {
     char line[320];
     std::snprintf(
         line, sizeof line,
-        "| %s | %s | %s | %d/%d | %d | %.1f | %.1f | %.0f of %.0f | %.2f | %.1f | %.0f |\n",
+        "| %s | %s | %s | %d/%d | %d | %.1f | %.1f | %.0f of %.0f | %.2f | %d | %.1f | %.0f |\n",
         stage_name(cell.stage).c_str(), cell.stage.runner.c_str(), rate_text(cell.tap_rate).c_str(),
         cell.won, cell.races, cell.time_over, cell.place, cell.time_used, cell.field_home,
-        cell.time_limit, cell.spread, cell.lead_changes, cell.cash);
+        cell.time_limit, cell.spread, cell.lapped, cell.lead_changes, cell.cash);
     out << line;
   }
 }

@@ -38,6 +38,7 @@ struct BalanceCell {
   double time_limit = 0.0;
   double field_home = 0.0;    // mean seconds at which the last opponent crosses (FieldWatch)
   double spread = 0.0;        // mean laps between first and last at the decision
+  int lapped = 0;             // races in which a runner was a lap or more behind another
   double lead_changes = 0.0;  // mean
 };
 

@@ -42,8 +42,10 @@ struct SeasonPurchase {
 void write_season_chart(const std::filesystem::path& file, int cash_start,
                         const std::vector<SeasonRace>& races,
                         const std::vector<SeasonPurchase>& purchases) {
-  constexpr int kLeft = 70, kTop = 46, kPlotHeight = 300, kBottom = 56, kPlotWidth = 840;
-  ChartCanvas canvas(kLeft + kPlotWidth + 20, kTop + kPlotHeight + kBottom);
+  // kRight leaves room for the label of a purchase after the last races.
+  constexpr int kLeft = 70, kTop = 46, kPlotHeight = 300, kBottom = 56, kPlotWidth = 840,
+                kRight = 130;
+  ChartCanvas canvas(kLeft + kPlotWidth + kRight, kTop + kPlotHeight + kBottom);
   const std::unique_ptr<Font> font = chart_font();
   int most = std::max(cash_start, 1);
   for (const SeasonRace& race : races)

@@ -51,7 +51,7 @@ UiPointer::Press* UiPointer::find(int finger) {
 void UiPointer::slide(const Press& press, glm::vec2 screen) {
   const std::vector<ShownWidget> shown = shown_widgets(runtime_, screen);
   auto* slider = dynamic_cast<UiSlider*>(touch_target(shown, press.start));
-  if (!slider) return;
+  if (!slider || is_gauge(*slider)) return;
   for (const ShownWidget& item : shown) {
     if (item.widget != slider || item.rect.size().x <= 0.0f) continue;
     const float along = std::clamp((press.at.x - item.rect.min.x) / item.rect.size().x, 0.0f, 1.0f);

@@ -29,8 +29,10 @@ namespace {
 constexpr int kShadowUnit = 1;  // the texture unit the shadow map is read from
 // Animals this near the eye cast shadows, which fade out over the last quarter of the way.
 constexpr float kShadowReach = 30.0f;  // metres
-// Shadows fall on ground at most this far below the lowest caster.
-constexpr float kShadowDrop = 0.5f;  // metres
+// The shadows' patches lie this far above the ground under their animals.
+constexpr float kPatchLift = 0.03f;  // metres
+// A sun lower than this (the sine of its height) throws no shadows: they would reach too far.
+constexpr float kLowestSun = 0.1f;
 const Color kBackground{0.18f, 0.2f, 0.24f, 1.0f};
 constexpr float kHazeReach = 400.0f;  // metres
 
@@ -39,8 +41,8 @@ constexpr float kHazeReach = 400.0f;  // metres
 // them, so they are squared into light first; light goes back to what the screen shows through
 // a filmic curve, which rolls bright light off instead of clipping it, with the display's gamma
 // folded in (`to_display`, the same curve as the C++ one). Ambient light comes from the sky's
-// colours, above and below. Shapes leave hazed; the ground leaves its sunlit and shaded colours
-// for the pixels, which look the sun up in the shadow map and put their grain and haze in.
+// colours, above and below. Shapes leave hazed; the ground leaves its haze to the pixels, which
+// put its grain in first.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -58,10 +60,6 @@ uniform vec3 u_haze_color;
 uniform float u_haze_falloff;
 out vec4 v_color;
 #ifdef GROUND
-invariant gl_Position;  // the shadowed pass meets the first at equal depths
-uniform mat4 u_to_shadow_map;
-out vec3 v_sunlit;
-out vec3 v_in_shadow_map;
 out vec2 v_ground;
 out float v_clear;
 #endif
@@ -80,9 +78,7 @@ void main() {
   vec3 away = world.xyz - u_eye;
   float clear = exp2(dot(away, away) * u_haze_falloff);
 #ifdef GROUND
-  v_color = vec4(to_display(albedo.rgb * shade), 1.0);
-  v_sunlit = to_display(albedo.rgb * (shade + sun));
-  v_in_shadow_map = (u_to_shadow_map * world).xyz;
+  v_color = vec4(to_display(albedo.rgb * (shade + sun)), 1.0);
   v_ground = world.xz;
   v_clear = clear;
 #else
@@ -94,20 +90,13 @@ void main() {
 
 // The ground's planes and the track, facing up, get a grain of small patches and broad swells,
 // so grass and dirt read as grass and dirt. An integer hash and parabolic waves stand in for
-// sines, which the software renderer pays dearly for on every pixel of the ground. Drawn
-// SHADOWED, it looks the sun up in the shadow map; else it is all in the sun.
+// sines, which the software renderer pays dearly for on every pixel of the ground.
 constexpr const char* kGroundFragment = R"(
 precision highp float;
-precision highp sampler2DShadow;
 in vec4 v_color;
-in vec3 v_sunlit;
-in vec3 v_in_shadow_map;
 in vec2 v_ground;
 in float v_clear;
-uniform sampler2DShadow u_shadow_map;
 uniform vec3 u_haze_display;
-uniform vec3 u_eye;
-uniform vec2 u_shadow_fade;  // how much of a shadow fades at a distance d: fade.x * d^2 + fade.y
 out vec4 frag_color;
 // Close to sin(pi * x): a parabola over each half wave.
 vec2 wave(vec2 x) {
@@ -115,14 +104,7 @@ vec2 wave(vec2 x) {
   return 4.0 * u * (1.0 - abs(u));
 }
 void main() {
-#ifdef SHADOWED
-  float sun = texture(u_shadow_map, vec3(v_in_shadow_map.xy, min(v_in_shadow_map.z, 1.0)));
-  vec2 away = v_ground - u_eye.xz;
-  float fade = clamp(dot(away, away) * u_shadow_fade.x + u_shadow_fade.y, 0.0, 1.0);
-  vec3 color = mix(v_color.rgb, v_sunlit, max(sun, fade));
-#else
-  vec3 color = v_sunlit;
-#endif
+  vec3 color = v_color.rgb;
   uvec2 cell = uvec2(ivec2(floor(v_ground * 5.0)));
   uint hash = (cell.x * 0x9E3779B1u) ^ (cell.y * 0x85EBCA77u);
   hash ^= hash >> 15;
@@ -136,7 +118,41 @@ void main() {
 )";
 
 const std::string kGroundVertex = std::string("#define GROUND\n") + kMeshVertex;
-const std::string kShadowedGroundFragment = std::string("#define SHADOWED\n") + kGroundFragment;
+
+// The sun's shadows lie on the ground as dark patches round the animals that cast them: a quad
+// each, a little above the ground, darkening what is drawn under it where the shadow map says
+// the sun is hidden, down to the colour the ground has in the shade (`u_shade`, a share of the
+// sunlit colour). Only those quads' pixels look the shadow map up.
+constexpr const char* kShadowPatchVertex = R"(
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_view_projection;
+uniform mat4 u_to_shadow_map;
+out vec3 v_in_shadow_map;
+out vec2 v_ground;
+void main() {
+  v_in_shadow_map = (u_to_shadow_map * vec4(a_position, 1.0)).xyz;
+  v_ground = a_position.xz;
+  gl_Position = u_view_projection * vec4(a_position, 1.0);
+}
+)";
+
+constexpr const char* kShadowPatchFragment = R"(
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 v_in_shadow_map;
+in vec2 v_ground;
+uniform sampler2DShadow u_shadow_map;
+uniform vec3 u_shade;
+uniform vec3 u_eye;
+uniform vec2 u_shadow_fade;  // how much of a shadow fades at a distance d: fade.x * d^2 + fade.y
+out vec4 frag_color;
+void main() {
+  float sun = texture(u_shadow_map, vec3(v_in_shadow_map.xy, min(v_in_shadow_map.z, 1.0)));
+  vec2 away = v_ground - u_eye.xz;
+  float fade = clamp(dot(away, away) * u_shadow_fade.x + u_shadow_fade.y, 0.0, 1.0);
+  frag_color = vec4(mix(u_shade, vec3(1.0), max(sun, fade)), 1.0);
+}
+)";
 
 // The far point under each corner is unprojected once per corner: it is linear across the
 // screen in homogeneous form, so the fragments only divide and normalise. Only the part of the
@@ -166,6 +182,18 @@ void main() {
   frag_color = vec4(mix(u_horizon, toward, sqrt(abs(up))), 1.0);
 }
 )";
+
+// A vertex array of points of `components` floats each at attribute 0, from `buffer`.
+void make_point_list(GLuint& vertex_array, GLuint& buffer, GLint components) {
+  glGenVertexArrays(1, &vertex_array);
+  glGenBuffers(1, &buffer);
+  glBindVertexArray(vertex_array);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, components, GL_FLOAT, GL_FALSE,
+                        components * static_cast<GLsizei>(sizeof(float)), nullptr);
+  glBindVertexArray(0);
+}
 
 // A colour as written, squared into light, `scale` times as bright.
 glm::vec3 light_of(const Color& c, float scale = 1.0f) {
@@ -230,25 +258,22 @@ float ground_dip(const glm::mat4& model, const glm::vec3& eye, float far_clip) {
 WorldRenderer::WorldRenderer()
     : lit_("lit mesh", kMeshVertex, kVertexColorFragment),
       ground_("ground", kGroundVertex, kGroundFragment),
-      shadowed_ground_("shadowed ground", kGroundVertex, kShadowedGroundFragment),
+      shadow_patch_("shadow patch", kShadowPatchVertex, kShadowPatchFragment),
       sky_("sky", kSkyVertex, kSkyFragment),
       scenery_(meshes_),
       multisampled_(MultisampleTarget::samples_wanted()) {
-  shadowed_ground_.use();
-  shadowed_ground_.set(shadowed_ground_.uniform("u_shadow_map"), kShadowUnit);
-  glGenVertexArrays(1, &sky_corners_);
-  glGenBuffers(1, &sky_corner_buffer_);
-  glBindVertexArray(sky_corners_);
-  glBindBuffer(GL_ARRAY_BUFFER, sky_corner_buffer_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
-  glBindVertexArray(0);
+  shadow_patch_.use();
+  shadow_patch_.set(shadow_patch_.uniform("u_shadow_map"), kShadowUnit);
+  make_point_list(patch_vertex_array_, patch_buffer_, 3);
+  make_point_list(sky_corners_, sky_corner_buffer_, 2);
   glGenBuffers(1, &instance_buffer_);
 }
 
 WorldRenderer::~WorldRenderer() {
   glDeleteBuffers(1, &instance_buffer_);
   glDeleteBuffers(1, &sky_corner_buffer_);
+  glDeleteBuffers(1, &patch_buffer_);
+  glDeleteVertexArrays(1, &patch_vertex_array_);
   glDeleteVertexArrays(1, &sky_corners_);
 }
 
@@ -266,7 +291,7 @@ void WorldRenderer::draw(Runtime& runtime, glm::ivec2 size) {
     const float pixels_per_metre = static_cast<float>(size.y) /
                                    (2.0f * std::tan(glm::radians(camera->field_of_view()) / 2.0f));
     collect(runtime, {Frustum(view_projection), eye, pixels_per_metre, camera->farClip});
-    draw_shadows(lights.directions[0], view_projection, target, size);
+    draw_shadows(lights.directions[0], target, size);
   }
   const bool smoothed = shown && multisampled_.bind(size);
   glViewport(0, 0, size.x, size.y);
@@ -281,7 +306,7 @@ void WorldRenderer::draw(Runtime& runtime, glm::ivec2 size) {
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
   shadow_map_.bind(GL_TEXTURE0 + kShadowUnit);
-  for (const GlProgram* program : {&lit_, &ground_, &shadowed_ground_}) {
+  for (const GlProgram* program : {&lit_, &ground_}) {
     program->use();
     set_lighting(*program, runtime, lights, eye, view_projection);
   }
@@ -292,17 +317,7 @@ void WorldRenderer::draw(Runtime& runtime, glm::ivec2 size) {
   // The upper layers of the ground first: lower ones lose where they meet.
   ground_.use();
   draw_all(ground_draws_, true);
-  // Then the ground again where shadows may fall, now looking the sun up in the shadow map: only
-  // there, as the software renderer pays for every look-up.
-  if (shadow_area_.z > 0 && shadow_area_.w > 0) {
-    shadowed_ground_.use();
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(shadow_area_.x, shadow_area_.y, shadow_area_.z, shadow_area_.w);
-    glDepthFunc(GL_EQUAL);
-    draw_all(ground_draws_, true);
-    glDepthFunc(GL_LESS);
-    glDisable(GL_SCISSOR_TEST);
-  }
+  draw_shadow_patches(lights, eye, view_projection);
   // The sky goes behind everything, and only where nothing opaque was drawn.
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
@@ -338,56 +353,81 @@ WorldRenderer::Lights WorldRenderer::scene_lights(Runtime& runtime) {
   return lights;
 }
 
-void WorldRenderer::draw_shadows(const glm::vec3& sun_direction, const glm::mat4& view_projection,
-                                 GLint target, glm::ivec2 size) {
-  shadow_area_ = glm::ivec4(0);
-  if (casters_.empty()) {
+void WorldRenderer::draw_shadows(const glm::vec3& sun_direction, GLint target, glm::ivec2 size) {
+  patches_.clear();
+  if (caster_boxes_.empty() || sun_direction.y > -kLowestSun) {
     shadow_map_.clear();
     return;
   }
-  glm::vec3 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
-  for (const Draw& draw : casters_) {
-    const BoundingSphere around = draw.mesh->bounds(draw.model);
-    low = glm::min(low, around.centre - around.radius);
-    high = glm::max(high, around.centre + around.radius);
+  Box all = caster_boxes_.front();
+  for (const Box& box : caster_boxes_) {
+    all = {glm::min(all.low, box.low), glm::max(all.high, box.high), 0.0f};
+    add_shadow_patch(box, sun_direction);
   }
-  shadow_map_.begin(sun_direction, 0.5f * (low + high), 0.5f * glm::distance(low, high));
+  shadow_map_.begin(sun_direction, 0.5f * (all.low + all.high),
+                    0.5f * glm::distance(all.low, all.high));
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
   draw_all(casters_);
   shadow_map_.finish(target, size);
-  shadow_area_ = shadow_screen_area(low, high, sun_direction, view_projection, size);
 }
 
-glm::ivec4 WorldRenderer::shadow_screen_area(const glm::vec3& low, const glm::vec3& high,
-                                             const glm::vec3& sun_direction,
-                                             const glm::mat4& view_projection, glm::ivec2 size) {
-  const glm::ivec4 whole(0, 0, size.x, size.y);
-  // A low sun throws shadows too far to bound; so does a caster behind the eye.
-  if (sun_direction.y > -0.1f) return whole;
-  const float ground = low.y - kShadowDrop;
+void WorldRenderer::add_shadow_patch(const Box& box, const glm::vec3& sun_direction) {
+  // Where the box's corners throw their shadows on the ground under the animal.
+  const float height = box.ground + kPatchLift;
   glm::vec2 from(std::numeric_limits<float>::max()), to(-std::numeric_limits<float>::max());
   for (int corner = 0; corner < 8; ++corner) {
-    const glm::vec3 at(corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y,
-                       corner & 4 ? high.z : low.z);
-    const glm::vec3 shadow = at + sun_direction * ((at.y - ground) / -sun_direction.y);
-    for (const glm::vec3& point : {at, shadow}) {
-      const glm::vec4 clip = view_projection * glm::vec4(point, 1.0f);
-      if (clip.w < 0.1f) return whole;
-      const glm::vec2 pixel = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(size);
-      from = glm::min(from, pixel);
-      to = glm::max(to, pixel);
-    }
+    const glm::vec3 at(corner & 1 ? box.high.x : box.low.x, corner & 2 ? box.high.y : box.low.y,
+                       corner & 4 ? box.high.z : box.low.z);
+    const glm::vec3 on_ground =
+        at + sun_direction * (std::max(at.y - height, 0.0f) / -sun_direction.y);
+    from = glm::min(from, glm::vec2(on_ground.x, on_ground.z));
+    to = glm::max(to, glm::vec2(on_ground.x, on_ground.z));
   }
-  const glm::ivec2 first = glm::clamp(glm::ivec2(glm::floor(from)) - 1, glm::ivec2(0), size);
-  const glm::ivec2 last = glm::clamp(glm::ivec2(glm::ceil(to)) + 1, glm::ivec2(0), size);
-  return {first, last - first};
+  const glm::vec3 a(from.x, height, from.y), b(to.x, height, from.y), c(to.x, height, to.y),
+      d(from.x, height, to.y);
+  patches_.insert(patches_.end(), {a, b, c, a, c, d});
+}
+
+void WorldRenderer::draw_shadow_patches(const Lights& lights, const glm::vec3& eye,
+                                        const glm::mat4& view_projection) {
+  if (patches_.empty()) return;
+  shadow_patch_.use();
+  shadow_patch_.set(shadow_patch_.uniform("u_view_projection"), view_projection);
+  shadow_patch_.set(shadow_patch_.uniform("u_to_shadow_map"), shadow_map_.to_map());
+  shadow_patch_.set(shadow_patch_.uniform("u_eye"), eye);
+  const float fade_from = 0.75f * kShadowReach;
+  shadow_patch_.set(shadow_patch_.uniform("u_shadow_fade"),
+                    glm::vec2(1.0f, -fade_from * fade_from) /
+                        (kShadowReach * kShadowReach - fade_from * fade_from));
+  // The ground's colour in the shade against in the sun, for a mid grey facing up.
+  const glm::vec3 grey(0.25f);
+  const glm::vec3 up(0.0f, 1.0f, 0.0f);
+  const glm::vec3 shade =
+      ambient_top_ + lights.colors[1] * std::max(glm::dot(up, -lights.directions[1]), 0.0f);
+  const glm::vec3 sun = lights.colors[0] * std::max(glm::dot(up, -lights.directions[0]), 0.0f);
+  shadow_patch_.set(shadow_patch_.uniform("u_shade"),
+                    to_display(grey * shade) / glm::max(to_display(grey * (shade + sun)), 1e-3f));
+  glBindVertexArray(patch_vertex_array_);
+  glBindBuffer(GL_ARRAY_BUFFER, patch_buffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(patches_.size() * sizeof(glm::vec3)),
+               patches_.data(), GL_STREAM_DRAW);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_DST_COLOR, GL_ZERO);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(patches_.size()));
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
 }
 
 void WorldRenderer::collect(Runtime& runtime, const Sight& sight) {
   opaque_.clear();
   casters_.clear();
+  caster_boxes_.clear();
   ground_draws_.clear();
   translucent_.clear();
   sky_dip_ = 1.0f;
@@ -463,6 +503,7 @@ void WorldRenderer::collect(Runtime& runtime, const Sight& sight) {
     if (!animal->is_active_and_enabled() || !animal->species) continue;
     const glm::mat4 root = glm::scale(animal->object().world_matrix(), glm::vec3(animal->scale));
     const bool casts = glm::distance(glm::vec3(root[3]), sight.eye) < kShadowReach;
+    const std::size_t first = casters_.size();
     for (const ModelPart& part : animal_parts(*animal->species, animal->pose(), animal->bodyColor,
                                               animal->accentColor, animal->jacketColor)) {
       const glm::mat4 model = root * part.transform;
@@ -470,6 +511,15 @@ void WorldRenderer::collect(Runtime& runtime, const Sight& sight) {
           add(primitive(part.primitive, part.capsule_height, model), model, part.color);
       if (casts && list == &opaque_) casters_.push_back(opaque_.back());
     }
+    if (casters_.size() == first) continue;
+    Box box{glm::vec3(std::numeric_limits<float>::max()),
+            glm::vec3(-std::numeric_limits<float>::max()), root[3].y};
+    for (std::size_t i = first; i < casters_.size(); ++i) {
+      const BoundingSphere around = casters_[i].mesh->bounds(casters_[i].model);
+      box.low = glm::min(box.low, around.centre - around.radius);
+      box.high = glm::max(box.high, around.centre + around.radius);
+    }
+    caster_boxes_.push_back(box);
   }
   if (!runtime.state<DebugView>().gizmos) return;
   std::vector<GizmoSphere> spheres;
@@ -531,13 +581,8 @@ void WorldRenderer::set_lighting(const GlProgram& program, Runtime& runtime, con
   const Color sky_horizon = sky ? sky->horizon : grey;
   const Color sky_bottom = sky ? sky->bottom : Color{0.4f, 0.4f, 0.4f, 1.0f};
   program.set(program.uniform("u_view_projection"), view_projection);
-  program.set(program.uniform("u_to_shadow_map"), shadow_map_.to_map());
-  const float fade_from = 0.75f * kShadowReach;
-  program.set(program.uniform("u_shadow_fade"),
-              glm::vec2(1.0f, -fade_from * fade_from) /
-                  (kShadowReach * kShadowReach - fade_from * fade_from));
-  program.set(program.uniform("u_ambient_top"),
-              0.5f * (light_of(sky_top) + light_of(sky_horizon)) * ambient);
+  ambient_top_ = 0.5f * (light_of(sky_top) + light_of(sky_horizon)) * ambient;
+  program.set(program.uniform("u_ambient_top"), ambient_top_);
   program.set(program.uniform("u_ambient_bottom"), light_of(sky_bottom, ambient));
   program.set(program.uniform("u_eye"), eye);
   const glm::vec3 haze = light_of(sky ? sky->horizon : kBackground, sky ? sky->exposure : 1.0f);

@@ -66,30 +66,38 @@ class WorldRenderer {
   };
   static Lights scene_lights(Runtime& runtime);
 
-  // Draws the shadow map of `casters_` and finds where on the screen their shadows may fall.
-  void draw_shadows(const glm::vec3& sun_direction, const glm::mat4& view_projection, GLint target,
-                    glm::ivec2 size);
-  // The pixels (x, y, width, height) that the box from `low` to `high` and its shadow may cover.
-  static glm::ivec4 shadow_screen_area(const glm::vec3& low, const glm::vec3& high,
-                                       const glm::vec3& sun_direction,
-                                       const glm::mat4& view_projection, glm::ivec2 size);
+  // The box round an animal, and the height of the ground it stands on.
+  struct Box {
+    glm::vec3 low, high;
+    float ground;
+  };
+  // Draws the shadow map of `casters_` and lays a shadow patch round each of `caster_boxes_`.
+  void draw_shadows(const glm::vec3& sun_direction, GLint target, glm::ivec2 size);
+  // A patch on the ground under `box`, as wide as its shadow reaches.
+  void add_shadow_patch(const Box& box, const glm::vec3& sun_direction);
+  void draw_shadow_patches(const Lights& lights, const glm::vec3& eye,
+                           const glm::mat4& view_projection);
   void set_lighting(const GlProgram& program, Runtime& runtime, const Lights& lights,
                     const glm::vec3& eye, const glm::mat4& view_projection);
   void draw_all(std::vector<Draw>& draws, bool layered = false);
 
   GlProgram lit_;
   GlProgram ground_;
-  GlProgram shadowed_ground_;
+  GlProgram shadow_patch_;
   GlProgram sky_;
   GLuint sky_corners_ = 0;  // the part of the screen the sky may show in
   GLuint sky_corner_buffer_ = 0;
+  GLuint patch_vertex_array_ = 0;
+  GLuint patch_buffer_ = 0;
   GLuint instance_buffer_ = 0;
   std::vector<MeshInstance> instances_;
   MeshLibrary meshes_;
   StaticScenery scenery_;
   ShadowMap shadow_map_;
   MultisampleTarget multisampled_;
-  glm::ivec4 shadow_area_{0};  // where the ground is drawn again, shadowed
+  std::vector<Box> caster_boxes_;   // round each animal that casts a shadow
+  std::vector<glm::vec3> patches_;  // the shadow patches' triangles
+  glm::vec3 ambient_top_{0.0f};     // the light from the sky above, this frame
   std::vector<Draw> opaque_, casters_, ground_draws_, translucent_;
   float sky_dip_ = 1.0f;  // the sine of the steepest look below the horizon that may show sky
 };

@@ -283,6 +283,18 @@ TEST_F(DeviceInputTest, TogglesFlipAndSlidersFollowTheMouse) {
   EXPECT_TRUE(s.rt.log().contains("frame 1: slider moved"));
 }
 
+// A slider that calls nothing is a stat's bar: dragging across it leaves its value.
+TEST_F(DeviceInputTest, ASliderThatCallsNothingStaysWhereTheGameSetIt) {
+  Stage s;
+  s.slider->onValueChanged.clear();
+  s.slider->value = 0.3f;
+  push_mouse(SDL_MOUSEBUTTONDOWN, {320, 60});
+  push_mouse(SDL_MOUSEMOTION, {450, 60});
+  push_mouse(SDL_MOUSEBUTTONUP, {450, 60});
+  s.pump();
+  EXPECT_EQ(s.slider->value, 0.3f);
+}
+
 TEST_F(DeviceInputTest, ControllersArePluggedInAndOut) {
   const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
   if (index < 0) GTEST_SKIP() << "no virtual controllers here: " << SDL_GetError();

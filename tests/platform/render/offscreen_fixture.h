@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/runtime.h"
+#include "platform/looks/looks.h"
+#include "platform/platform.h"
 #include "platform/render/offscreen_context.h"
 #include "platform/render/render_error.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/scene_text.h"
 
 namespace trackpaws::render_test {
 
@@ -28,6 +31,18 @@ class OffscreenFixture : public ::testing::Test {
     }
   }
 
+  // Installs the engine and its looks, loads the scene written in `scene_text` and makes the
+  // renderer.
+  void load_scene_text(const char* scene_text) {
+    install_platform(rt);
+    install_looks(rt);
+    folder.load(rt, scene_text);
+    renderer = std::make_unique<Renderer>(rt);
+  }
+
+  // The object at `path` in the current scene.
+  SceneObject& at(const char* path) { return *rt.scenes().current()->object_at(path); }
+
   // One frame of the current scene at kSize, read back; the test makes the renderer once its
   // scene has loaded.
   Picture draw() {
@@ -36,6 +51,7 @@ class OffscreenFixture : public ::testing::Test {
   }
 
   Runtime rt;
+  SceneTextFolder folder;
   std::unique_ptr<OffscreenContext> context;
   std::unique_ptr<Renderer> renderer;
 };

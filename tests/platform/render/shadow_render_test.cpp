@@ -35,13 +35,8 @@ class ShadowRenderTest : public render_test::OffscreenFixture {
   void SetUp() override {
     OffscreenFixture::SetUp();
     if (IsSkipped()) return;
-    install_platform(rt);
-    install_looks(rt);
-    folder.load(rt, kScene);
-    renderer = std::make_unique<Renderer>(rt);
+    load_scene_text(kScene);
   }
-
-  SceneObject& at(const char* path) { return *rt.scenes().current()->object_at(path); }
 
   // The brightness of the picture at `pixel`.
   static int brightness(const Picture& picture, glm::vec2 pixel) {
@@ -57,8 +52,6 @@ class ShadowRenderTest : public render_test::OffscreenFixture {
         camera.projection_matrix(aspect) * camera.view_matrix() * glm::vec4(point, 1.0f);
     return (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(kSize);
   }
-
-  SceneTextFolder folder;
 };
 
 TEST_F(ShadowRenderTest, TheGroundInARunnersShadowIsDarkerThanTheSunlitGroundBesideIt) {

@@ -32,12 +32,8 @@ class WorldTextRenderTest : public render_test::OffscreenFixture {
   void SetUp() override {
     OffscreenFixture::SetUp();
     if (IsSkipped()) return;
-    install_platform(rt);
-    folder.load(rt, kScene);
-    renderer = std::make_unique<Renderer>(rt);
+    load_scene_text(kScene);
   }
-
-  SceneObject& at(const char* path) { return *rt.scenes().current()->object_at(path); }
 
   // The pixels the sign changes, with the sign at height `y`.
   int sign_pixels(float y) {
@@ -52,8 +48,6 @@ class WorldTextRenderTest : public render_test::OffscreenFixture {
         picture_checks::changed_pixels(with_sign, without, kSize, {{0, 0}, glm::vec2(kSize)});
     return changed.inside;
   }
-
-  SceneTextFolder folder;
 };
 
 TEST_F(WorldTextRenderTest, ASignWhereAPanelWouldCoverItIsNotDrawn) {
