@@ -46,8 +46,9 @@ UiElement* touch_target(const std::vector<ShownWidget>& shown, glm::vec2 point) 
         if (works(*component)) return static_cast<UiElement*>(component.get());
       }
     }
-    // A text belonging to no button is a label: the touch goes on to what lies under it.
-    if (!dynamic_cast<const UiText*>(it->widget)) return nullptr;
+    // A label of no control lets the touch through to what lies under it (a button's face).
+    if (dynamic_cast<const UiText*>(it->widget)) continue;
+    return nullptr;
   }
   return nullptr;
 }
