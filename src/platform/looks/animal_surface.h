@@ -62,7 +62,7 @@ struct AnimalSurface {
 };
 
 // The skin of `species`, cut on a grid `cells` across its longest side.
-AnimalSurface build_animal_surface(const AnimalSpecies& species, int cells = 40);
+AnimalSurface build_animal_surface(const AnimalSpecies& species, int cells = 36);
 
 // Each bone's move from the rest pose into `pose`, in the model's space: a rest-space point
 // tied to a bone goes where its matrix takes it.

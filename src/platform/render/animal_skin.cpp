@@ -55,7 +55,7 @@ void main() {
 }
 )";
 
-// Patterns by CoatPattern's order: stripes across the back and flanks, spots and patches on a
+// Patterns by CoatPattern's order: stripes across the back, flanks, legs and tail, spots and patches on a
 // jittered grid, a dark saddle, a pale belly, a Siamese's points; manes and tail tips come with
 // the vertices. A racing jacket covers the back.
 constexpr const char* kSkinFragment = R"(
@@ -99,7 +99,8 @@ float accent_share(vec3 p) {
   if (u_pattern == 1) {
     float band = abs(fract(along * 3.5 + 0.25 * abs(q.x) / u_body_half.x + 0.1 * up) - 0.5);
     float width = 0.16 * clamp(up + 0.7, 0.0, 1.0);
-    return 1.0 - smoothstep(width - 0.03, width + 0.03, band);
+    float on_body = 1.0 - smoothstep(0.9, 1.05, along);
+    return on_body * (1.0 - smoothstep(width - 0.03, width + 0.03, band));
   }
   if (u_pattern == 2) return marks(p, u_body_half.x * 0.42, 0.28);
   if (u_pattern == 5) return marks(p, u_body_half.x * 1.4, 0.4);
