@@ -27,4 +27,11 @@ void install_game(Runtime& runtime) {
   install_ads(runtime);
 }
 
+std::optional<std::string> missing_flow_scene(Runtime& runtime) {
+  for (const char* scene : {"loading", "MainMenu", "GamePlay"}) {
+    if (!runtime.scenes().has_scene(scene)) return scene;
+  }
+  return std::nullopt;
+}
+
 }  // namespace trackpaws

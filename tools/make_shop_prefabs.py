@@ -181,9 +181,13 @@ def labelled(name, label, anchor, size=40, label_size=30):
             text(name, "", rect(anchor, (220, 50), (12, 0), (0, 0.5)), size, GOLD, "middleLeft")]
 
 
+# The height of the top row: below the top banner's strip, which stays free on every panel.
+TOP_ROW = 0.88
+
+
 def cash():
-    return [image("CashPlate", rect((0.86, 0.93), (320, 66)), PANEL)] + labelled(
-        "Cash", "Cash", (0.85, 0.93))
+    return [image("CashPlate", rect((0.86, TOP_ROW), (320, 66)), PANEL)] + labelled(
+        "Cash", "Cash", (0.85, TOP_ROW))
 
 
 def stand(children, x=0.0):
@@ -231,7 +235,7 @@ def shop_panel(prefab, panel, kind, models, owner, what, extra_fields, extra_chi
     """One shop: its models, the card of the shown item, the buttons in their four looks, the
     purchase dialog and the not-enough-cash message. `owner` is the shop component's type."""
     me = "@.:" + owner
-    card = image("Card", rect((0.2, 0.52), (420, 470)), PANEL, [
+    card = image("Card", rect((0.2, 0.505), (420, 470)), PANEL, [
         text("Kind", kind, rect((0.5, 0.92), (380, 44)), 28, "#cbd5e0"),
         text("Name", "", rect((0.5, 0.8), (380, 70)), 56),
         text("PriceLabel", "Price", rect((0.3, 0.66), (160, 50)), 30, "#cbd5e0"),
@@ -241,11 +245,11 @@ def shop_panel(prefab, panel, kind, models, owner, what, extra_fields, extra_chi
     buy_row = (0.2, 0.12)
     children = [
         stand(models),
-        text("Title", what, rect((0.5, 0.93), (800, 80)), 52),
+        text("Title", what, rect((0.5, TOP_ROW), (800, 70)), 52),
     ] + cash() + [
-        button("Video", "Watch a video: +1000", me, "WatchVideo", rect((0.86, 0.82), (340, 64)),
+        button("Video", "Watch a video: +1000", me, "WatchVideo", rect((0.86, 0.78), (340, 64)),
                GREY, size=26),
-        button("Back", "Back", me, "BackToAnimalSelction", rect((0.08, 0.93), (160, 70)), GREY),
+        button("Back", "Back", me, "BackToAnimalSelction", rect((0.08, TOP_ROW), (160, 64)), GREY),
         card,
         button("Previous", "<", me, "BtnController", rect((0.45, 0.55), (90, 90)), GREY, "Previous",
                size=56),
@@ -375,14 +379,14 @@ def carousel():
         "components": [component("AnimalSelection", fields)],
         "children": [
             stand(models, CAROUSEL_SHIFT),
-            text("Title", "Choose a runner", rect((0.5, 0.93), (800, 80)), 52),
+            text("Title", "Choose a runner", rect((0.5, TOP_ROW), (800, 70)), 52),
         ] + cash() + [
             image("NamePlate", rect((0.5, 0.3), (420, 80)), PANEL,
                   [text("Name", "", FULL, 52)]),
             button("Previous", "<", me, "PreviuosAnimal", rect((0.28, 0.55), (90, 90)), GREY,
                    size=56),
             button("Next", ">", me, "NextAnimal", rect((0.72, 0.55), (90, 90)), GREY, size=56),
-            button("Back", "Back", me, "BackFromAnimalSelection", rect((0.08, 0.93), (160, 70)),
+            button("Back", "Back", me, "BackFromAnimalSelection", rect((0.08, TOP_ROW), (160, 64)),
                    GREY),
             button("Choose", "Shop", me, "NextFromAnimalSelection", rect((0.87, 0.3), (240, 90)),
                    ORANGE, size=44),

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/adservice/ad_service.h"
+#include "platform/base/recent_record.h"
 #include "platform/core/runtime.h"
 #include "platform/core/type_builder.h"
 #include "platform/store/preferences.h"
@@ -31,7 +32,9 @@ void log(Runtime& runtime, const std::string& line) {
 }
 
 void record(Runtime& runtime, const char* operation) {
-  layer(runtime).calls.push_back({operation, runtime.frame_count(), runtime.time()});
+  trackpaws::keep_recent(layer(runtime).calls,
+                         AdCall{operation, runtime.frame_count(), runtime.time()},
+                         AdLayerState::kMaxKeptCalls);
 }
 
 std::string at(int index) {

@@ -43,7 +43,8 @@ struct AdLayerState {
   std::vector<std::unique_ptr<InterstitialObject>> arrayOfInititials;
   std::vector<std::unique_ptr<RewardedVideoObject>> arrayOfRewardedVideo;
   std::vector<std::unique_ptr<RewardedInterstitialObject>> arrayOfRewardedInterstitial;
-  std::vector<AdCall> calls;
+  std::vector<AdCall> calls;  // the latest kMaxKeptCalls at least, however long the session
+  static constexpr std::size_t kMaxKeptCalls = 10'000;
 };
 
 // The game's one contact with the ad network. It sits on an object of the first scene that

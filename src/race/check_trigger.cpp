@@ -40,10 +40,6 @@ void FinishTrigger::on_start() {
 
 void FinishTrigger::on_trigger_entered(Component& other) {
   if (playerReached || !Manager) return;
-  // A runner finishes on the crossing that follows its last pass: laps behind, it only passes
-  // the open line on its way round, and once over it, it is not counted again next lap.
-  const auto* laps = other.object().get_component<checkTrigger>();
-  if (laps && laps->Counter != Manager->TargetLaps) return;
   ++positionCounter;
   ++Counter;
   if (other.object().tag() == "Player") {

@@ -138,8 +138,8 @@ Routine gameManager::MissionCompleted() {
 void gameManager::CalculateCash() {
   TimeScore = whole_tenths(static_cast<double>(totaltime) - gameTime);
   Cash = saturating_add(TimeScore, 500);
-  Preferences& prefs = runtime().preferences();
-  prefs.set_int(keys::Cash, saturating_add(prefs.get_int(keys::Cash, 0), Cash));
+  // One change of the stored cash: two games finishing together on one save both keep theirs.
+  runtime().preferences().add_int(keys::Cash, Cash);
 }
 
 Routine gameManager::MissionFailed() {

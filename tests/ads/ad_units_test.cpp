@@ -1,4 +1,5 @@
 // Tests of the ad units: consent, retries, rewards and what the screen shows.
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -44,21 +45,52 @@ TEST_P(ConsentTest, EveryRequestOfEveryKindIsNonPersonalisedExactlyWhenGdprIsOne
 // Absent, 0, 1, and a value no writer produces.
 INSTANTIATE_TEST_SUITE_P(GdprValues, ConsentTest, ::testing::Values(-1, 0, 1, 2));
 
-TEST_F(UnitsTest, AnInterstitialThatNeverLoadsRetriesSixTimesTenSecondsApartThenOnlyLogs) {
-  network("interstitial:fill=0,failure=Nothing to show");
-  load(false);
-  seconds(1.5);  // built at 0.5 s, the first load fails at 1.5 s
-  ASSERT_EQ(loads_of(rt.state<AdService>(), "i0"), 1);
-  seconds(9.8);
-  EXPECT_EQ(loads_of(rt.state<AdService>(), "i0"), 1);  // not before 10 s
-  seconds(0.2);
-  EXPECT_EQ(loads_of(rt.state<AdService>(), "i0"), 2);
-  seconds(200.0);
-  EXPECT_EQ(loads_of(rt.state<AdService>(), "i0"), 7);
-  EXPECT_EQ(layer().arrayOfInititials[0]->interstitialAdCounter, 6);
-  EXPECT_EQ(count("HandleFailedToReceiveAd event received with message: Nothing to show (code 3)"),
-            3 * 7);
-  EXPECT_FALSE(AdManager::isInterstitialAvailable(rt));
+// Interstitials and rewarded videos retry alike: six times, ten seconds apart, each failure
+// logged with the network's message; then they stay unloaded.
+TEST_F(UnitsTest, AFullScreenAdThatNeverLoadsRetriesSixTimesTenSecondsApartThenOnlyLogs) {
+  struct Case {
+    const char* network;
+    const char* unit;
+    std::function<int(Velmor::AdLayerState&)> counter;
+    const char* failure;
+    long failures_per_load;  // units of the kind, all failing alike
+    std::function<bool(Runtime&)> available;
+  };
+  const Case cases[] = {
+      {"interstitial:fill=0,failure=Nothing to show", "i0",
+       [](Velmor::AdLayerState& l) { return l.arrayOfInititials[0]->interstitialAdCounter; },
+       "HandleFailedToReceiveAd event received with message: Nothing to show (code 3)", 3,
+       AdManager::isInterstitialAvailable},
+      {"rewarded:fill=0,failure=Nothing to show", "video",
+       [](Velmor::AdLayerState& l) { return l.arrayOfRewardedVideo[0]->rewardedAdCounter; },
+       "HandleRewardedAdFailedToLoad event received with message: Nothing to show (code 3)", 1,
+       AdManager::isRewardedVideoAvailable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unit);
+    Runtime fresh;
+    install_game(fresh);
+    for (const AdSetting& setting : parse_ad_settings(c.network))
+      fresh.state<AdService>().apply(setting, true);
+    fresh.scenes().load(
+        register_scene_file(fresh, std::string(TRACKPAWS_TEST_DATA) + "/ads/fixtures/ads.json"));
+    const auto run = [&fresh, this](double s) {
+      for (long i = std::lround(s / dt); i > 0; --i)
+        fresh.frame(dt);
+    };
+    run(1.6);  // built at 0.5 s, the first load fails at 1.5 s
+    ASSERT_EQ(loads_of(fresh.state<AdService>(), c.unit), 1);
+    run(9.8);
+    EXPECT_EQ(loads_of(fresh.state<AdService>(), c.unit), 1);  // not before 10 s
+    run(0.2);
+    EXPECT_EQ(loads_of(fresh.state<AdService>(), c.unit), 2);
+    run(200.0);
+    EXPECT_EQ(loads_of(fresh.state<AdService>(), c.unit), 7);
+    EXPECT_EQ(c.counter(fresh.state<Velmor::AdLayerState>()), 6);
+    EXPECT_EQ(std::count(fresh.log().lines().begin(), fresh.log().lines().end(), c.failure),
+              c.failures_per_load * 7);
+    EXPECT_FALSE(c.available(fresh));
+  }
 }
 
 TEST_F(UnitsTest, ALoadAfterThreeFailuresResetsTheCountSoALaterSeriesRetriesSixTimesAgain) {
@@ -112,6 +144,34 @@ TEST_F(UnitsTest, AWatchedRewardedVideoRewardsOnceOnTheMainThreadInAFrameThenLoa
   seconds(2.0);
   EXPECT_TRUE(unit.IsLoaded());
   EXPECT_EQ(rewards, 1);
+}
+
+// A video that fails to show takes the path of a failed load: the failure is logged with the
+// network's message and a new load follows ten seconds later; the action is never called.
+TEST_F(UnitsTest, ARewardedVideoThatFailsToShowLoadsAgainTenSecondsLater) {
+  network("rewarded:show-failure=1");
+  load();
+  auto& unit = *layer().arrayOfRewardedVideo[0];
+  ASSERT_TRUE(unit.IsLoaded());
+  ASSERT_EQ(unit.rewardedAdCounter, 0);
+  const long before = loads_of(rt.state<AdService>(), "video");
+  int rewards = 0;
+  unit.Show([&] { ++rewards; });
+  seconds(0.5);
+  EXPECT_EQ(unit.rewardedAdCounter, 1);
+  std::vector<std::string> failures = rt.log().lines();
+  std::erase_if(failures, [](const std::string& l) {
+    return !l.starts_with("HandleRewardedAdFailedToShow event received with message: ");
+  });
+  EXPECT_EQ(failures.size(), 1u);
+  seconds(9.0);
+  EXPECT_EQ(loads_of(rt.state<AdService>(), "video"), before);
+  seconds(1.0);
+  EXPECT_EQ(loads_of(rt.state<AdService>(), "video"), before + 1);
+  seconds(2.0);
+  EXPECT_TRUE(unit.IsLoaded());
+  EXPECT_EQ(unit.rewardedAdCounter, 0);
+  EXPECT_EQ(rewards, 0);
 }
 
 TEST_F(UnitsTest, AVideoClosedEarlyOrNotLoadedNeverCallsItsAction) {

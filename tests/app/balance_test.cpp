@@ -94,9 +94,10 @@ TEST(BalanceTest, TournamentStagesAskMoreStageByStage) {
   }
 }
 
-// Every runner wins every stage at a rate a thumb keeps up; what a runner costs shows: each kind's
-// bought runner wins the last stages at a lower rate than its free one, and the Greyhound, the
-// last to buy, wins them at the lowest.
+// Every runner wins every stage at a rate a thumb keeps up, and at those rates nobody laps
+// anybody, so every crossing of the open line is a finish in race order; what a runner costs
+// shows: each kind's bought runner wins the last stages at a lower rate than its free one, and
+// the Greyhound, the last to buy, wins them at the lowest.
 TEST(BalanceTest, NoRunnerIsDeadAndBoughtRunnersWinAtLowerRates) {
   const RaceChoice last_stages[] = {stage_of(GameMode::Tournament, 4),
                                     stage_of(GameMode::Tournament, 5)};
@@ -109,6 +110,10 @@ TEST(BalanceTest, NoRunnerIsDeadAndBoughtRunnersWinAtLowerRates) {
       SCOPED_TRACE(stage_name(stage) + ": " + runner);
       EXPECT_GT(lowest(cells, stage, runner), 0);
       EXPECT_LE(lowest(cells, stage, runner), 6);
+      for (const BalanceCell& cell : cells_of(cells, stage, runner)) {
+        if (cell.tap_rate < 2 || cell.tap_rate > 7) continue;
+        EXPECT_EQ(cell.lapped, 0) << cell.tap_rate;
+      }
     }
   const std::pair<std::string, std::string> kinds[] = {
       {"Husky", "Beagle"}, {"Tabby", "Siamese"}, {"Cheetah", "WhiteTiger"}};

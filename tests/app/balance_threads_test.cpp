@@ -1,6 +1,11 @@
 // The balance tool's races run side by side on threads, sharing the race scene's parsed files and
 // nothing else: each race comes out as it does alone.
 
+#include <algorithm>
+#include <climits>
+#include <sstream>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "app/bots/balance.h"
@@ -29,6 +34,30 @@ TEST(BalanceThreads, RacesOnManyThreadsComeOutAsOnOne) {
   // The grid is not all of one outcome, so the comparison means something.
   EXPECT_EQ(alone[0].won, 0);
   EXPECT_EQ(alone[1].won, 1);
+}
+
+TEST(BalanceThreads, ThreadsAskedForAreCappedByTheRacesAndTheCores) {
+  const unsigned cores = balance_threads(0, 1'000'000);
+  ASSERT_GE(cores, 1u);
+  struct Case {
+    unsigned asked;
+    std::size_t races;
+    unsigned used;
+  };
+  for (const Case& c : {Case{40'000, 1'000'000, cores}, Case{40'000, 1, 1}, Case{1, 50, 1},
+                        Case{0, 1, 1}, Case{0, 0, 1}, Case{UINT_MAX, 3, std::min(cores, 3u)}}) {
+    SCOPED_TRACE(std::to_string(c.asked) + " threads for " + std::to_string(c.races) + " races");
+    EXPECT_EQ(balance_threads(c.asked, c.races), c.used);
+  }
+}
+
+TEST(BalanceThreads, AutoplayWithBalanceIsRefusedNotIgnored) {
+  Options options;
+  options.headless = options.balance = options.autoplay = true;
+  std::ostringstream out, err;
+  EXPECT_EQ(run_balance_command(options, out, err), 2);
+  EXPECT_EQ(err.str(), "trackpaws: --balance plays its own races: give it without --autoplay\n");
+  EXPECT_EQ(out.str(), "");
 }
 
 }  // namespace

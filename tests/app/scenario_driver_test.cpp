@@ -228,11 +228,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "frames: unexpected \"2\" at the end of the line (usage: frames N)"},
         BrokenCase{"seconds -1", "seconds: expected seconds from 0 up, got -1 (usage: seconds S)"},
         BrokenCase{"dt 0",
-                   "dt: expected a frame time in seconds from 0.001 up, got 0 (usage: dt "
+                   "dt: expected a frame time in seconds from 0.001 to 1, got 0 (usage: dt "
                    "SECONDS)"},
         BrokenCase{"dt 0.0009",
-                   "dt: expected a frame time in seconds from 0.001 up, got 0.0009 (usage: dt "
+                   "dt: expected a frame time in seconds from 0.001 to 1, got 0.0009 (usage: dt "
                    "SECONDS)"},
+        BrokenCase{"dt 1e308",
+                   "dt: expected a frame time in seconds from 0.001 to 1, got 1e308 (usage: dt "
+                   "SECONDS)"},
+        BrokenCase{"time-scale 1e38",
+                   "time-scale: expected a time scale from 0 to 100, got 1e+38 (usage: time-scale "
+                   "S)"},
+        BrokenCase{"time-scale -1",
+                   "time-scale: expected a time scale from 0 to 100, got -1 (usage: time-scale "
+                   "S)"},
         BrokenCase{"seconds 20000",
                    "seconds: 20000 s are 1200000 frames of 0.016666666666666666 s, more than the "
                    "1000000 one command may run (usage: seconds S)"},

@@ -1,12 +1,17 @@
 // Tests of the season bot.
 #include "app/bots/season.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <regex>
 #include <sstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "../platform/scenes/scene_test_support.h"
 #include "app/headless/headless.h"
 
 namespace trackpaws {
@@ -15,14 +20,15 @@ namespace {
 using ::testing::HasSubstr;
 
 // A short season on a fresh store, as `--headless --autoplay --season 7` plays it.
-std::string season(int races) {
+std::string season(int races, std::optional<std::filesystem::path> scenes = {}, int status = 0) {
   Options options;
   options.headless = options.autoplay = true;
   options.preferences = ":memory:";
   options.season = races;
+  options.scenes = std::move(scenes);
   std::istringstream in;
   std::ostringstream out, err;
-  EXPECT_EQ(run_headless(options, in, out, err), 0) << out.str() << err.str();
+  EXPECT_EQ(run_headless(options, in, out, err), status) << out.str() << err.str();
   return out.str();
 }
 
@@ -59,6 +65,47 @@ TEST(SeasonTest, TheLastTierIsBoughtAfterTwentyToFortyRaces) {
     ++races;
   EXPECT_GE(races, 20);
   EXPECT_LE(races, 40);
+}
+
+// A shop whose models were all taken out of its scene file pages nowhere: the bot says which shop
+// failed it instead of pressing "Next" for ever.
+TEST(SeasonTest, AShopThatCannotShowTheChosenRunnerIsNamed) {
+  scene_test::ScratchFolder folder;
+  std::filesystem::copy(
+      TRACKPAWS_SCENES_DIR, folder.path(),
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  const std::filesystem::path shops = folder.path() / "prefabs" / "shops.json";
+  std::ifstream file(shops);
+  const std::string text{std::istreambuf_iterator<char>(file), {}};
+  // Every runner affordable, so the bot pages to the dearest, through models that are gone.
+  const std::string emptied =
+      std::regex_replace(text, std::regex(R"("ModelSwipe": \[[^\]]*\])"), R"("ModelSwipe": [])");
+  folder.write("prefabs/shops.json",
+               std::regex_replace(emptied, std::regex(R"("ItemPrices": \[[^\]]*\])"),
+                                  R"("ItemPrices": [0, 1, 2, 3])"));
+  EXPECT_THAT(season(1, folder.path(), 2),
+              HasSubstr("season: the shop \"DogShop\" does not show the runner \"Greyhound\"\n"));
+}
+
+// A broken menu file is said with its place in the file, and the season does not start.
+TEST(SeasonTest, ABrokenSceneFileTheGameNeedsIsSaidAndStopsTheSeason) {
+  scene_test::ScratchFolder folder;
+  std::filesystem::copy(
+      TRACKPAWS_SCENES_DIR, folder.path(),
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  const std::filesystem::path menu =
+      folder.write("MainMenu.json", "{\"scene\": \"MainMenu\",\n  ]");
+  Options options;
+  options.headless = options.autoplay = true;
+  options.preferences = ":memory:";
+  options.season = 1;
+  options.scenes = folder.path();
+  std::istringstream in;
+  std::ostringstream out, err;
+  EXPECT_EQ(run_headless(options, in, out, err), 2);
+  EXPECT_THAT(err.str(), HasSubstr("trackpaws: Scene file skipped: " + menu.string() + ":2:3: "));
+  EXPECT_EQ(out.str(),
+            "season: the game has no scene \"MainMenu\": no readable scene file declares it\n");
 }
 
 }  // namespace

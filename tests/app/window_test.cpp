@@ -63,17 +63,23 @@ TEST(WindowOptions, BadOptionsNameWhatIsWrong) {
       {{"--screenshot="}, "--screenshot needs a value"},
       {{"--fullscreen=yes"}, "--fullscreen takes no value"},
       {{"--screenshot", "a.png", "--after", "-1"},
-       "--after: expected seconds of game time, 0 or more, got -1"},
+       "--after: expected seconds of game time from 0 to 3600, got -1"},
+      {{"--screenshot", "a.png", "--after", "1e308"},
+       "--after: expected seconds of game time from 0 to 3600, got 1e308"},
+      {{"--press", "3601:@/Play"},
+       "--press: expected seconds of game time from 0 to 3600, got 3601:@/Play"},
+      {{"--tap", "4,3@1e9"}, "--tap: expected seconds of game time from 0 to 3600, got 4,3@1e9"},
       {{"--screenshot", "a.png", "--after", "soon"}, "--after: expected seconds of game time"},
       {{"--after", "5"}, "--after needs --screenshot FILE"},
       {{"--press", "4"}, "--press: expected SECONDS:@/PATH, got 4"},
       {{"--press", "4:Canvas/Play"}, "--press: expected SECONDS:@/PATH, got 4:Canvas/Play"},
       {{"--press", "soon:@/Play"}, "--press: expected seconds of game time"},
-      {{"--press", "-1:@/Play"}, "--press: expected seconds of game time, got -1:@/Play"},
+      {{"--press", "-1:@/Play"},
+       "--press: expected seconds of game time from 0 to 3600, got -1:@/Play"},
       {{"--scene", "DemoCalling", "--race"}, "--scene and --race each choose the opening scene"},
       {{"--tap", "440@3"}, "--tap: expected X,Y@SECONDS, got 440@3"},
       {{"--tap", "-4,3@1"}, "--tap: expected X,Y@SECONDS from 0 up, got -4,3@1"},
-      {{"--tap", "4,3@later"}, "--tap: expected seconds of game time, 0 or more"},
+      {{"--tap", "4,3@later"}, "--tap: expected seconds of game time from 0 to 3600"},
       {{"--screenshot", "/no/such/folder/a.png"}, "--screenshot: no folder at /no/such/folder"},
       {{"--screenshot", "/sys/a.png"}, "--screenshot: cannot write /sys/a.png: Permission denied"},
       {{"--screenshot", "/tmp"}, "--screenshot: /tmp is a folder; name a PNG file in it"},
@@ -142,6 +148,20 @@ TEST_F(WindowTest, WithoutADisplayItSaysSoInOneLineAndPointsToHeadless) {
   EXPECT_EQ(run({}), 1);
   EXPECT_EQ(err.str(),
             "trackpaws: no display to open a window on; run with --headless to play without one\n");
+}
+
+// A display named but not there: SDL would draw nowhere, and the game would play on unseen.
+TEST_F(WindowTest, ADisplayNamingNoServerIsRefusedWithTheReason) {
+  environment.set("DISPLAY", ":4321");
+  environment.set("WAYLAND_DISPLAY", nullptr);
+  environment.set("SDL_VIDEODRIVER", nullptr);
+  environment.set("XDG_RUNTIME_DIR", nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan::ScopedDisabler driver_memory;
+#endif
+  EXPECT_EQ(run({}), 1);
+  EXPECT_THAT(err.str(), ::testing::StartsWith("trackpaws: DISPLAY=:4321 names no display server "
+                                               "that answers"));
 }
 
 TEST_F(WindowTest, AScreenshotIsSavedAfterTheGameTimeAsked) {

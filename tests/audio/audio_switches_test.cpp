@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,9 @@ TEST_F(AudioSwitches, MusicPlaysOnlyWithTheSwitchOnAndPlaysAgainOnEachActivation
 TEST_F(AudioSwitches, PauseKeepsThePlaceAndResumeStartsATrackThatNeverPlayed) {
   rt.preferences().set_int(keys::Music, 0);
   auto& music = load<musicController>();
+  // Pausing a track that is not playing leaves it stopped, not paused.
+  music.MusicPause();
+  EXPECT_FALSE(source().is_paused());
   music.MusicResume();
   EXPECT_TRUE(source().is_playing());
   EXPECT_DOUBLE_EQ(source().time(), 0.0);
@@ -141,6 +145,100 @@ TEST_F(AudioSwitches, FadesAtTheirEndDoNothingAndWithoutMusicNoFadeStarts) {
   silent.SoundFadeIn();
   run(1.0);
   EXPECT_FLOAT_EQ(source().volume(), 0.0f);
+}
+
+// Frame times and waits exact in binary, so that each wait lasts a whole number of frames: at
+// 0.125 s a frame a wait of 0.25 s of scaled time is 2 frames at time scale 1 and 4 at 0.5. A
+// step moves the volume by the speed times the scaled frame time (0.125 x scale).
+TEST_F(AudioSwitches, FadesStepByTheScaledFrameTimeOnceEveryDelay) {
+  struct Case {
+    const char* name;
+    bool fade_in, fade_out;
+    float scale;
+    float start;
+    std::vector<float> volumes;  // after each of the first frames
+  };
+  const Case cases[] = {
+      {"a fade-out by itself",
+       false,
+       true,
+       1.0f,
+       1.0f,
+       {0.95f, 0.95f, 0.9f, 0.9f, 0.85f, 0.85f, 0.8f, 0.8f}},
+      {"a fade-out at half speed",
+       false,
+       true,
+       0.5f,
+       1.0f,
+       {0.975f, 0.975f, 0.975f, 0.975f, 0.95f, 0.95f, 0.95f, 0.95f}},
+      {"a fade-in by itself",
+       true,
+       false,
+       1.0f,
+       0.5f,
+       {0.55f, 0.55f, 0.6f, 0.6f, 0.65f, 0.65f, 0.7f, 0.7f}},
+      {"fade-in and fade-out both set: only the fade-in",
+       true,
+       true,
+       1.0f,
+       0.5f,
+       {0.55f, 0.55f, 0.6f, 0.6f, 0.65f, 0.65f, 0.7f, 0.7f}},
+      {"neither set", false, false, 1.0f, 0.5f, {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}},
+  };
+  rt.preferences().set_int(keys::Music, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt.set_time_scale(c.scale);
+    rt.scenes().register_scene("Fade", [&c](Scene& scene) {
+      SceneObject& object = scene.create_object("Player");
+      object.add_component<SoundSource>().set_volume(c.start);
+      auto& fade = object.add_component<SoundFadeManager>();
+      fade.FadeIn = c.fade_in;
+      fade.FadeOut = c.fade_out;
+      fade.FadeInSpeed = 0.4f;
+      fade.FadeOutSpeed = 0.4f;
+      fade.FadeInDelay = 0.25f;
+      fade.FadeOutDelay = 0.25f;
+    });
+    rt.scenes().load("Fade");
+    std::vector<float> volumes;
+    for (std::size_t i = 0; i < c.volumes.size(); ++i) {
+      rt.frame(0.125);
+      volumes.push_back(
+          rt.scenes().current()->find("Player")->get_component<SoundSource>()->volume());
+    }
+    ASSERT_EQ(volumes.size(), c.volumes.size());
+    for (std::size_t i = 0; i < volumes.size(); ++i)
+      EXPECT_NEAR(volumes[i], c.volumes[i], 1e-5) << "after frame " << i + 1;
+  }
+}
+
+// Left unset in a scene, a fade manager starts no fade and its steps move nothing.
+TEST_F(AudioSwitches, AFadeManagerLeftUnsetFadesNothing) {
+  rt.preferences().set_int(keys::Music, 1);
+  auto& fade = load<SoundFadeManager>(
+      [](SoundSource& source, SoundFadeManager&) { source.set_volume(0.5f); });
+  EXPECT_FALSE(fade.FadeIn);
+  EXPECT_FALSE(fade.FadeOut);
+  EXPECT_EQ(rt.routines().running_count(), 0u);
+  fade.SoundFadeIn();
+  fade.SoundFadeOut();
+  run(1.0);
+  EXPECT_FLOAT_EQ(source().volume(), 0.5f);
+}
+
+// A fade that overshoots stops at the end of the range, and the routine ends there.
+TEST_F(AudioSwitches, AFadeOutEndsAtSilence) {
+  rt.preferences().set_int(keys::Music, 1);
+  load<SoundFadeManager>([](SoundSource& source, SoundFadeManager& fade) {
+    source.set_volume(0.3f);
+    fade.FadeOut = true;
+    fade.FadeOutSpeed = 5.0f;
+    fade.FadeOutDelay = 0.0f;
+  });
+  run(0.2);
+  EXPECT_FLOAT_EQ(source().volume(), 0.0f);
+  EXPECT_EQ(rt.routines().running_count(), 0u);
 }
 
 }  // namespace

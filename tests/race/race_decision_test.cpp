@@ -87,23 +87,19 @@ TEST_F(RaceDecisionTest, FirstAcrossTheOpenLineWins) {
   EXPECT_EQ(finish().Counter, 1);
 }
 
-TEST_F(RaceDecisionTest, ALappedRunnerPassingTheOpenLineHasNotFinished) {
-  // The leader opens the line and crosses; the lapped player passes it on its first lap, which
-  // is no finish, and wins the quick race on reaching its own passes.
+TEST_F(RaceDecisionTest, CrossingTheOpenLineBehindALeaderLoses) {
+  // The leader opens the line and crosses; the lapped player then crosses on its first lap.
   run({"QuickRace", 1, 4.5f, {12.0f}});
   run_for(11.5);
-  EXPECT_FALSE(won() || lost());
+  EXPECT_TRUE(lost());
   EXPECT_EQ(gm->totalLaps, 1);
-  EXPECT_EQ(finish().Counter, 1);
-  EXPECT_FALSE(finish().playerReached);
-  run_for(15.0);
-  EXPECT_TRUE(won());
-  EXPECT_EQ(gm->totalLaps, 2);
-  EXPECT_EQ(gm->PositionCounter, 1);
+  EXPECT_EQ(gm->PositionCounter, 2);
+  EXPECT_TRUE(finish().playerReached);
 }
 
 TEST_F(RaceDecisionTest, LappingTheFieldStillWinsAtTheLine) {
-  // The lone rival of the last stage, a lap down, passes the open line before the player does.
+  // The lone rival of the last stage, a lap down, is well away from the line when the player
+  // opens it on its last pass and crosses first.
   run({"Tournament", 5, 12.0f, {3.0f}});
   run_for(12.0);
   EXPECT_TRUE(won());
@@ -130,20 +126,20 @@ TEST_F(RaceDecisionTest, RunningOutOfTimeLoses) {
 }
 
 TEST_F(RaceDecisionTest, FinishLineOpensForTheLeaderAndClosesForGoodAfterThePlayer) {
-  run({"Tournament", 3, 12.0f, {4.5f}});
+  run({"QuickRace", 1, 4.5f, {12.0f}});
   // The leader passes the line's place on its first lap while it is still closed.
   run_for(4.5);
   EXPECT_FALSE(active("/Finish"));
   EXPECT_EQ(finish().Counter, 0);
   run_for(4.0);
   EXPECT_TRUE(active("/Finish"));
+  EXPECT_EQ(finish().Counter, 1);
+  run_for(3.0);
   ASSERT_TRUE(finish().playerReached);
-  EXPECT_EQ(finish().Counter, 1);
-  // Released again, the other runner runs its laps and crosses: the line counts nobody after
-  // the player.
+  // Released again, the leader crosses once more: the line counts nobody after the player.
   gm->EnableAllMovements();
-  run_for(30.0);
-  EXPECT_EQ(finish().Counter, 1);
+  run_for(6.0);
+  EXPECT_EQ(finish().Counter, 2);
 }
 
 }  // namespace

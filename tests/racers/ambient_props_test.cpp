@@ -21,7 +21,8 @@ using racers_test::kFrame;
 using racers_test::PlayLog;
 
 // A stand animal whose clips are queued from `candidates` clip players, whose default clips
-// are "Clip0", "Clip1", ...; each clip lasts 0.5 s, so every queued clip plays at once.
+// are "Clip0", "Clip1", ...; each clip lasts `clip_length` seconds, by default 0.5 s, so that
+// every queued clip plays at once.
 class AmbientPropsTest : public ::testing::Test {
  protected:
   AmbientPropsTest() {
@@ -31,9 +32,9 @@ class AmbientPropsTest : public ::testing::Test {
     rt.resources().add(std::make_unique<SoundClip>("Second", 1.0f));
   }
 
-  void load_stand(int candidates) {
+  void load_stand(int candidates, float clip_length = 0.5f) {
     const std::string name = "Stand" + std::to_string(candidates);
-    rt.scenes().register_scene(name, [this, candidates](Scene& scene) {
+    rt.scenes().register_scene(name, [this, candidates, clip_length](Scene& scene) {
       SceneObject& animal = scene.create_object("Animal");
       own = &animal.add_component<ClipPlayer>();
       own->playAutomatically = false;
@@ -41,7 +42,7 @@ class AmbientPropsTest : public ::testing::Test {
       controller->index = -1;
       for (int i = 0; i < candidates; ++i) {
         const std::string name = "Clip" + std::to_string(i);
-        own->edit_clips().push_back({name, 0.5f, 1.0f, WrapMode::Once});
+        own->edit_clips().push_back({name, clip_length, 1.0f, WrapMode::Once});
         auto& candidate =
             scene.create_object("Candidate" + std::to_string(i)).add_component<ClipPlayer>();
         candidate.set_clips({{name, 0.5f}});
@@ -108,16 +109,41 @@ TEST_F(AmbientPropsTest, NothingIsQueuedWhileTheGameIsStopped) {
   EXPECT_TRUE(own->is_playing());
 }
 
-TEST_F(AmbientPropsTest, OneOrTwoCandidatesAreChosenWithoutAskingTheRandomSource) {
-  for (const int candidates : {0, 1, 2}) {
-    rt.random().seed(5);
+TEST_F(AmbientPropsTest, OneOrTwoCandidatesAlwaysQueueTheFirst) {
+  for (const int candidates : {1, 2}) {
     load_stand(candidates);
-    run_until(rt.time() + 6.0);
-    Random untouched(5);
-    EXPECT_EQ(rt.random().value(), untouched.value()) << candidates << " candidates";
-    if (candidates > 0) {
-      EXPECT_EQ(controller->index, 0);
+    const double start = rt.time();
+    for (int call = 0; call < 10; ++call) {
+      run_until(start + 1.02 + 2.0 * call);
+      EXPECT_EQ(controller->index, 0) << candidates << " candidates, call " << call;
+      EXPECT_EQ(own->playing_clip(), "Clip0") << candidates << " candidates, call " << call;
     }
+  }
+}
+
+TEST_F(AmbientPropsTest, NoCandidateQueuesNothing) {
+  load_stand(0);
+  run_until(6.0);
+  EXPECT_FALSE(own->is_playing());
+  EXPECT_EQ(controller->index, -1);
+}
+
+// A clip of 3 s outlasts the 2 s between calls: each call queues one more behind the playing
+// one, so the clips follow each other end to end (at 1, 4, 7 and 10 s) instead of restarting.
+TEST_F(AmbientPropsTest, ClipsLongerThanTheIntervalQueueBehindThePlayingOne) {
+  constexpr float kClipLength = 3.0f;
+  load_stand(1, kClipLength);
+  const double start = rt.time();
+  struct Moment {
+    double at;
+    float seconds_in;
+  };
+  for (const Moment& m : {Moment{1.5, 0.5f}, Moment{3.5, 2.5f}, Moment{4.5, 0.5f},
+                          Moment{6.5, 2.5f}, Moment{7.5, 0.5f}, Moment{10.5, 0.5f}}) {
+    run_until(start + m.at);
+    ASSERT_TRUE(own->is_playing()) << "at " << m.at;
+    // A queued clip starts in the frame after the one before it ends: a frame late each time.
+    EXPECT_NEAR(own->clip_time("Clip0") * kClipLength, m.seconds_in, 0.1) << "at " << m.at;
   }
 }
 

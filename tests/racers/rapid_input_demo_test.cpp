@@ -5,7 +5,9 @@
 
 #include "game.h"
 #include "platform/core/runtime.h"
+#include "platform/media/clip_player.h"
 #include "platform/media/sound_source.h"
+#include "platform/media/state_animator.h"
 #include "platform/paths/path_mover.h"
 #include "platform/scenes/scene_files.h"
 #include "platform/store/preferences.h"
@@ -32,6 +34,8 @@ class RapidInputDemoTest : public ::testing::Test {
     ASSERT_NE(rider, nullptr);
     sound = rider->get_component<SoundSource>();
     mover = rider->get_component<PathMover>();
+    demo = rider->get_component<RapidInputDemo>();
+    states = rider->find_child("PlayerRacer_Rigged")->get_component<StateAnimator>();
   }
 
   void press_up() {
@@ -48,7 +52,52 @@ class RapidInputDemoTest : public ::testing::Test {
   PlayLog plays{rt};
   SoundSource* sound = nullptr;
   PathMover* mover = nullptr;
+  RapidInputDemo* demo = nullptr;
+  StateAnimator* states = nullptr;
 };
+
+TEST_F(RapidInputDemoTest, TheRiderStandsIdleFromTheStartOnlyInARace) {
+  for (const int race : {0, 1}) {
+    rt.preferences().set_int(keys::Race, race);
+    load();
+    EXPECT_EQ(states->get_bool("IsIdle"), race == 1) << "Race " << race;
+    EXPECT_FALSE(states->get_bool("IsRun")) << "Race " << race;
+    press_up();
+    frames(60);
+    EXPECT_EQ(states->get_bool("IsIdle"), race == 1) << "Race " << race;
+    EXPECT_EQ(rt.log().contains("Speed less then 5"), race == 1) << "Race " << race;
+  }
+}
+
+// With the game stopped and no wait, the slow-down holds the speed one press gave, so the state
+// shows on which side of 5 that speed lies.
+TEST_F(RapidInputDemoTest, TheRiderRunsAboveSpeedFiveAndStandsIdleAtOrBelowIt) {
+  struct Case {
+    float added;
+    bool running;
+    const char* line;
+  };
+  const Case cases[] = {{4.0f, false, "Speed less then 5"},
+                        {5.0f, false, "Speed less then 5"},
+                        {5.5f, true, "Speed Greater then 5"},
+                        {15.0f, true, "Speed Greater then 5"}};
+  rt.preferences().set_int(keys::Race, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("addSpeed " + std::to_string(c.added));
+    load();
+    demo->addSpeed = c.added;
+    demo->delay = 0.0f;
+    rt.set_time_scale(0.0f);
+    rt.log().clear();
+    press_up();
+    frames(2);
+    EXPECT_FLOAT_EQ(mover->speed, c.added);
+    EXPECT_EQ(states->get_bool("IsRun"), c.running);
+    EXPECT_EQ(states->get_bool("IsIdle"), !c.running);
+    EXPECT_TRUE(rt.log().contains(c.line));
+    rt.set_time_scale(1.0f);
+  }
+}
 
 TEST_F(RapidInputDemoTest, CyclingRestartsThePedallingSoundOnEveryInputFrame) {
   for (const int cycling : {0, 1}) {
@@ -86,6 +135,53 @@ TEST_F(RapidInputDemoTest, TheSoundFollowsTheSpeedWhileItIsQuietAndLow) {
   frames(10);
   EXPECT_FLOAT_EQ(sound->volume(), 0.8f);
   EXPECT_FLOAT_EQ(sound->pitch(), 3.0f);
+}
+
+// With "Cycling" on, each input switches the cycle's clip player on and plays its pedalling clip.
+TEST_F(RapidInputDemoTest, EachInputPedalsTheCycleWithCyclingOn) {
+  rt.preferences().set_int(keys::Cycling, 1);
+  load();
+  ClipPlayer& cycle =
+      *rt.scenes().current()->object_at("/Rider/Cycle")->get_component<ClipPlayer>();
+  ASSERT_FALSE(cycle.enabled());
+  press_up();
+  EXPECT_TRUE(cycle.enabled());
+  EXPECT_TRUE(cycle.is_playing("Pedal"));
+}
+
+// The sound follows the speed only while it is at most half loud and its pitch below 3.
+TEST_F(RapidInputDemoTest, TheSoundFollowsTheSpeedUpToItsBounds) {
+  struct Case {
+    float volume, pitch;
+    bool volume_follows, pitch_follows;
+  };
+  for (const Case& c : {Case{0.5f, 2.99f, true, true}, Case{0.51f, 3.0f, false, false}}) {
+    SCOPED_TRACE("volume " + std::to_string(c.volume) + ", pitch " + std::to_string(c.pitch));
+    load();
+    sound->set_volume(c.volume);
+    sound->set_pitch(c.pitch);
+    press_up();
+    frames(4);  // past the 0.05 s wait: the slow-down has stepped at least once
+    ASSERT_LT(mover->speed, 2.0f);
+    EXPECT_FLOAT_EQ(sound->volume(), c.volume_follows ? mover->speed * 0.1f : c.volume);
+    if (c.pitch_follows) {
+      EXPECT_LT(sound->pitch(), c.pitch);
+    } else {
+      EXPECT_FLOAT_EQ(sound->pitch(), c.pitch);
+    }
+  }
+}
+
+// A slow-down time of a second or more eases over that time rather than stopping at once.
+TEST_F(RapidInputDemoTest, ALongSlowDownEasesOverItsWholeTime) {
+  load();
+  demo->slowTime = 2.0f;
+  demo->delay = 0.0f;
+  press_up();
+  frames(60);  // one second of the two
+  EXPECT_NEAR(mover->speed, 1.0f, 0.05f);
+  frames(61);
+  EXPECT_FLOAT_EQ(mover->speed, 0.0f);
 }
 
 // Without a positive slow-down time the rider stops at once, also while the game is stopped,

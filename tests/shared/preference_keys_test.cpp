@@ -2,9 +2,8 @@
 #include "shared/preference_keys.h"
 
 #include <functional>
-#include <optional>
+#include <map>
 #include <string>
-#include <utility>
 #include <variant>
 
 #include <gtest/gtest.h>
@@ -28,7 +27,7 @@ TEST_F(PreferenceKeysTest, EachSwitchIsOnForExactlyOne) {
     bool on;
   };
   const Case cases[] = {{std::monostate{}, false}, {1, true}, {0, false}, {2, false}, {-1, false},
-                        {std::string("1"), false}};
+                        {std::string("1"), true}, {std::string("on"), false}};
   struct Switch {
     std::string_view key;
     std::function<bool(Preferences&)> on;
@@ -44,37 +43,74 @@ TEST_F(PreferenceKeysTest, EachSwitchIsOnForExactlyOne) {
   }
 }
 
-TEST_F(PreferenceKeysTest, AFreshInstallationGetsTheFirstPlayValues) {
-  write_first_play_defaults(prefs);
-  EXPECT_EQ(prefs.get_int(keys::FirstPlay), 1);
-  EXPECT_TRUE(sound_on(prefs));
-  EXPECT_TRUE(music_on(prefs));
-  EXPECT_EQ(prefs.get_int(keys::Cash), 1000);
-  EXPECT_EQ(prefs.get_int(keys::Level), 1);
-  EXPECT_EQ(prefs.get_int(keys::LevelNumber), 1);
-  EXPECT_EQ(prefs.get_int(keys::LevelCompleted), 2);
-}
-
-TEST_F(PreferenceKeysTest, AReturningPlayerKeepsTheirProgressAndSwitches) {
-  const std::pair<std::string_view, int> stored[] = {
-      {keys::FirstPlay, 1}, {keys::Sound, 0},       {keys::Music, 0},          {keys::Cash, 250},
-      {keys::Level, 4},     {keys::LevelNumber, 5}, {keys::LevelCompleted, 4},
+// What the first-play defaults leave in each key, from what was stored before (absent: not
+// stored). Only a first play writes the switches, the cash and the tournament level; the two
+// progress keys come back whenever they read 0.
+TEST_F(PreferenceKeysTest, TheFirstPlayDefaultsFillOnlyWhatTheyShould) {
+  using Values = std::map<std::string_view, int>;
+  struct Case {
+    const char* who;
+    Values stored;
+    Values after;
   };
-  for (const auto& [key, value] : stored)
-    prefs.set_int(key, value);
-  write_first_play_defaults(prefs);
-  for (const auto& [key, value] : stored)
-    EXPECT_EQ(prefs.get_int(key), value) << key;
-}
-
-TEST_F(PreferenceKeysTest, LevelsReadingZeroAreSetAgainEvenAfterTheFirstPlay) {
-  prefs.set_int(keys::FirstPlay, 1);
-  prefs.set_int(keys::Cash, 40);
-  write_first_play_defaults(prefs);
-  EXPECT_EQ(prefs.get_int(keys::LevelNumber), 1);
-  EXPECT_EQ(prefs.get_int(keys::LevelCompleted), 2);
-  EXPECT_EQ(prefs.get_int(keys::Cash), 40);
-  EXPECT_EQ(prefs.get_int(keys::Level), 0);  // only the first play writes the tournament level
+  const Case cases[] = {
+      {"a fresh installation",
+       {},
+       {{keys::FirstPlay, 1},
+        {keys::Sound, 1},
+        {keys::Music, 1},
+        {keys::Cash, 1000},
+        {keys::Level, 1},
+        {keys::LevelNumber, 1},
+        {keys::LevelCompleted, 2}}},
+      {"a returning player",
+       {{keys::FirstPlay, 1},
+        {keys::Sound, 0},
+        {keys::Music, 0},
+        {keys::Cash, 250},
+        {keys::Level, 4},
+        {keys::LevelNumber, 5},
+        {keys::LevelCompleted, 4}},
+       {{keys::FirstPlay, 1},
+        {keys::Sound, 0},
+        {keys::Music, 0},
+        {keys::Cash, 250},
+        {keys::Level, 4},
+        {keys::LevelNumber, 5},
+        {keys::LevelCompleted, 4}}},
+      {"a player whose progress keys read 0",
+       {{keys::FirstPlay, 1}, {keys::Cash, 40}, {keys::LevelNumber, 0}, {keys::LevelCompleted, 0}},
+       {{keys::FirstPlay, 1}, {keys::Cash, 40}, {keys::LevelNumber, 1}, {keys::LevelCompleted, 2}}},
+      {"a player who had no progress keys",
+       {{keys::FirstPlay, 1}, {keys::Sound, 1}},
+       {{keys::FirstPlay, 1}, {keys::Sound, 1}, {keys::LevelNumber, 1}, {keys::LevelCompleted, 2}}},
+      {"a first-play flag of 0 over stored progress",
+       {{keys::FirstPlay, 0}, {keys::Cash, 5}, {keys::Sound, 0}, {keys::LevelNumber, 3}},
+       {{keys::FirstPlay, 1},
+        {keys::Sound, 1},
+        {keys::Music, 1},
+        {keys::Cash, 1000},
+        {keys::Level, 1},
+        {keys::LevelNumber, 3},
+        {keys::LevelCompleted, 2}}},
+  };
+  const std::string_view every_key[] = {keys::FirstPlay,     keys::Sound, keys::Music,
+                                        keys::Cash,          keys::Level, keys::LevelNumber,
+                                        keys::LevelCompleted};
+  constexpr int kNotStored = -99;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.who);
+    Preferences fresh(log);
+    for (const auto& [key, value] : c.stored)
+      fresh.set_int(key, value);
+    write_first_play_defaults(fresh);
+    for (const std::string_view key : every_key) {
+      const auto expected = c.after.find(key);
+      EXPECT_EQ(fresh.get_int(key, kNotStored),
+                expected == c.after.end() ? kNotStored : expected->second)
+          << key;
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <ostream>
+#include <system_error>
 #include <thread>
 
 #include <sched.h>
@@ -76,6 +77,7 @@ BalanceCell cell_of(const GridRace* first, int seeds) {
     cell.field = race->result->field;
     cell.field_home += race->result->field_home / seeds;
     cell.spread += race->result->spread / seeds;
+    cell.lapped += race->result->spread >= 1.0 ? 1 : 0;
     cell.lead_changes += race->result->lead_changes / static_cast<double>(seeds);
   }
   return cell;
@@ -134,18 +136,30 @@ std::vector<std::string> runners_sold(const std::filesystem::path& scenes) {
   return race ? runner_names(*race) : std::vector<std::string>{};
 }
 
+unsigned balance_threads(unsigned asked, std::size_t races) {
+  const unsigned cores = usable_cores();
+  const unsigned wanted = asked == 0 ? cores : std::min(asked, cores);
+  return static_cast<unsigned>(std::clamp<std::size_t>(races, 1, wanted));
+}
+
 std::vector<BalanceCell> run_balance(const BalanceGrid& grid, unsigned threads) {
   std::vector<GridRace> races = races_of(grid);
-  if (threads == 0) threads = usable_cores();
+  threads = balance_threads(threads, races.size());
   const SceneFolder scenes(grid.scenes);
   std::atomic<std::size_t> next{0};
   {
     std::vector<std::jthread> workers;
-    for (unsigned t = 0; t < threads; ++t)
-      workers.emplace_back([&] {
-        for (std::size_t i = next++; i < races.size(); i = next++)
-          play(grid, scenes, races[i]);
-      });
+    auto work = [&] {
+      for (std::size_t i = next++; i < races.size(); i = next++)
+        play(grid, scenes, races[i]);
+    };
+    // When the system refuses a thread, those already running share the races.
+    try {
+      for (unsigned t = 0; t < threads; ++t)
+        workers.emplace_back(work);
+    } catch (const std::system_error&) {
+      if (workers.empty()) work();
+    }
   }
   std::vector<BalanceCell> cells;
   const auto seeds = static_cast<std::size_t>(std::max(grid.seeds, 1));
@@ -183,24 +197,29 @@ void write_balance_table(std::ostream& out, const BalanceGrid& grid,
   }
   out << "\nEvery cell, as means of its races: races won and lost to the clock of those run, the "
          "player's place, the time used, when the last opponent is home at its pace (of the "
-         "time limit), the field's spread in laps when the race was decided, the times the lead "
-         "changed hands, and the cash earned.\n\n"
+         "time limit), the field's spread in laps when the race was decided and the races in "
+         "which it reached a lap (a runner lapped), the times the lead changed hands, and the "
+         "cash earned.\n\n"
          "| Stage | Runner | Taps/s | Won | Time over | Place | Time used | Field home | Spread | "
-         "Lead changes | Cash |\n"
-         "| --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n";
+         "Lapped | Lead changes | Cash |\n"
+         "| --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n";
   for (const BalanceCell& cell : cells) {
     char line[320];
     std::snprintf(
         line, sizeof line,
-        "| %s | %s | %s | %d/%d | %d | %.1f | %.1f | %.0f of %.0f | %.2f | %.1f | %.0f |\n",
+        "| %s | %s | %s | %d/%d | %d | %.1f | %.1f | %.0f of %.0f | %.2f | %d | %.1f | %.0f |\n",
         stage_name(cell.stage).c_str(), cell.stage.runner.c_str(), rate_text(cell.tap_rate).c_str(),
         cell.won, cell.races, cell.time_over, cell.place, cell.time_used, cell.field_home,
-        cell.time_limit, cell.spread, cell.lead_changes, cell.cash);
+        cell.time_limit, cell.spread, cell.lapped, cell.lead_changes, cell.cash);
     out << line;
   }
 }
 
 int run_balance_command(const Options& options, std::ostream& out, std::ostream& err) {
+  if (options.autoplay) {
+    err << "trackpaws: --balance plays its own races: give it without --autoplay\n";
+    return 2;
+  }
   BalanceGrid grid;
   try {
     const auto folder = scenes_folder(options);
@@ -215,6 +234,10 @@ int run_balance_command(const Options& options, std::ostream& out, std::ostream&
   grid.tap_rates = options.balance_rates;
   grid.seeds = options.balance_seeds;
   grid.dt = options.dt;
+  const unsigned threads = balance_threads(options.threads, races_of(grid).size());
+  if (options.threads > threads)
+    err << "trackpaws: --threads " << options.threads << ": running " << threads
+        << " (no more than the races to play and the cores this process may use)\n";
   const std::vector<BalanceCell> cells = run_balance(grid, options.threads);
   write_balance_table(out, grid, cells);
   if (!options.out) return 0;

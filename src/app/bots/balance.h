@@ -38,6 +38,7 @@ struct BalanceCell {
   double time_limit = 0.0;
   double field_home = 0.0;    // mean seconds at which the last opponent crosses (FieldWatch)
   double spread = 0.0;        // mean laps between first and last at the decision
+  int lapped = 0;             // races in which a runner was a lap or more behind another
   double lead_changes = 0.0;  // mean
 };
 
@@ -51,7 +52,11 @@ std::vector<RaceChoice> shipped_stages();
 // models.
 std::vector<std::string> runners_sold(const std::filesystem::path& scenes);
 
-// Plays every race of the grid on `threads` threads (0: one per core it may use), each race in a
+// The threads a run of `races` races uses when `asked` for (0: one per core it may use): never
+// more than the races, nor than the cores the process may run on, since more only crowd them.
+unsigned balance_threads(unsigned asked, std::size_t races);
+
+// Plays every race of the grid on balance_threads(`threads`, races) threads, each race in a
 // Runtime of its own with fresh preferences, and returns the cells in stage, runner, tap-rate
 // order.
 std::vector<BalanceCell> run_balance(const BalanceGrid& grid, unsigned threads = 0);

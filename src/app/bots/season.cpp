@@ -10,6 +10,7 @@
 #include "app/bots/chart_canvas.h"
 #include "app/bots/tap_bot.h"
 #include "app/scenario/script_references.h"
+#include "game.h"
 #include "menu/animal_selection.h"
 #include "menu/shop.h"
 #include "platform/core/runtime.h"
@@ -41,8 +42,10 @@ struct SeasonPurchase {
 void write_season_chart(const std::filesystem::path& file, int cash_start,
                         const std::vector<SeasonRace>& races,
                         const std::vector<SeasonPurchase>& purchases) {
-  constexpr int kLeft = 70, kTop = 46, kPlotHeight = 300, kBottom = 56, kPlotWidth = 840;
-  ChartCanvas canvas(kLeft + kPlotWidth + 20, kTop + kPlotHeight + kBottom);
+  // kRight leaves room for the label of a purchase after the last races.
+  constexpr int kLeft = 70, kTop = 46, kPlotHeight = 300, kBottom = 56, kPlotWidth = 840,
+                kRight = 130;
+  ChartCanvas canvas(kLeft + kPlotWidth + kRight, kTop + kPlotHeight + kBottom);
   const std::unique_ptr<Font> font = chart_font();
   int most = std::max(cash_start, 1);
   for (const SeasonRace& race : races)
@@ -84,6 +87,8 @@ struct Offer {
   std::string runner;
   int place = 0;
   int price = 0;
+  std::size_t shops = 0;  // in the carousel
+  std::size_t items = 0;  // in its panel
 };
 
 class SeasonBot {
@@ -101,8 +106,12 @@ class SeasonBot {
   bool press(const std::string& reference);
   bool shown(const std::string& reference);
   std::string text_of(const std::string& reference);
+  // Presses `button` until the text at `label` reads `wanted`, at most `presses` times.
+  bool browse_to(const std::string& label, const std::string& wanted, const std::string& button,
+                 std::size_t presses);
   std::vector<Offer> offers();
-  void shop();
+  // False, with a line naming the shop, when it cannot show the runner it chose.
+  bool shop();
   std::optional<RaceResult> race();
   void back_to_menu();
 
@@ -162,6 +171,14 @@ std::string SeasonBot::text_of(const std::string& reference) {
   }
 }
 
+bool SeasonBot::browse_to(const std::string& label, const std::string& wanted,
+                          const std::string& button, std::size_t presses) {
+  for (std::size_t pressed = 0; text_of(label) != wanted; ++pressed) {
+    if (pressed == presses || !press(button)) return false;
+  }
+  return true;
+}
+
 // Every runner of every runner shop, as the carousel lists the shops.
 std::vector<Offer> SeasonBot::offers() {
   std::vector<Offer> all;
@@ -174,14 +191,15 @@ std::vector<Offer> SeasonBot::offers() {
     if (!store) continue;
     for (std::size_t i = 0; i < store->ItemNames.size() && i < store->ItemPrices.size(); ++i)
       all.push_back({panel->name(), carousel->AnimalName[k], store->ItemNames[i],
-                     static_cast<int>(i), store->ItemPrices[i]});
+                     static_cast<int>(i), store->ItemPrices[i], carousel->AnimalName.size(),
+                     store->ItemNames.size()});
   }
   return all;
 }
 
 // Through the menu to the shop of the dearest runner it owns or can afford, bought if need be,
 // equipped, and on to the race.
-void SeasonBot::shop() {
+bool SeasonBot::shop() {
   press("@/Canvas/MainMenu/Play/Face");
   press("@/Canvas/LevelSelection/QuickRace/Face");
   press("@/Canvas/LevelSelection/Next/Face");
@@ -193,16 +211,23 @@ void SeasonBot::shop() {
     const bool have = owns_place(offer.place);
     if ((have || offer.price <= cash) && (!best || offer.price > best->price)) best = offer;
   }
-  if (!best) return;
+  if (!best) return true;
   const std::string carousel = "@/Shops/Canvas/Carousel/";
-  while (text_of(carousel + "NamePlate/Name") != best->kind && press(carousel + "Previous")) {
-  }
-  while (text_of(carousel + "NamePlate/Name") != best->kind && press(carousel + "Next")) {
+  const std::string plate = carousel + "NamePlate/Name";
+  if (!browse_to(plate, best->kind, carousel + "Previous", best->shops) &&
+      !browse_to(plate, best->kind, carousel + "Next", best->shops)) {
+    out_ << "season: the carousel does not show the shop \"" << best->kind << "\"\n";
+    return false;
   }
   press(carousel + "Choose");
   const std::string panel = "@/Shops/Canvas/" + best->panel + "/";
   const auto* store = object_at(runtime_, panel).get_component<StoreManager>();
-  while (store && store->arrayIndex < best->place && press(panel + "Next")) {
+  for (std::size_t pressed = 0; store && store->arrayIndex < best->place; ++pressed) {
+    if (pressed == best->items || !press(panel + "Next")) {
+      out_ << "season: the shop \"" << best->panel << "\" does not show the runner \""
+           << best->runner << "\"\n";
+      return false;
+    }
   }
   if (shown(panel + "Buy")) {
     const int before = prefs().get_int(keys::Cash, 0);
@@ -217,6 +242,7 @@ void SeasonBot::shop() {
   }
   press(panel + "Equip");
   press(panel + "Play");
+  return true;
 }
 
 std::optional<RaceResult> SeasonBot::race() {
@@ -273,6 +299,11 @@ void SeasonBot::back_to_menu() {
 
 int SeasonBot::play(int races) {
   // The season is a returning player's: the first race's tutorial and practice ride are behind it.
+  if (const auto missing = missing_flow_scene(runtime_)) {
+    out_ << "season: the game has no scene \"" << *missing
+         << "\": no readable scene file declares it\n";
+    return 2;
+  }
   prefs().set_int(keys::GameStart, 1);
   runtime_.scenes().load("loading");
   std::optional<int> cash_start;
@@ -280,11 +311,11 @@ int SeasonBot::play(int races) {
   for (int i = 0; i < races; ++i) {
     if (runtime_.scenes().active_scene_name() != "GamePlay") {
       if (!wait_for_scene("MainMenu")) {
-        out_ << "season: the main menu did not open (the log says why)\n";
+        out_ << "season: the main menu did not open in " << kPatience << " s of play\n";
         return 2;
       }
       if (!cash_start) cash_start = prefs().get_int(keys::Cash, 0);
-      shop();
+      if (!shop()) return 2;
     }
     const auto result = race();
     if (!result) {

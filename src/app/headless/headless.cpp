@@ -8,6 +8,7 @@
 #include "app/bots/season.h"
 #include "app/headless/demo.h"
 #include "app/options/game_start.h"
+#include "app/progress_on_exit.h"
 #include "app/scenario/scenario_driver.h"
 #include "platform/base/json_text.h"
 #include "platform/scenes/scene_files.h"
@@ -50,11 +51,13 @@ int run_headless(const Options& options, std::istream& standard_input, std::ostr
   const std::optional<fs::path>& folder = game->scenes;
   if (folder) kept_scene_folder(*folder).register_in(runtime);
   // The bot's run says its result in one line; the game's log shows under scripts only.
-  if (options.autoplay && options.season > 0) return run_season(runtime, options, out);
-  if (options.autoplay) return run_autoplay(runtime, options, out);
+  if (options.autoplay && options.season > 0)
+    return status_after_saving(runtime, run_season(runtime, options, out));
+  if (options.autoplay) return status_after_saving(runtime, run_autoplay(runtime, options, out));
   ScenarioDriver driver(runtime, out, options.dt);
-  if (options.script) return run_script(driver, *options.script, standard_input, err);
-  return run_demo(driver, folder);
+  if (options.script)
+    return status_after_saving(runtime, run_script(driver, *options.script, standard_input, err));
+  return status_after_saving(runtime, run_demo(driver, folder));
 }
 
 }  // namespace trackpaws

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -76,7 +78,8 @@ constexpr std::array kOptionRules = {
                [](Options& o, const std::string& v) { o.balance_rates = parse_rates(v); }},
     OptionRule{"--threads", true,
                [](Options& o, const std::string& v) {
-                 o.threads = static_cast<unsigned>(parse_unsigned(v, "a thread count, 0 or more"));
+                 o.threads = static_cast<unsigned>(std::min<std::uint64_t>(
+                     parse_unsigned(v, "a thread count, 0 or more"), UINT_MAX));
                }},
     OptionRule{"--out", true, [](Options& o, const std::string& v) { o.out = v; }},
     OptionRule{"--mode", true,
@@ -180,7 +183,7 @@ std::string usage_text() {
                       --autoplay, --season and --balance play on fresh progress in
                       memory unless --preferences names a file
   --seed N            seed of the random source (default 1)
-  --dt SECONDS        fixed frame time, from 0.001 up (default 1/60)
+  --dt SECONDS        fixed frame time, from 0.001 to 1 (default 1/60)
   --autoplay          a bot plays one race as on a phone, tapping the right half of
                       the screen, and prints the result in one line
   --mode MODE         QuickRace (default), Tournament or One-To-One
@@ -194,7 +197,8 @@ std::string usage_text() {
                       (jittered as a thumb does) and prints the balance table
   --tap-rates LIST    the balance grid's tap rates, rising (default 0,1,1.5,...,7,8)
   --seeds N           races per cell of the balance grid (default 2)
-  --threads N         threads for --balance (default 0: one per core it may run on)
+  --threads N         threads for --balance (default 0: one per core it may run on;
+                      never more than those cores or the races to play)
   --out DIR           --balance also writes DIR/balance-table.md and DIR/balance.png;
                       --season writes DIR/season.png, its cash and purchases
   --scenes DIR        folder of scene files (default: the game's scenes)
@@ -209,7 +213,7 @@ std::string usage_text() {
   --help              this text
 
 Exit status: 0 ran (every expectation held), 1 an expectation failed,
-2 bad options or a broken script.
+2 bad options or a broken script, 3 progress could not be saved by the end.
 
 Progress (cash, runners, levels, the sound and music switches) is saved in
 )" + Preferences::default_path().string() +

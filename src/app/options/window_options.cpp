@@ -7,6 +7,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "app/options/flag_table.h"
 #include "app/options/options.h"
@@ -17,6 +19,18 @@ namespace trackpaws {
 namespace {
 namespace fs = std::filesystem;
 
+// An hour of game time: as long as any race or menu picture could need to wait.
+constexpr double kMaxGameWait = 3600.0;
+
+// Seconds of game time from 0 to kMaxGameWait, read from `word`; `given` is the whole value.
+double game_seconds(std::string_view word, const std::string& given) {
+  const std::string what = "seconds of game time from 0 to " + number_text(kMaxGameWait);
+  const double seconds = parse_number(word, what);
+  if (!(seconds >= 0.0 && seconds <= kMaxGameWait))
+    throw ScriptError("expected " + what + ", got " + given);
+  return seconds;
+}
+
 // "X,Y@SECONDS": a click at window position X,Y after SECONDS of game time.
 WindowOptions::Tap read_tap(const std::string& v) {
   const auto comma = v.find(',');
@@ -26,9 +40,8 @@ WindowOptions::Tap read_tap(const std::string& v) {
   WindowOptions::Tap tap;
   tap.x = parse_int(v.substr(0, comma), "a window position X");
   tap.y = parse_int(v.substr(comma + 1, at - comma - 1), "a window position Y");
-  tap.after = parse_number(v.substr(at + 1), "seconds of game time, 0 or more");
-  if (tap.x < 0 || tap.y < 0 || !(tap.after >= 0.0))
-    throw ScriptError("expected X,Y@SECONDS from 0 up, got " + v);
+  tap.after = game_seconds(v.substr(at + 1), v);
+  if (tap.x < 0 || tap.y < 0) throw ScriptError("expected X,Y@SECONDS from 0 up, got " + v);
   return tap;
 }
 
@@ -43,19 +56,14 @@ constexpr std::array kWindowOptions = {
     WindowFlag{"--screenshot", true,
                [](WindowOptions& o, const std::string& v) { o.screenshot = v; }},
     WindowFlag{"--after", true,
-               [](WindowOptions& o, const std::string& v) {
-                 o.after = parse_number(v, "seconds of game time, 0 or more");
-                 if (!(o.after >= 0.0))
-                   throw ScriptError("expected seconds of game time, 0 or more, got " + v);
-               }},
+               [](WindowOptions& o, const std::string& v) { o.after = game_seconds(v, v); }},
     WindowFlag{"--race", false, [](WindowOptions& o, const std::string&) { o.race = true; }},
     WindowFlag{"--press", true,
                [](WindowOptions& o, const std::string& v) {
                  const auto colon = v.find(':');
                  if (colon == std::string::npos || v.compare(colon + 1, 2, "@/") != 0)
                    throw ScriptError("expected SECONDS:@/PATH, got " + v);
-                 const double at = parse_number(v.substr(0, colon), "seconds of game time");
-                 if (!(at >= 0.0)) throw ScriptError("expected seconds of game time, got " + v);
+                 const double at = game_seconds(v.substr(0, colon), v);
                  o.presses.push_back({at, v.substr(colon + 1)});
                }},
     WindowFlag{"--scene", true, [](WindowOptions& o, const std::string& v) { o.scene = v; }},
@@ -117,7 +125,8 @@ Usage: trackpaws [window options] [options above but --headless and --script]
   --tap X,Y@SECONDS   click at window position X,Y (from the top left) after
                       SECONDS of game time; may be given again
   --screenshot FILE   save a PNG of the window, then quit
-  --after SECONDS     with --screenshot: after this much game time (default 0)
+  --after SECONDS     with --screenshot: after this much game time, at most 3600
+                      (default 0)
   --fps               print the frames per second when the window closes
   --gizmos            debug view: draw the scene's gizmo marks (red spheres) and
                       show the development switches

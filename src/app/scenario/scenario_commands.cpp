@@ -188,10 +188,12 @@ void add_game_commands(ScenarioDriver& d) {
     rt.preferences().set_string(key, value);
   });
   d.add_command("time-scale", "time-scale S", [&rt](ScriptLine& line) {
-    const double scale = parse_number(line.word("a time scale"), "a time scale, 0 or more");
+    const std::string what =
+        "a time scale from 0 to " + number_text(static_cast<double>(Runtime::kMaxTimeScale));
+    const double scale = parse_number(line.word("a time scale"), what);
     line.expect_end();
-    if (!(scale >= 0.0))
-      throw ScriptError("expected a time scale, 0 or more, got " + number_text(scale));
+    if (!(scale >= 0.0 && scale <= Runtime::kMaxTimeScale))
+      throw ScriptError("expected " + what + ", got " + number_text(scale));
     rt.set_time_scale(static_cast<float>(scale));
   });
   d.add_command("mode", "mode [NAME]", [&rt](ScriptLine& line) {

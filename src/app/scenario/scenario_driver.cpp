@@ -59,7 +59,10 @@ std::string names_of(const Map& entries) {
 }  // namespace
 
 ScenarioDriver::ScenarioDriver(Runtime& runtime, std::ostream& out, double dt)
-    : runtime_(runtime), out_(out), dt_(dt), log_view_(std::make_shared<LogView>(&out)) {
+    : runtime_(runtime),
+      out_(out),
+      dt_(dt),
+      log_view_(std::make_shared<LogView>(LogView{&out, {}})) {
   runtime_.log().add_sink([view = std::weak_ptr<LogView>(log_view_)](std::string_view line) {
     if (auto v = view.lock()) {
       *v->out << "log: " << line << '\n';

@@ -134,9 +134,11 @@ double parse_number(std::string_view word, std::string_view what) {
 }
 
 double parse_frame_time(std::string_view word) {
-  const std::string what = "a frame time in seconds from " + number_text(kMinFrameTime) + " up";
+  const std::string what = "a frame time in seconds from " + number_text(kMinFrameTime) + " to " +
+                           number_text(kMaxFrameTime);
   const double dt = parse_number(word, what);
-  if (!(dt >= kMinFrameTime)) throw ScriptError("expected " + what + ", got " + std::string(word));
+  if (!(dt >= kMinFrameTime && dt <= kMaxFrameTime))
+    throw ScriptError("expected " + what + ", got " + std::string(word));
   return dt;
 }
 

@@ -52,7 +52,9 @@ double parse_number(std::string_view word, std::string_view what);
 // The shortest frame a run may take, a thousand frames a second: shorter frames would turn a
 // few seconds of play into millions of frames, and a race would never end.
 inline constexpr double kMinFrameTime = 0.001;
-// A frame time of kMinFrameTime or more; throws ScriptError otherwise.
+// The longest, a second: a slide show already, and a bound on what one frame may catch up.
+inline constexpr double kMaxFrameTime = 1.0;
+// A frame time from kMinFrameTime to kMaxFrameTime; throws ScriptError otherwise.
 double parse_frame_time(std::string_view word);
 
 // The shortest text that reads back as the same number.

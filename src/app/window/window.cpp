@@ -8,8 +8,10 @@
 #include "app/bots/tap_bot.h"
 #include "app/options/game_start.h"
 #include "app/options/race_start.h"
+#include "app/progress_on_exit.h"
 #include "app/scenario/script_references.h"
 #include "app/window/window_loop.h"
+#include "game.h"
 #include "platform/core/runtime.h"
 #include "platform/host/host.h"
 #include "platform/scenes/scene_files.h"
@@ -39,7 +41,11 @@ std::string opening_scene(Runtime& runtime, const Options& options, const Window
     prepare_race(runtime, options.race);
     return std::string(kRaceScene);
   }
-  if (runtime.scenes().has_scene(kStartScene)) return std::string(kStartScene);
+  if (runtime.scenes().has_scene(kStartScene)) {
+    if (const auto missing = missing_flow_scene(runtime))
+      throw OptionError("the game has no scene \"" + *missing + "\"" + where);
+    return std::string(kStartScene);
+  }
   if (folder) {
     if (auto first = register_first_scene_file(runtime, *folder)) return *first;
   }
@@ -102,14 +108,16 @@ int run_window(const Options& options, const WindowOptions& window, std::ostream
   }
   TimedPresses presses(runtime, window.presses, err);
   if (!options.autoplay)
-    return run_window_loop(runtime, scene, window, options.dt, out, err,
-                           [&presses] { presses.before_frame(); });
+    return status_after_saving(runtime,
+                               run_window_loop(runtime, scene, window, options.dt, out, err,
+                                               [&presses] { presses.before_frame(); }));
   // The bot plays the race on screen, as --headless --autoplay plays it unseen.
   TapBot bot(runtime, options.tap_rate);
-  return run_window_loop(runtime, scene, window, options.dt, out, err, [&presses, &bot] {
-    presses.before_frame();
-    bot.before_frame();
-  });
+  return status_after_saving(
+      runtime, run_window_loop(runtime, scene, window, options.dt, out, err, [&presses, &bot] {
+        presses.before_frame();
+        bot.before_frame();
+      }));
 }
 
 }  // namespace trackpaws

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "app/frame_loop.h"
 #include "app/options/options.h"
@@ -37,17 +39,33 @@ bool has_screen() {
   return set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
+// Why SDL's video cannot show a window, or none. A DISPLAY or WAYLAND_DISPLAY naming no server
+// that answers would have SDL fall back to a driver that draws nowhere: the game would play on
+// unseen for ever.
+std::optional<std::string> video_problem() {
+  if (!has_screen())
+    return "no display to open a window on; run with --headless to play without one";
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
+    return std::string("can't start the video (") + SDL_GetError() + ")";
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (set("SDL_VIDEODRIVER") || driver == "x11" || driver == "wayland") return std::nullopt;
+  const char* display = set("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY";
+  return std::string(display) + "=" + std::getenv(display) +
+         " names no display server that answers (SDL fell back to its \"" + driver +
+         "\" driver, which shows nothing)";
+}
+
 // SDL's subsystems, from start to quit.
 class SdlSession {
  public:
-  SdlSession() : video_(has_screen() && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) == 0) {}
+  SdlSession() : problem_(video_problem()) {}
   SdlSession(const SdlSession&) = delete;
   SdlSession& operator=(const SdlSession&) = delete;
   ~SdlSession() { SDL_Quit(); }
-  bool has_video() const { return video_; }
+  const std::optional<std::string>& problem() const { return problem_; }
 
  private:
-  bool video_;
+  std::optional<std::string> problem_;
 };
 
 struct WindowDeleter {
@@ -219,8 +237,8 @@ int run_window_loop(Runtime& runtime, const std::string& scene, const WindowOpti
   // Touch screens report their own fingers; mouse events made from them would count twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SdlSession sdl;
-  if (!sdl.has_video()) {
-    err << "trackpaws: no display to open a window on; run with --headless to play without one\n";
+  if (sdl.problem()) {
+    err << "trackpaws: " << *sdl.problem() << '\n';
     return 1;
   }
   auto sdl_window = open_window(window.fullscreen);

@@ -1,5 +1,6 @@
 #include "platform/adservice/ad_behaviour.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -102,8 +103,12 @@ std::vector<AdSetting> parse_ad_settings(std::string_view text) {
     const auto equals = pair.find('=');
     if (equals == std::string_view::npos || equals == 0)
       throw AdSettingError("expected key=value, got \"" + std::string(pair) + "\"");
-    settings.push_back(
-        {kind, std::string(pair.substr(0, equals)), std::string(pair.substr(equals + 1))});
+    const std::string key(pair.substr(0, equals));
+    // Which of two values was meant is not for the network to guess.
+    if (std::any_of(settings.begin(), settings.end(),
+                    [&](const AdSetting& earlier) { return earlier.key == key; }))
+      throw AdSettingError("key \"" + key + "\" given twice in \"" + std::string(text) + "\"");
+    settings.push_back({kind, key, std::string(pair.substr(equals + 1))});
     AdBehaviour check;
     apply_setting(check, settings.back());
   }

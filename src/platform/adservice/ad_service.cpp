@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/recent_record.h"
 #include "platform/core/runtime.h"
 
 namespace trackpaws {
@@ -175,7 +176,7 @@ void AdService::schedule(double delay, std::function<void()> run) {
 
 void AdService::start_load(const std::shared_ptr<Ad>& ad, const AdRequest& request,
                            std::function<void(std::optional<AdError>)> answered) {
-  loads_.push_back({ad->kind(), ad->unit_id(), request});
+  keep_recent(loads_, Load{ad->kind(), ad->unit_id(), request}, kMaxKeptLoads);
   ad->state_ = Ad::State::Loading;
   const AdBehaviour& b = behaviour(ad->kind());
   const double wait =

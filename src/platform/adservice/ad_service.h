@@ -85,7 +85,9 @@ class AdService {
   // back `length` seconds later. False when no such banner shows.
   bool click(AdKind kind);
 
-  // Every load asked for, in order, with its request (tests check the extras).
+  // The loads asked for, in order, with their requests (tests check the extras): the latest
+  // kMaxKeptLoads at least, however long the session.
+  static constexpr std::size_t kMaxKeptLoads = 10'000;
   struct Load {
     AdKind kind;
     std::string unit_id;

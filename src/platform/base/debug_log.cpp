@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/base/recent_record.h"
+
 namespace trackpaws {
 
 void DebugLog::write(std::string line) {
   for (const Sink& sink : sinks_)
     sink(line);
-  if (lines_.size() >= kMaxKeptLines) {
-    lines_.erase(lines_.begin(), lines_.begin() + kMaxKeptLines / 2);
-  }
-  lines_.push_back(std::move(line));
+  keep_recent(lines_, std::move(line), kMaxKeptLines);
 }
 
 bool DebugLog::contains(std::string_view line) const {

@@ -1,6 +1,7 @@
 #include "platform/core/call_scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/base/debug_log.h"
 #include "platform/core/component.h"
@@ -32,6 +33,12 @@ bool CallScheduler::is_pending(const Component& owner, const std::string& handle
   });
 }
 
+void CallScheduler::skip_missed(Call& call) const {
+  const double step = call.interval.value - call.interval.rounding;
+  const double missed = std::floor((clock_.time - call.due) / step) + 1.0;
+  call.due += missed * step;
+}
+
 void CallScheduler::run_due() {
   // The test of each call's time below, made once for the earliest.
   if (!(clock_.time + kTimeTolerance >= earliest_due_)) return;
@@ -39,8 +46,13 @@ void CallScheduler::run_due() {
   ++running_;
   for (std::size_t i = 0; i < calls_.size(); ++i) {
     // Copy what the call needs: the handler may add calls and move the vector.
-    while (!calls_[i].cancelled && clock_.frame > calls_[i].frame &&
-           clock_.time + kTimeTolerance >= calls_[i].due) {
+    for (int runs = 0; !calls_[i].cancelled && clock_.frame > calls_[i].frame &&
+                       clock_.time + kTimeTolerance >= calls_[i].due;
+         ++runs) {
+      if (runs == kMaxRepeatsPerFrame) {
+        skip_missed(calls_[i]);
+        break;
+      }
       Component* owner = calls_[i].owner;
       const std::string handler = calls_[i].handler;
       if (calls_[i].interval.value > 0.0) {

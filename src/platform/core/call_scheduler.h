@@ -26,8 +26,11 @@ class CallScheduler {
   void cancel_all(const Component& owner);
   bool is_pending(const Component& owner, const std::string& handler) const;
   // Runs the calls whose time has come, in the order they were asked for. Until the earliest
-  // one's time it looks at none of them.
+  // one's time it looks at none of them. A repeating call behind by more than
+  // kMaxRepeatsPerFrame intervals runs that many times and skips the rest, so one long frame
+  // costs no more than a few short ones.
   void run_due();
+  static constexpr int kMaxRepeatsPerFrame = 100;
 
  private:
   struct Call {
@@ -45,6 +48,8 @@ class CallScheduler {
   double earliest_due_ = std::numeric_limits<double>::infinity();
   int running_ = 0;
 
+  // Moves a repeating call's time past the clock's, on its beat.
+  void skip_missed(Call& call) const;
   void note_due(double due) {
     if (due < earliest_due_) earliest_due_ = due;
   }

@@ -1,5 +1,6 @@
 #include "platform/core/runtime.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/store/preferences.h"
@@ -36,7 +37,7 @@ Runtime::~Runtime() {
 }
 
 void Runtime::set_time_scale(float scale) {
-  clock_.time_scale = std::isfinite(scale) && scale > 0.0f ? scale : 0.0f;
+  clock_.time_scale = scale > 0.0f ? std::min(scale, kMaxTimeScale) : 0.0f;
 }
 
 void Runtime::frame(double dt) {

@@ -60,8 +60,10 @@ class Runtime {
   double time() const { return clock_.time; }
   std::uint64_t frame_count() const { return clock_.frame; }
   float time_scale() const { return clock_.time_scale; }
-  // Takes effect from the next frame; negative scales read as 0.
+  // Takes effect from the next frame; negative scales read as 0, and scales above
+  // kMaxTimeScale as that.
   void set_time_scale(float scale);
+  static constexpr float kMaxTimeScale = 100.0f;
 
   DebugLog& log() { return log_; }
   // What the player must be told about their progress; the window and the menu show them.

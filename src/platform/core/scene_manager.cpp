@@ -44,18 +44,19 @@ bool SceneManager::has_scene(std::string_view name) const {
   return source(name) != nullptr;
 }
 
-const SceneSource* SceneManager::source(std::string_view name) const {
+std::shared_ptr<const SceneSource> SceneManager::source(std::string_view name) const {
   auto it = sources_.find(name);
-  return it == sources_.end() ? nullptr : it->second.get();
+  return it == sources_.end() ? nullptr : it->second;
 }
 
 void SceneManager::load(std::string_view name) {
-  if (!has_scene(name)) {
+  std::shared_ptr<const SceneSource> src = source(name);
+  if (!src) {
     runtime_.log().write("Scene \"" + std::string(name) +
                          "\" couldn't be loaded: no scene has that name");
     return;
   }
-  pending_ = Pending{std::string(name), {}, 0};
+  pending_ = Pending{std::string(name), std::move(src), {}, 0};
 }
 
 void SceneManager::adjust_next_load(std::string name, std::function<void(Scene&)> adjust) {
@@ -63,14 +64,15 @@ void SceneManager::adjust_next_load(std::string name, std::function<void(Scene&)
 }
 
 void SceneManager::load_async(std::string_view name) {
-  const SceneSource* src = source(name);
+  std::shared_ptr<const SceneSource> src = source(name);
   if (!src) {
     runtime_.log().write("Scene \"" + std::string(name) +
                          "\" couldn't be loaded: no scene has that name");
     return;
   }
   auto prepared = std::async(std::launch::async, [src] { return src->prepare(); }).share();
-  pending_ = Pending{std::string(name), std::move(prepared), std::max(async_load_frames, 0)};
+  pending_ = Pending{std::string(name), std::move(src), std::move(prepared),
+                     std::max(async_load_frames, 0)};
 }
 
 void SceneManager::apply_pending() {
@@ -81,18 +83,18 @@ void SceneManager::apply_pending() {
   pending_.reset();
   if (!load.prepared.valid()) {
     try {
-      load.prepared = ready(source(load.name)->prepare());
+      load.prepared = ready(load.source->prepare());
     } catch (const std::exception&) {
       std::promise<std::any> failed;
       failed.set_exception(std::current_exception());
       load.prepared = failed.get_future().share();
     }
   }
-  replace_current(load.name, load.prepared);
+  replace_current(load);
 }
 
-void SceneManager::replace_current(const std::string& name,
-                                   const std::shared_future<std::any>& prepared) {
+void SceneManager::replace_current(const Pending& load) {
+  const std::string& name = load.name;
   auto next = std::make_unique<Scene>(runtime_, name);
   const auto [first, last] = adjustments_.equal_range(name);
   std::vector<std::function<void(Scene&)>> adjustments;
@@ -100,7 +102,7 @@ void SceneManager::replace_current(const std::string& name,
     adjustments.push_back(std::move(it->second));
   adjustments_.erase(first, last);
   try {
-    source(name)->build(*next, prepared.get());
+    load.source->build(*next, load.prepared.get());
     for (const auto& adjust : adjustments)
       adjust(*next);
   } catch (const std::exception& e) {

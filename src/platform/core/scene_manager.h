@@ -91,14 +91,16 @@ class SceneManager {
   void unload_all();
 
  private:
+  // The source is held here so a scene registered again mid-load keeps the one being read.
   struct Pending {
     std::string name;
+    std::shared_ptr<const SceneSource> source;
     std::shared_future<std::any> prepared;
     int frames_left = 0;
   };
 
-  const SceneSource* source(std::string_view name) const;
-  void replace_current(const std::string& name, const std::shared_future<std::any>& prepared);
+  std::shared_ptr<const SceneSource> source(std::string_view name) const;
+  void replace_current(const Pending& load);
 
   Runtime& runtime_;
   std::map<std::string, std::shared_ptr<const SceneSource>, std::less<>> sources_;

@@ -46,6 +46,8 @@ UiElement* touch_target(const std::vector<ShownWidget>& shown, glm::vec2 point) 
         if (works(*component)) return static_cast<UiElement*>(component.get());
       }
     }
+    // A label of no control lets the touch through to what lies under it (a button's face).
+    if (dynamic_cast<const UiText*>(it->widget)) continue;
     return nullptr;
   }
   return nullptr;

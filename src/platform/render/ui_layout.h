@@ -25,8 +25,9 @@ struct ShownWidget {
 std::vector<ShownWidget> shown_widgets(Runtime& runtime, glm::vec2 screen);
 
 // The button, toggle or slider a touch at `point` works: the one on the topmost widget there, or
-// on the nearest object above that widget's (a label or icon on a button works the button).
-// Nullptr when the topmost widget belongs to none, or no widget is there.
+// on the nearest object above that widget's (a label or icon on a button works the button). A
+// text of no control is looked through, as a label laid over a button's face. Nullptr when the
+// topmost other widget belongs to none, or no widget is there.
 UiElement* touch_target(const std::vector<ShownWidget>& shown, glm::vec2 point);
 
 // A slider that calls nothing when moved only shows its value, as a stat's bar does: it is

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "platform/core/runtime.h"
 #include "platform/render/font.h"
@@ -9,6 +10,7 @@
 #include "platform/render/sprite_art.h"
 #include "platform/render/ui_pointer.h"
 #include "platform/render/world_markers.h"
+#include "platform/ui/ui_choice.h"
 #include "platform/ui/widgets.h"
 #include "platform/view/camera.h"
 
@@ -61,29 +63,84 @@ float canvas_scale(const SceneObject& object, glm::vec2 screen) {
 // Images at least this opaque are panels, which hide signs in the world behind them.
 constexpr float kPanelOpacity = 0.25f;
 
-// A held button sinks a little towards its middle, as well as darkening.
-ShownWidget pressed_in(ShownWidget shown) {
-  constexpr float kPressedScale = 0.94f;
-  const glm::vec2 middle = 0.5f * (shown.rect.min + shown.rect.max);
-  shown.rect = {middle + (shown.rect.min - middle) * kPressedScale,
-                middle + (shown.rect.max - middle) * kPressedScale};
-  return shown;
-}
-
 ScreenRect inset(const ScreenRect& r, float by) {
   return {r.min + by, r.max - by};
 }
+
+// A held button and everything drawn with it shrink this much toward the group's centre.
+constexpr float kPressedScale = 0.93f;
+
+bool fills_parent(const UiElement& element) {
+  return element.anchorMin == glm::vec2(0.0f) && element.anchorMax == glm::vec2(1.0f) &&
+         element.size == glm::vec2(0.0f) && element.offset == glm::vec2(0.0f);
+}
+
+// What moves with a held button: the widget, or the widget it fills (a face filling its button,
+// with the label beside it), climbing while each fills the one above.
+const UiElement& pressed_group(const UiElement& button) {
+  const UiElement* group = &button;
+  while (fills_parent(*group) && group->object().parent()) {
+    const UiElement* above = group->object().parent()->get_component<UiElement>();
+    if (!above) break;
+    group = above;
+  }
+  return *group;
+}
+
+bool within(const SceneObject& object, const SceneObject& group) {
+  for (const SceneObject* at = &object; at; at = at->parent()) {
+    if (at == &group) return true;
+  }
+  return false;
+}
+
+// The choice an object's widgets are drawn for, when it is the stored one; nullptr otherwise.
+const UiChoice* chosen_choice(const SceneObject& object, Preferences& preferences) {
+  for (const SceneObject* at = &object; at; at = at->parent()) {
+    if (const UiChoice* choice = at->get_component<UiChoice>())
+      return choice->chosen(preferences) ? choice : nullptr;
+  }
+  return nullptr;
+}
+
+// A panel is what a canvas holds directly: it comes in as one when shown.
+const SceneObject* panel_of(const SceneObject& object) {
+  const SceneObject* at = &object;
+  while (at->parent() && !at->parent()->get_component<Canvas>())
+    at = at->parent();
+  return at;
+}
+
+// A panel fades in and rises into place over this many real seconds, paused game or not.
+constexpr double kEntranceSeconds = 0.2;
+// How far below its place a panel starts, in layout pixels.
+constexpr float kEntranceRise = 24.0f;
+
+// 0 when the panel appears, 1 once in: fast at first, easing into place.
+float entrance(double shown_for) {
+  const float t = static_cast<float>(std::clamp(shown_for / kEntranceSeconds, 0.0, 1.0));
+  return 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
+}
+
+ScreenRect moved(const ScreenRect& r, glm::vec2 by) {
+  return {r.min + by, r.max + by};
+}
+
+ScreenRect shrunk(const ScreenRect& r, glm::vec2 centre, float by) {
+  return {centre + (r.min - centre) * by, centre + (r.max - centre) * by};
+}
 }  // namespace
 
-// How a widget's object is shown: held down, or not interactable.
+// How a widget's object is shown: held down, not interactable, and how far its panel has come in.
 struct UiRenderer::Look {
   bool pressed = false;
   bool disabled = false;
+  float opacity = 1.0f;
 
   glm::vec4 apply(glm::vec4 color) const {
-    if (disabled) return {glm::vec3(color) * 0.78f, color.a * 0.5f};
-    if (pressed) return {glm::vec3(color) * 0.72f, color.a};
-    return color;
+    if (disabled) color = {glm::vec3(color) * 0.78f, color.a * 0.5f};
+    if (pressed) color = {glm::vec3(color) * 0.72f, color.a};
+    return {glm::vec3(color), color.a * opacity};
   }
 };
 
@@ -144,18 +201,60 @@ void UiRenderer::draw(Runtime& runtime, glm::ivec2 size, const UiPointer* pointe
   for (const WorldMarker& marker : world_markers(runtime, screen))
     quad(marker.rect, rgba(marker.color), marker_.get());
   const UiElement* held = pointer ? pointer->pressed(shown) : nullptr;
+  const UiElement* group = held ? &pressed_group(*held) : nullptr;
+  const glm::vec2 centre = group ? group->screen_rect(screen).centre() : glm::vec2(0.0f);
+  note_panels(shown, runtime.clock().unscaled_time);
+  std::set<const UiChoice*> outlined;
   for (const ShownWidget& item : shown) {
     Look look;
     const SceneObject& object = item.widget->object();
+    const float scale = canvas_scale(object, screen);
+    const float come_in =
+        entrance(runtime.clock().unscaled_time - panels_shown_at_.at(panel_of(object)));
+    const ShownWidget placed{item.widget,
+                             moved(item.rect, {0.0f, -(1.0f - come_in) * kEntranceRise * scale})};
+    const UiChoice* choice = chosen_choice(object, runtime.preferences());
+    if (choice && outlined.insert(choice).second) outline(*choice, screen, come_in);
     if (const auto* button = object.get_component<UiButton>()) {
       look = {held == button, !button->interactable};
     } else if (const auto* toggle = object.get_component<UiToggle>()) {
       look = {held == toggle, !toggle->interactable};
     }
-    draw_widget(look.pressed ? pressed_in(item) : item, look, canvas_scale(object, screen));
+    look.opacity = come_in;
+    if (group && within(object, group->object())) {
+      look.pressed = true;
+      draw_widget({item.widget, shrunk(placed.rect, centre, kPressedScale)}, look,
+                  scale * kPressedScale);
+    } else {
+      draw_widget(placed, look, scale);
+    }
   }
   draw_notices(runtime.notices(), screen);
   end();
+}
+
+// A bright frame around the chosen button, under its face.
+void UiRenderer::outline(const UiChoice& choice, glm::vec2 screen, float come_in) {
+  const auto* element = choice.object().get_component<UiElement>();
+  if (!element) return;
+  const float scale = canvas_scale(choice.object(), screen);
+  const float width = 8.0f * scale;
+  const ScreenRect r = moved(inset(element->screen_rect(screen), -width),
+                             {0.0f, -(1.0f - come_in) * kEntranceRise * scale});
+  rounded(r, {1.0f, 0.86f, 0.3f, come_in}, 2.0f * width);
+}
+
+void UiRenderer::note_panels(const std::vector<ShownWidget>& shown, double now) {
+  // What shows on the first frame drawn is simply there; later arrivals come in.
+  const double arrival = drawn_before_ ? now : now - kEntranceSeconds;
+  std::map<const SceneObject*, double> shown_at;
+  for (const ShownWidget& item : shown) {
+    const SceneObject* panel = panel_of(item.widget->object());
+    const auto before = panels_shown_at_.find(panel);
+    shown_at.emplace(panel, before != panels_shown_at_.end() ? before->second : arrival);
+  }
+  panels_shown_at_ = std::move(shown_at);
+  drawn_before_ = true;
 }
 
 // The player's notices over everything, at the top of the screen: the latest few, each wrapped
@@ -190,7 +289,7 @@ void UiRenderer::draw_widget(const ShownWidget& shown, const Look& look, float s
     }
   } else if (const auto* label = dynamic_cast<const UiText*>(shown.widget)) {
     text(label->text, static_cast<float>(label->fontSize) * scale, r,
-         static_cast<int>(label->alignment), rgba(label->color));
+         static_cast<int>(label->alignment), look.apply(rgba(label->color)));
   } else if (dynamic_cast<const UiButton*>(shown.widget)) {
     // A button with an image of its own looks like that image; a bare one gets a plain face.
     if (object.get_component<UiImage>()) return;
@@ -216,13 +315,14 @@ void UiRenderer::draw_widget(const ShownWidget& shown, const Look& look, float s
     if (is_gauge(*slider)) {
       // A bar filled to its value, with no knob to tempt a finger.
       const ScreenRect bar{{r.min.x, mid - 0.35f * h}, {r.max.x, mid + 0.35f * h}};
-      rounded(bar, {0.16f, 0.18f, 0.22f, 0.95f}, h);
-      if (x > bar.min.x) rounded({bar.min, {x, bar.max.y}}, {0.98f, 0.76f, 0.25f, 1.0f}, h);
+      rounded(bar, look.apply({0.16f, 0.18f, 0.22f, 0.95f}), h);
+      if (x > bar.min.x)
+        rounded({bar.min, {x, bar.max.y}}, look.apply({0.98f, 0.76f, 0.25f, 1.0f}), h);
     } else {
       const ScreenRect track{{r.min.x, mid - 0.15f * h}, {r.max.x, mid + 0.15f * h}};
-      rounded(track, {0.3f, 0.3f, 0.35f, 0.9f}, h);
-      rounded({track.min, {x, track.max.y}}, {0.3f, 0.6f, 1.0f, 1.0f}, h);
-      quad({{x - h / 2, r.min.y}, {x + h / 2, r.max.y}}, {1, 1, 1, 1}, disc_.get());
+      rounded(track, look.apply({0.3f, 0.3f, 0.35f, 0.9f}), h);
+      rounded({track.min, {x, track.max.y}}, look.apply({0.3f, 0.6f, 1.0f, 1.0f}), h);
+      quad({{x - h / 2, r.min.y}, {x + h / 2, r.max.y}}, look.apply({1, 1, 1, 1}), disc_.get());
     }
   }
 }

@@ -19,12 +19,15 @@ class Font;
 class PlayerNotices;
 class Runtime;
 class SpriteImage;
+class SceneObject;
+class UiChoice;
 class UiPointer;
 struct FontAtlas;
 
 // Draws every shown widget over the world, in pixels from the bottom-left corner: images from
 // their sprites (or flat colour), texts, buttons with pressed and disabled looks, toggles and
-// sliders, and world texts and animals' markers at their place on the screen.
+// sliders (bars when they call nothing), chosen buttons framed, and world texts and
+// animals' markers at their place on the screen.
 class UiRenderer {
  public:
   // `font` may be null: texts are then not drawn.
@@ -53,6 +56,9 @@ class UiRenderer {
   struct Look;
 
   void draw_widget(const ShownWidget& shown, const Look& look, float scale);
+  void outline(const UiChoice& choice, glm::vec2 screen, float come_in);
+  // Notes when each shown panel appeared, in real seconds; panels no longer shown are forgotten.
+  void note_panels(const std::vector<ShownWidget>& shown, double now);
   // The rectangles of the shown panels: images opaque enough to hide what is behind them.
   static std::vector<ScreenRect> panel_rects(const std::vector<ShownWidget>& shown);
   // The world's signs, but those a panel in `panels` would cover.
@@ -74,6 +80,8 @@ class UiRenderer {
   std::unique_ptr<GlTexture> white_, disc_, marker_;
   std::map<const SpriteImage*, std::unique_ptr<GlTexture>> sprites_;
   std::map<const FontAtlas*, std::unique_ptr<GlTexture>> atlases_;
+  std::map<const SceneObject*, double> panels_shown_at_;
+  bool drawn_before_ = false;
 };
 
 }  // namespace trackpaws

@@ -68,25 +68,34 @@ SceneFolder::SceneFolder(const std::filesystem::path& folder) {
                         "\" couldn't be read: " + ec.message());
     return;
   }
-  std::map<std::string, std::filesystem::path, std::less<>> declared;
+  // A name declared twice is neither file's: which one was meant is the author's to say.
+  std::map<std::string, std::vector<std::filesystem::path>, std::less<>> declared;
   for (const auto& file : files) {
     try {
-      std::string name = scene_files::declared_scene_name(file);
-      if (auto it = declared.find(name); it != declared.end()) {
-        throw SceneError(file.string() + ": scene \"" + name + "\" is already declared by " +
-                         it->second.string());
-      }
-      declared.emplace(name, file);
-      scenes_.emplace_back(std::move(name), std::make_shared<scene_files::SceneFileSource>(file));
+      declared[scene_files::declared_scene_name(file)].push_back(file);
     } catch (const SceneError& e) {
       problems_.push_back(std::string("Scene file skipped: ") + e.what());
     }
   }
+  for (auto& [name, declaring] : declared) {
+    if (declaring.size() == 1) {
+      scenes_.emplace_back(name, std::make_shared<scene_files::SceneFileSource>(declaring[0]));
+      continue;
+    }
+    std::string all;
+    for (std::size_t i = 0; i < declaring.size(); ++i)
+      all += (i == 0 ? "" : i + 1 == declaring.size() ? " and " : ", ") + declaring[i].string();
+    problems_.push_back("Scene files skipped: " + all + " declare the same scene \"" + name +
+                        "\"; none of them is used");
+  }
 }
 
 void SceneFolder::register_in(Runtime& runtime) const {
-  for (const std::string& problem : problems_)
+  // Said to the player too, on standard error and on screen: a skipped scene changes the game.
+  for (const std::string& problem : problems_) {
     runtime.log().write(problem);
+    runtime.notices().add(problem);
+  }
   for (const auto& [name, source] : scenes_)
     runtime.scenes().register_scene(name, source);
 }

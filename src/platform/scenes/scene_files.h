@@ -29,7 +29,9 @@ class SceneSource;
 std::string register_scene_file(Runtime& runtime, const std::filesystem::path& file);
 
 // The scene files directly in a folder (*.json, prefabs/ excluded), each under the name it
-// declares; a file that can't be read is skipped with one line naming it and the problem.
+// declares; a file that can't be read is skipped with one line naming it and the problem, and
+// files declaring the same name are all skipped with one line naming them. The lines go to the
+// log and to the player's notices.
 // Registering one SceneFolder in many runtimes gives them the same sources, so each file is read
 // once for all of them (the balance tool's races): what a source keeps is immutable, and it reads
 // under a lock, so runtimes on several threads may load from it at once.

@@ -343,6 +343,17 @@ void PlanReader::read_properties(ObjectPlan& o, const Lookup& key, const SourceF
   }
 }
 
+// The values below `node`, every member and list item at every depth, counted until they pass
+// `budget`.
+std::size_t values_in(const JsonNode& node, std::size_t budget) {
+  std::size_t count = 0;
+  for (const JsonNode& value : node.members()) {
+    if (++count > budget) break;
+    count += values_in(value, budget - count);
+  }
+  return count;
+}
+
 ComponentPlan PlanReader::read_component(const JsonNode& j, const ObjectPlan& o,
                                          const Context& ctx) {
   const JsonNode* type = member(j, "type");
@@ -361,8 +372,10 @@ ComponentPlan PlanReader::read_component(const JsonNode& j, const ObjectPlan& o,
     c.enabled = read_key<bool>(*enabled, "enabled", ctx.file, component_where);
   }
   const JsonNode* fields = member(j, "fields");
-  // Each instance of a prefab copies its components: a small file can ask for a great many.
-  plan_->component_values += 1 + (fields && fields->is_object() ? fields->size : 0);
+  // Each instance of a prefab copies its components: a small file can ask for a great many. A
+  // path's points and a list's items count one each, so a long list placed often adds up too.
+  const std::size_t room = kMaxSceneComponentValues - plan_->component_values;
+  plan_->component_values += 1 + (fields && fields->is_object() ? values_in(*fields, room) : 0);
   if (plan_->component_values > kMaxSceneComponentValues) {
     fail(ctx.file.shown, component_where(),
          "the scene has more than " + std::to_string(kMaxSceneComponentValues) +
@@ -613,7 +626,15 @@ namespace {
 std::string read_text(const std::filesystem::path& file,
                       std::filesystem::file_time_type* written = nullptr) {
   try {
-    return read_text_file(file, kMaxTextFileBytes, written);
+    std::string text = read_text_file(file, kMaxTextFileBytes, written);
+    if (const auto nul = text.find('\0'); nul != std::string::npos) {
+      const auto line =
+          std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n') + 1;
+      const auto column = nul - (text.rfind('\n', nul) + 1) + 1;  // npos + 1 is 0
+      throw SceneError(file.string() + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                       ": a NUL character, which no scene file holds");
+    }
+    return text;
   } catch (const TextFileError& e) {
     throw SceneError(file.string() + ": " + e.what());
   }

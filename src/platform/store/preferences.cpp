@@ -1,15 +1,23 @@
 #include "platform/store/preferences.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -103,6 +111,71 @@ void bind_text(sqlite3* db, sqlite3_stmt* statement, int index, std::string_view
                                 SQLITE_STATIC, SQLITE_UTF8));
 }
 
+// A value as the file holds it, whatever its SQLite type; none when the key has no row.
+struct Blob {
+  std::size_t bytes;
+};
+struct Null {};
+using FileValue = std::variant<std::monostate, Null, sqlite3_int64, double, std::string, Blob>;
+
+// A stored value that is no whole number, met by an addition to it.
+class UnreadableValue : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::optional<int> as_int(const FileValue& value) {
+  if (const auto* whole = std::get_if<sqlite3_int64>(&value)) {
+    if (*whole >= INT_MIN && *whole <= INT_MAX) return static_cast<int>(*whole);
+  } else if (const auto* real = std::get_if<double>(&value)) {
+    if (std::trunc(*real) == *real && *real >= INT_MIN && *real <= INT_MAX)
+      return static_cast<int>(*real);
+  } else if (const auto* text = std::get_if<std::string>(&value)) {
+    // Only the text an integer is written as: "12", not "012", " 12" or "12.0".
+    int number = 0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), number);
+    if (error == std::errc() && end == text->data() + text->size() &&
+        std::to_string(number) == *text)
+      return number;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> as_text(const FileValue& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) return *text;
+  if (const auto* whole = std::get_if<sqlite3_int64>(&value)) return std::to_string(*whole);
+  return std::nullopt;
+}
+
+// a + b, held at the int range: a stored value may be anything.
+int held_sum(int a, int b) {
+  return static_cast<int>(std::clamp<long long>(static_cast<long long>(a) + b, INT_MIN, INT_MAX));
+}
+
+template <typename T>
+std::optional<T> converted(const FileValue& value) {
+  if constexpr (std::is_same_v<T, int>) {
+    return as_int(value);
+  } else {
+    return as_text(value);
+  }
+}
+
+std::string description(const FileValue& value) {
+  if (const auto* whole = std::get_if<sqlite3_int64>(&value))
+    return "the whole number " + std::to_string(*whole);
+  if (const auto* real = std::get_if<double>(&value)) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, *real).ptr;
+    return "the number " + std::string(text, end);
+  }
+  if (const auto* text = std::get_if<std::string>(&value))
+    return "the text \"" + preview_text(*text) + "\"";
+  if (const auto* blob = std::get_if<Blob>(&value))
+    return "a blob of " + std::to_string(blob->bytes) + " bytes";
+  return std::holds_alternative<Null>(value) ? "NULL" : "nothing";
+}
+
 std::string column_text(sqlite3_stmt* statement) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
   return std::string(text ? text : "",
@@ -178,13 +251,16 @@ void check_ours(sqlite3* db) {
     throw ForeignDatabase("it holds " + others.front() + more);
   }
   if (!has_table) return;
-  Statement columns = prepare(db, "SELECT name FROM pragma_table_info('preferences')");
-  std::vector<std::string> names;
+  // Each column as "name type not-null primary-key", as kSchema makes them.
+  Statement columns = prepare(db,
+                              "SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || pk "
+                              "FROM pragma_table_info('preferences')");
+  std::vector<std::string> found;
   while ((code = sqlite3_step(columns.get())) == SQLITE_ROW)
-    names.push_back(column_text(columns.get()));
+    found.push_back(column_text(columns.get()));
   if (code != SQLITE_DONE) throw failure(db, code);
-  if (names != std::vector<std::string>{"key", "value"}) {
-    throw ForeignDatabase("its \"preferences\" table has other columns");
+  if (found != std::vector<std::string>{"key TEXT 1 1", "value  0 0"}) {
+    throw ForeignDatabase("its \"preferences\" table is not the one the game makes");
   }
 }
 
@@ -231,6 +307,34 @@ fs::path move_aside(const fs::path& file, std::error_code& error) {
   }
   return aside;
 }
+
+// The file at `path` now, told apart from any file put there in its place; none when missing.
+std::optional<std::pair<dev_t, ino_t>> identity(const fs::path& path) {
+  struct stat found {};
+  if (::stat(path.c_str(), &found) != 0) return std::nullopt;
+  return std::pair(found.st_dev, found.st_ino);
+}
+
+// The folder of a save, held shared by copies of the game opening the save and for itself by
+// the one setting a damaged file aside and starting a fresh one: copies recovering at once never
+// move each other's fresh saves, nor a file another copy is opening.
+class FolderLock {
+ public:
+  enum Kind { kShared = LOCK_SH, kExclusive = LOCK_EX };
+  FolderLock(const fs::path& file, Kind kind) {
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ >= 0) ::flock(fd_, kind);
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // and the lock with it
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 
 std::error_code create_folder_for(const fs::path& file) {
   std::error_code error;
@@ -294,37 +398,36 @@ class Preferences::Connection {
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   }
 
-  StoredValue read(std::string_view key) {
+  FileValue read(std::string_view key) {
     sqlite3_stmt* select = select_.get();
     bind_text(db_.get(), select, 1, key);
     SingleStep step(db_.get(), select);
     if (!step.has_row()) return {};
     switch (sqlite3_column_type(select, 0)) {
       case SQLITE_INTEGER:
-        return stored_int(sqlite3_column_int64(select, 0));
+        return sqlite3_column_int64(select, 0);
+      case SQLITE_FLOAT:
+        return sqlite3_column_double(select, 0);
       case SQLITE_TEXT:
         return column_text(select);
+      case SQLITE_BLOB:
+        return Blob{static_cast<std::size_t>(sqlite3_column_bytes(select, 0))};
       default:
-        return {};
+        return Null{};
     }
   }
 
   // The write lock is taken first, waiting for other copies of the game, so the write can't
-  // meet a newer snapshot half-way and fail without waiting.
+  // meet a newer snapshot half-way and fail without waiting. An increase reads the value it
+  // adds to inside the same transaction. Throws UnreadableValue, writing nothing, for an
+  // increase of a value that is no whole number.
   void write(std::string_view key, const HeldValue& value) {
     sqlite3* db = db_.get();
-    sqlite3_stmt* replace = replace_.get();
-    bind_text(db, replace, 1, key);
-    if (const int* number = std::get_if<int>(&value)) {
-      check(db, sqlite3_bind_int(replace, 2, *number));
-    } else {
-      bind_text(db, replace, 2, std::get<std::string>(value));
-    }
     SingleStep begin(db, begin_.get());
     try {
-      SingleStep step(db, replace);
+      replace(key, value);
       SingleStep commit(db, commit_.get());
-    } catch (const SqliteError&) {
+    } catch (...) {
       sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
       throw;
     }
@@ -336,10 +439,23 @@ class Preferences::Connection {
   void abandon() { sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr); }
 
  private:
-  // Only a hand-edited file can hold a wider integer; it reads as missing.
-  static StoredValue stored_int(sqlite3_int64 value) {
-    if (value < INT_MIN || value > INT_MAX) return {};
-    return static_cast<int>(value);
+  void replace(std::string_view key, const HeldValue& value) {
+    sqlite3* db = db_.get();
+    sqlite3_stmt* replace = replace_.get();
+    bind_text(db, replace, 1, key);
+    if (const int* number = std::get_if<int>(&value)) {
+      check(db, sqlite3_bind_int(replace, 2, *number));
+    } else if (const auto* text = std::get_if<std::string>(&value)) {
+      bind_text(db, replace, 2, *text);
+    } else {
+      const FileValue stored = read(key);
+      const std::optional<int> base =
+          std::holds_alternative<std::monostate>(stored) ? 0 : as_int(stored);
+      if (!base) throw UnreadableValue(description(stored));
+      const int sum = held_sum(*base, std::get<Increase>(value).amount);
+      check(db, sqlite3_bind_int(replace, 2, sum));
+    }
+    SingleStep step(db, replace);
   }
 
   Database db_;
@@ -362,10 +478,14 @@ Preferences::Preferences(fs::path file, DebugLog& log, PlayerNotices* notices, F
 }
 
 Preferences::~Preferences() {
-  if (held_.empty() || !connection_) return;
+  close();
+}
+
+bool Preferences::close() {
+  if (held_.empty() || !connection_) return true;
   connection_->wait_longer_when_busy();
   const std::optional<SaveFailure> failure = save_held();
-  if (!failure) return;
+  if (!failure) return true;
   std::string keys;
   for (const auto& [key, value] : held_)
     keys += (keys.empty() ? "" : ", ") + quote(preview_text(key));
@@ -374,20 +494,18 @@ Preferences::~Preferences() {
            failure->reason + "): " + keys,
        "Progress lost: " + count + " changes could not be saved to " + location() + " (" +
            failure->reason + ").");
+  held_.clear();  // told once: closing again says it no more
+  return false;
 }
 
 Preferences::Preferences(Preferences&&) noexcept = default;
 
 int Preferences::get_int(std::string_view key, int default_value) {
-  const StoredValue value = read(key);
-  const int* number = std::get_if<int>(&value);
-  return number ? *number : default_value;
+  return read<int>(key).value_or(default_value);
 }
 
 std::string Preferences::get_string(std::string_view key, std::string_view default_value) {
-  StoredValue value = read(key);
-  std::string* text = std::get_if<std::string>(&value);
-  return text ? std::move(*text) : std::string(default_value);
+  return read<std::string>(key).value_or(std::string(default_value));
 }
 
 void Preferences::set_int(std::string_view key, int value) {
@@ -395,7 +513,20 @@ void Preferences::set_int(std::string_view key, int value) {
 }
 
 void Preferences::set_string(std::string_view key, std::string_view value) {
-  write(key, value);
+  write(key, std::string(value));
+}
+
+void Preferences::add_int(std::string_view key, int amount) {
+  const auto held = std::find_if(held_.begin(), held_.end(),
+                                 [&](const auto& entry) { return entry.first == key; });
+  const bool adds_to_file = !kept_in_memory_.contains(key) &&
+                            (held == held_.end() || std::holds_alternative<Increase>(held->second));
+  if (!adds_to_file) {
+    write(key, held_sum(read<int>(key).value_or(0), amount));
+    return;
+  }
+  const int earlier = held == held_.end() ? 0 : std::get<Increase>(held->second).amount;
+  write(key, Increase{held_sum(earlier, amount)});
 }
 
 fs::path Preferences::default_path() {
@@ -407,37 +538,65 @@ fs::path Preferences::default_path() {
   return fs::path(home ? home : ".") / ".local" / "share" / in_data_folder;
 }
 
-void Preferences::open() {
+void Preferences::connect() {
   const auto give_up = std::chrono::steady_clock::now() + kOpenPatience;
   for (;;) {
     try {
+      opened_ = identity(file_);
       connection_ = Connection::on_disk(file_);
-      return;
-    } catch (const ForeignDatabase& foreign) {
-      fall_back_to_memory("is another program's database (" + std::string(foreign.what()) +
-                          "), left untouched");
+      if (!opened_) opened_ = identity(file_);
       return;
     } catch (const SqliteError& error) {
-      if (error.is_busy() && std::chrono::steady_clock::now() < give_up) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        continue;
-      }
-      if (error.is_corruption()) {
-        recover_from_corruption(error.what());
-      } else {
-        fall_back_to_memory("could not be opened (" + std::string(error.what()) + ")");
-      }
-      return;
+      if (!error.is_busy() || std::chrono::steady_clock::now() >= give_up) throw;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
 }
 
-Preferences::StoredValue Preferences::read(std::string_view key) {
-  for (const auto& [held_key, value] : held_) {
-    if (held_key == key) return std::visit([](const auto& v) -> StoredValue { return v; }, value);
-  }
+void Preferences::open() {
+  std::optional<std::string> damage;
   try {
-    return connection().read(key);
+    const FolderLock opening(file_, FolderLock::kShared);
+    connect();
+  } catch (const ForeignDatabase& foreign) {
+    fall_back_to_memory("is another program's database (" + std::string(foreign.what()) +
+                        "), left untouched");
+  } catch (const SqliteError& error) {
+    if (error.is_corruption()) {
+      damage = error.what();
+    } else {
+      fall_back_to_memory("could not be opened (" + std::string(error.what()) + ")");
+    }
+  }
+  if (damage) recover_from_corruption(*damage);  // once the shared hold is let go
+}
+
+namespace {
+// A value held by the store, as the file would hold it once saved; increases have none yet.
+template <typename Held>
+FileValue file_value(const Held& value) {
+  if (const int* number = std::get_if<int>(&value)) return sqlite3_int64{*number};
+  if (const auto* text = std::get_if<std::string>(&value)) return *text;
+  return {};
+}
+}  // namespace
+
+template <typename T>
+std::optional<T> Preferences::read(std::string_view key) {
+  const auto kept = kept_in_memory_.find(key);
+  if (kept != kept_in_memory_.end() && kept->second) return converted<T>(file_value(*kept->second));
+  std::optional<int> increase;
+  for (const auto& [held_key, value] : held_) {
+    if (held_key != key) continue;
+    if (const auto* pending = std::get_if<Increase>(&value)) {
+      increase = pending->amount;
+      break;
+    }
+    return converted<T>(file_value(value));
+  }
+  FileValue stored;
+  try {
+    stored = connection().read(key);
   } catch (const SqliteError& error) {
     if (error.is_corruption()) {
       recover_from_corruption(error.what());
@@ -445,16 +604,39 @@ Preferences::StoredValue Preferences::read(std::string_view key) {
       log_->write("Could not read preference " + quote(key) + " from " + location() + " (" +
                   error.what() + "); using the default");
     }
-    return {};
+    return std::nullopt;
   }
+  if (increase) {
+    const std::optional<int> base =
+        std::holds_alternative<std::monostate>(stored) ? 0 : as_int(stored);
+    if (base) stored = sqlite3_int64{held_sum(*base, *increase)};
+  }
+  if (std::holds_alternative<std::monostate>(stored)) return std::nullopt;
+  std::optional<T> value = converted<T>(stored);
+  if (!value && kept == kept_in_memory_.end())
+    keep_unreadable(key, description(stored), std::is_same_v<T, int> ? "a whole number" : "a text");
+  return value;
 }
 
-void Preferences::write(std::string_view key, NewValue value) {
+void Preferences::keep_unreadable(std::string_view key, const std::string& what,
+                                  const char* wanted) {
+  if (!kept_in_memory_.emplace(std::string(key), std::nullopt).second) return;
+  tell("Preference " + quote(preview_text(key)) + " in " + location() + " holds " + what +
+           ", which is not " + wanted +
+           "; left as it is, and this session's changes to it are "
+           "kept in memory",
+       "Saved progress " + quote(preview_text(key)) + " could not be read: " + location() +
+           " holds " + what + " there, not " + wanted +
+           ". It is left as it is; this session's changes to it will not be saved.");
+}
+
+void Preferences::write(std::string_view key, HeldValue value) {
+  if (const auto kept = kept_in_memory_.find(key); kept != kept_in_memory_.end()) {
+    kept->second = std::move(value);
+    return;
+  }
   std::erase_if(held_, [&](const auto& held) { return held.first == key; });
-  const auto* number = std::get_if<int>(&value);
-  held_.emplace_back(
-      std::string(key),
-      number ? HeldValue(*number) : HeldValue(std::string(std::get<std::string_view>(value))));
+  held_.emplace_back(std::string(key), std::move(value));
   const std::optional<SaveFailure> failure = save_held();
   if (!failure) {
     failing_ = false;
@@ -474,7 +656,17 @@ void Preferences::write(std::string_view key, NewValue value) {
 std::optional<Preferences::SaveFailure> Preferences::save_held() {
   while (!held_.empty()) {
     const auto store = [this] { connection().write(held_.front().first, held_.front().second); };
-    std::optional<SqliteError> failed = attempt(store);
+    std::optional<SqliteError> failed;
+    try {
+      failed = attempt(store);
+    } catch (const UnreadableValue& unreadable) {
+      // The addition stays this session's alone; the file keeps what it holds.
+      auto [key, value] = std::move(held_.front());
+      held_.erase(held_.begin());
+      keep_unreadable(key, unreadable.what(), "a whole number");
+      kept_in_memory_[key] = std::get<Increase>(value).amount;
+      continue;
+    }
     if (failed && failed->is_corruption()) {
       recover_from_corruption(failed->what());
       failed = attempt(store);  // the fresh store still takes the value that found the damage
@@ -494,18 +686,27 @@ void Preferences::recover_from_corruption(const std::string& problem) {
   if (connection_) connection_->abandon();
   connection_.reset();
   const std::string damage = "is not a valid database (" + problem + ")";
+  const FolderLock lock(file_, FolderLock::kExclusive);
+  // Another copy of the game may have set the damaged file aside already and started afresh.
+  const bool still_there = opened_ && identity(file_) == opened_;
   std::error_code error;
-  const fs::path aside = move_aside(file_, error);
+  const fs::path aside = still_there ? move_aside(file_, error) : fs::path();
   if (error) {
     fall_back_to_memory(damage + " and could not be moved aside (" + error.message() + ")");
     return;
   }
   const std::string moved = "; moved it to " + quote(aside.string());
   try {
-    connection_ = Connection::on_disk(file_);
-  } catch (const SqliteError& failure) {
-    fall_back_to_memory(damage + moved + " but could not start a fresh one (" + failure.what() +
-                        ")");
+    connect();
+  } catch (const std::runtime_error& failure) {
+    fall_back_to_memory(damage + (still_there ? moved : "") + " but could not start a fresh one (" +
+                        failure.what() + ")");
+    return;
+  }
+  if (!still_there) {
+    log_->write("Preferences file " + quote(file_.string()) +
+                " was damaged and has been set aside "
+                "by another copy of the game; playing on with the fresh one it started");
     return;
   }
   tell("Preferences file " + quote(file_.string()) + " " + damage + moved +

@@ -2,7 +2,10 @@
 
 // Preferences: the player's saved values in an SQLite file.
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,12 +46,24 @@ class Preferences {
   Preferences(const Preferences&) = delete;
   Preferences& operator=(const Preferences&) = delete;
 
-  // A key missing, or stored with the other type, reads as the default.
+  // A missing key reads as the default. A stored value of another type reads as what it holds
+  // when that is exactly a value of the type asked for (the text "12" or the real 12.0 as 12, the
+  // integer 12 as "12"); anything else (the text "many", 2.5, a blob, NULL, a number beyond 32
+  // bits) reads as the default, is told to the player, and is left as it is in the file: writes
+  // to that key are kept for this session only.
   int get_int(std::string_view key, int default_value = 0);
   std::string get_string(std::string_view key, std::string_view default_value = "");
   // Writing replaces whatever the key held, whatever its type.
   void set_int(std::string_view key, int value);
   void set_string(std::string_view key, std::string_view value);
+  // Adds `amount` to the stored whole number (0 when missing), held at the int range, as one
+  // change of the file: copies of the game sharing it each keep their addition.
+  void add_int(std::string_view key, int amount);
+
+  // Saves what is still held a last time, waiting longer for a busy file. False, and told to
+  // the player, when some changes could not be saved: those are then given up. The store
+  // stays usable.
+  bool close();
 
   // $TRACKPAWS_PREFERENCES, else $XDG_DATA_HOME/trackpaws/preferences.db,
   // else $HOME/.local/share/trackpaws/preferences.db.
@@ -56,13 +71,22 @@ class Preferences {
 
  private:
   class Connection;
-  using StoredValue = std::variant<std::monostate, int, std::string>;
-  using NewValue = std::variant<int, std::string_view>;
-  using HeldValue = std::variant<int, std::string>;
+  // An addition to whatever the file holds when it is saved.
+  struct Increase {
+    int amount;
+  };
+  using HeldValue = std::variant<int, std::string, Increase>;
 
+  // Opens the connection to `file_`, waiting out other copies of the game holding it busy;
+  // throws what SQLite or the store's checks found.
+  void connect();
   void open();
-  StoredValue read(std::string_view key);
-  void write(std::string_view key, NewValue value);
+  // The value of `key` as `T`, or none when missing or unreadable as `T`.
+  template <typename T>
+  std::optional<T> read(std::string_view key);
+  void write(std::string_view key, HeldValue value);
+  // `key` holds `what` in the file, which is no `wanted`: said once, and the key left alone.
+  void keep_unreadable(std::string_view key, const std::string& what, const char* wanted);
   struct SaveFailure {
     std::string reason;
     bool busy;  // another copy of the game holds the file: worth trying again unannounced
@@ -78,9 +102,14 @@ class Preferences {
   DebugLog* log_;
   PlayerNotices* notices_;
   std::filesystem::path file_;  // empty while the store lives in memory
+  // The device and inode of the file the connection opened: only that file is set aside.
+  std::optional<std::pair<dev_t, ino_t>> opened_;
   std::unique_ptr<Connection> connection_;
   // Writes not on disk yet, in the order they were made; each key at most once.
   std::vector<std::pair<std::string, HeldValue>> held_;
+  // Keys whose stored value could not be read, with what the session wrote to them instead
+  // (none: the file's value still reads as whatever it can be read as).
+  std::map<std::string, std::optional<HeldValue>, std::less<>> kept_in_memory_;
   bool failing_ = false;  // the last save failed and was reported; said once until one works
 };
 

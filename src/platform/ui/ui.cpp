@@ -2,6 +2,7 @@
 
 #include "platform/core/runtime.h"
 #include "platform/ui/platform_text.h"
+#include "platform/ui/ui_choice.h"
 
 namespace trackpaws {
 
@@ -25,6 +26,10 @@ void install_ui(Runtime& runtime) {
   registry.add<PlatformText>("PlatformText")
       .field("touchText", &PlatformText::touchText)
       .field("desktopText", &PlatformText::desktopText);
+  registry.add<UiChoice>("UiChoice")
+      .field("key", &UiChoice::key)
+      .field("text", &UiChoice::text)
+      .field("number", &UiChoice::number);
   add_widget<UiElement>(registry, "UiElement");
   add_widget<UiText>(registry, "UiText")
       .field("text", &UiText::text)

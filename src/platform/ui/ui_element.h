@@ -14,6 +14,7 @@ struct ScreenRect {
   glm::vec2 max{0.0f};
 
   glm::vec2 size() const { return max - min; }
+  glm::vec2 centre() const { return (min + max) / 2.0f; }
   // Edges count as inside, so a tap on a button's border still hits it.
   bool contains(glm::vec2 point) const {
     return point.x >= min.x && point.y >= min.y && point.x <= max.x && point.y <= max.y;

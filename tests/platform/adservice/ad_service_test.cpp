@@ -133,6 +133,8 @@ TEST(AdSettingsTest, ASettingThatDoesNotReadNamesWhatIsWrong) {
       {"popup:fill=1", "unknown ad kind \"popup\""},
       {"banner:", "no key=value"},
       {"banner:fill", "expected key=value, got \"fill\""},
+      {"banner:fill=0,latency=1,fill=1",
+       "key \"fill\" given twice in \"banner:fill=0,latency=1,fill=1\""},
       {"banner:colour=red", "unknown ad setting \"colour\""},
       {"banner:fill=1.5", "fill: expected a share from 0 to 1, got \"1.5\""},
       {"banner:latency=-1", "latency: expected seconds from 0 to 3600"},

@@ -3,6 +3,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -110,6 +111,35 @@ TEST(CoreCalls, InvokeRepeatingCallsAtAFixedIntervalInScaledTime) {
     tower.bell->invoke_repeating("Ring", c.delay, c.interval);
     play_frames(tower.rt, c.frames);
     EXPECT_THAT(tower.rings(), ElementsAreArray(rings_at(c.rings)));
+  }
+}
+
+// A frame of a hundred thousand seconds rings a half-second bell a bounded number of times, then
+// the bell keeps its beat from where the clock is.
+TEST(CoreCalls, OneLongFrameRingsARepeatingCallABoundedNumberOfTimes) {
+  Tower tower;
+  tower.bell->invoke_repeating("Ring", 0.0, 0.5);
+  tower.rt.frame(1.0 / 60);  // the first ring, at time 1/30
+  tower.rt.frame(100'000.0);
+  EXPECT_EQ(tower.rings().size(), 1u + CallScheduler::kMaxRepeatsPerFrame);
+  tower.rt.state<Journal>().take();
+  // The next ring is on the beat after the clock: 100000 + 1/30 + 0.5 is at most 0.5 s away.
+  tower.rt.frame(0.25);
+  tower.rt.frame(0.25);
+  EXPECT_THAT(tower.rings(), ElementsAreArray(rings_at({4})));
+}
+
+TEST(CoreCalls, TheTimeScaleStaysFrom0To100) {
+  Tower tower;
+  for (const auto& [asked, kept] :
+       std::vector<std::pair<float, float>>{{0.5f, 0.5f},
+                                            {100.0f, 100.0f},
+                                            {1e38f, 100.0f},
+                                            {-3.0f, 0.0f},
+                                            {std::numeric_limits<float>::infinity(), 100.0f},
+                                            {std::numeric_limits<float>::quiet_NaN(), 0.0f}}) {
+    tower.rt.set_time_scale(asked);
+    EXPECT_EQ(tower.rt.time_scale(), kept) << asked;
   }
 }
 

@@ -1,6 +1,7 @@
 // Tests of loading, swapping and unloading scenes, and of the survivors.
 #include <any>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -168,6 +169,43 @@ TEST(CoreScenes, AnAsyncLoadPreparesOnAnotherThreadWhileTheOldSceneTicksItsFrame
     ASSERT_NE(circuit.rt.scenes().find("Lane"), nullptr);
     EXPECT_NE(circuit.pits->prepared_on, std::this_thread::get_id());
   }
+}
+
+// Reads its scene only once the test lets it, so the test can act while the load is under way.
+class HeldSource : public SceneSource {
+ public:
+  explicit HeldSource(std::shared_future<void> go) : go_(std::move(go)) {}
+  std::any prepare() const override {
+    go_.wait();
+    return std::string("Held");
+  }
+  void build(Scene& scene, const std::any& prepared) const override {
+    scene.create_object(std::any_cast<std::string>(prepared));
+  }
+
+ private:
+  std::shared_future<void> go_;
+};
+
+TEST(CoreScenes, ASceneRegisteredAgainMidLoadFinishesTheLoadFromTheSourceItWasReading) {
+  Circuit circuit;
+  circuit.start_on_track();
+  SceneManager& scenes = circuit.rt.scenes();
+  std::promise<void> go;
+  scenes.register_scene("Garage", std::make_shared<HeldSource>(go.get_future().share()));
+  scenes.async_load_frames = 0;
+  scenes.load_async("Garage");
+  // The only other owner of the source being read goes here.
+  scenes.register_scene("Garage", [](Scene& scene) { scene.create_object("Rebuilt"); });
+  go.set_value();
+  play_frame(circuit.rt);
+  EXPECT_EQ(scenes.active_scene_name(), "Garage");
+  EXPECT_NE(scenes.find("Held"), nullptr);
+  EXPECT_EQ(scenes.find("Rebuilt"), nullptr);
+
+  scenes.load("Garage");
+  play_frame(circuit.rt);
+  EXPECT_NE(scenes.find("Rebuilt"), nullptr);
 }
 
 // Counts its ticks, its routine's frames and its beats, all of which must go on across a swap.

@@ -16,6 +16,7 @@ using scene_test::install_scene_test_types;
 using scene_test::ScratchFolder;
 using scene_test::Ticker;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 
 struct BadScene {
   std::string label;
@@ -150,6 +151,9 @@ std::vector<BadScene> bad_scenes() {
       {"UnknownResourceKind",
        {{"bad.json", R"({"scene": "Bad", "resources": [{"kind": "smell", "name": "Rose"}]})"}},
        R"({dir}/bad.json: resource "smell:Rose": unknown resource kind "smell")"},
+      {"NulCharacter",
+       {{"bad.json", std::string("{\"scene\": \"Bad\",\n  \"objects\": []}\0", 34)}},
+       "{dir}/bad.json:2:17: a NUL character, which no scene file holds"},
       {"ResourceOfWrongShape",
        {{"bad.json",
          R"({"scene": "Bad", "resources": [{"kind": "sound", "name": "Boom", "length": "long"}]})"}},
@@ -286,6 +290,23 @@ std::vector<BadScene> hostile_scenes() {
                                "]}")}},
        "{dir}/prefabs/heavy.json: object \"/Heavies/H667\", component \"Probe\": the scene has "
        "more than 2000000 components and field values"},
+      // A prefab holding one long list, placed often: each instance counts every item.
+      {"PrefabListsBeyondTheBound",
+       {{"prefabs/long.json", R"({"prefab": "long", "object": {"name": "L", "components": [)"
+                              R"({"type": "Probe", "fields": {"laps": [)" +
+                                  repeated("1, ", 29'999) + R"(1]}}]}})"},
+        {"bad.json", bad_scene(R"({"name": "Longs", "children": [)" +
+                               [] {
+                                 std::string longs;
+                                 for (int i = 0; i < 100; ++i)
+                                   longs += std::string(i ? ", " : "") +
+                                            R"({"prefab": "long", "name": "L)" + std::to_string(i) +
+                                            "\"}";
+                                 return longs;
+                               }() +
+                               "]}")}},
+       "{dir}/prefabs/long.json: object \"/Longs/L66\", component \"Probe\": the scene has "
+       "more than 2000000 components and field values"},
       {"PrefabsExpandingBeyondTheObjectBound", branching_prefabs(6),
        "{dir}/prefabs/p1.json: object \"/P/N9\": the scene has more than 100000 "
        "objects"},
@@ -346,19 +367,18 @@ TEST(SceneFileRegistration, FolderSkipsBadFilesWithOneLineEach) {
   register_scene_folder(rt, folder.path());
 
   const std::string dir = folder.path().string();
-  EXPECT_THAT(rt.log().lines(),
-              ElementsAre("Scene file skipped: " + dir +
-                              "/broken.json:1:19: not valid JSON: syntax error while parsing "
-                              "object - unexpected end of input; expected '}'",
-                          "Scene file skipped: " + dir +
-                              R"(/nameless.json: expected a JSON object with a "scene" name, )"
-                              R"(as in {"scene": "Menu"})",
-                          "Scene file skipped: " + dir +
-                              R"(/race_copy.json: scene "Race" is )"
-                              "already declared by " +
-                              dir + "/race.json"));
+  const std::vector<std::string> said = {
+      "Scene file skipped: " + dir +
+          "/broken.json:1:19: not valid JSON: syntax error while parsing object - unexpected end "
+          "of input; expected '}'",
+      "Scene file skipped: " + dir +
+          R"(/nameless.json: expected a JSON object with a "scene" name, as in {"scene": "Menu"})",
+      "Scene files skipped: " + dir + "/race.json and " + dir +
+          R"(/race_copy.json declare the same scene "Race"; none of them is used)"};
+  EXPECT_THAT(rt.log().lines(), ElementsAreArray(said));
+  EXPECT_THAT(rt.notices().all(), ElementsAreArray(said));
   EXPECT_TRUE(rt.scenes().has_scene("Menu"));
-  EXPECT_TRUE(rt.scenes().has_scene("Race"));
+  EXPECT_FALSE(rt.scenes().has_scene("Race"));
   EXPECT_FALSE(rt.scenes().has_scene("runner"));
 
   Runtime other;

@@ -118,14 +118,22 @@ void write_sample(Preferences& preferences) {
 }
 
 void expect_sample(Preferences& preferences) {
+  // A whole number reads as its text too, and the text of one as the number.
   const Reading readings[] = {
-      {"Level", 3, kNoString},        {"level", -4, kNoString},
-      {"Level ", INT_MAX, kNoString}, {" Level", kNoInt, kNoString},
-      {"Lowest", INT_MIN, kNoString}, {std::string("Paw\0print", 9), 8, kNoString},
-      {"Paw", kNoInt, kNoString},     {"Level Number", kNoInt, "12"},
-      {"Empty", kNoInt, ""},          {"Köpek 🐕", kNoInt, "Pötä 🐾 猫"},
-      {"Long", kNoInt, long_text()},  {"BuyItem_12", kNoInt, "bought"},
-      {"Coins", 0, kNoString},        {"Missing", kNoInt, kNoString},
+      {"Level", 3, "3"},
+      {"level", -4, "-4"},
+      {"Level ", INT_MAX, "2147483647"},
+      {" Level", kNoInt, kNoString},
+      {"Lowest", INT_MIN, "-2147483648"},
+      {std::string("Paw\0print", 9), 8, "8"},
+      {"Paw", kNoInt, kNoString},
+      {"Level Number", 12, "12"},
+      {"Empty", kNoInt, ""},
+      {"Köpek 🐕", kNoInt, "Pötä 🐾 猫"},
+      {"Long", kNoInt, long_text()},
+      {"BuyItem_12", kNoInt, "bought"},
+      {"Coins", 0, "0"},
+      {"Missing", kNoInt, kNoString},
       {"", kNoInt, kNoString},
   };
   for (const Reading& reading : readings) {
@@ -137,12 +145,28 @@ void expect_sample(Preferences& preferences) {
   EXPECT_EQ(preferences.get_string("Missing"), "");
 }
 
+// The texts of the sample that are no whole number, each said once when read as one.
+std::vector<std::string> unreadable_sample_keys(const std::vector<std::string>& log) {
+  std::vector<std::string> keys;
+  for (const std::string& line : log) {
+    const auto end = line.find("\" in ");
+    if (line.starts_with("Preference \"") &&
+        line.ends_with(", which is not a whole number; left as "
+                       "it is, and this session's changes to "
+                       "it are kept in memory"))
+      keys.push_back(line.substr(12, end - 12));
+  }
+  return keys;
+}
+
 TEST(PreferencesTest, KeepsValuesByExactKeyAndType) {
   DebugLog log;
   Preferences preferences(log);
   write_sample(preferences);
   expect_sample(preferences);
-  EXPECT_THAT(log.lines(), IsEmpty());
+  EXPECT_THAT(unreadable_sample_keys(log.lines()),
+              ElementsAre("Empty", "Köpek 🐕", "Long", "BuyItem_12"));
+  EXPECT_THAT(log.lines(), SizeIs(4));
 }
 
 TEST_F(PreferencesFileTest, CreatesItsFoldersAndValuesSurviveReopening) {
@@ -153,7 +177,9 @@ TEST_F(PreferencesFileTest, CreatesItsFoldersAndValuesSurviveReopening) {
   }
   Preferences reopened(nested, log_);
   expect_sample(reopened);
-  EXPECT_THAT(log_.lines(), IsEmpty());
+  EXPECT_THAT(unreadable_sample_keys(log_.lines()),
+              ElementsAre("Empty", "Köpek 🐕", "Long", "BuyItem_12"));
+  EXPECT_THAT(log_.lines(), SizeIs(4));
 }
 
 // A write that has returned is on disk, even if the game is killed the next instant.
@@ -407,12 +433,82 @@ INSTANTIATE_TEST_SUITE_P(
                    foreign("CREATE TABLE scores (who TEXT, points INT);"
                            "CREATE INDEX by_points ON scores (points)")},
         Unopenable{"ForeignDatabaseWithOtherColumns", "other.db",
-                   "is another program's database (its \"preferences\" table has other "
-                   "columns), left untouched",
+                   "is another program's database (its \"preferences\" table is not the one "
+                   "the game makes), left untouched",
                    Preferences::Folder::kCreate,
                    foreign("CREATE TABLE preferences (name TEXT, colour TEXT);"
-                           "INSERT INTO preferences VALUES ('Tom', 'grey')")}),
+                           "INSERT INTO preferences VALUES ('Tom', 'grey')")},
+        // The same columns without the key that keeps each preference once.
+        Unopenable{"ForeignTableWithoutItsPrimaryKey", "nokey.db",
+                   "is another program's database (its \"preferences\" table is not the one "
+                   "the game makes), left untouched",
+                   Preferences::Folder::kCreate,
+                   foreign("CREATE TABLE preferences (key TEXT, value);"
+                           "INSERT INTO preferences VALUES ('Cash', 5), ('Cash', 7)")}),
     [](const ::testing::TestParamInfo<Unopenable>& info) { return info.param.name; });
+
+// A save edited by hand or by another program may hold any SQLite type under a key.
+struct ForeignValue {
+  std::string label;
+  std::string sql_value;      // as an SQL literal
+  std::optional<int> as_int;  // none: read as the default and told
+};
+
+TEST_F(PreferencesFileTest, ValuesOfAnotherTypeReadOnlyWhenExactAndAreOtherwiseLeftAlone) {
+  const ForeignValue values[] = {
+      {"text of a number", "'50000'", 50000},
+      {"negative text", "'-3'", -3},
+      {"real that is whole", "50000.0", 50000},
+      {"text with a zero in front", "'050000'", std::nullopt},
+      {"text with a blank", "' 5'", std::nullopt},
+      {"plain text", "'lots'", std::nullopt},
+      {"real with a fraction", "2.5", std::nullopt},
+      {"blob", "x'01020304'", std::nullopt},
+      {"null", "NULL", std::nullopt},
+      {"beyond 32 bits", "4294967296", std::nullopt},
+      {"real beyond 32 bits", "1e10", std::nullopt},
+  };
+  for (const ForeignValue& v : values) {
+    SCOPED_TRACE(v.label);
+    fs::remove(file());
+    { Preferences(file(), log_).set_int("Level", 1); }
+    foreign("INSERT INTO preferences VALUES ('Cash', " + v.sql_value + ")")(file());
+    const auto stored_cash = [&] {
+      sqlite3* db = nullptr;
+      sqlite3_open(file().c_str(), &db);
+      sqlite3_stmt* query = nullptr;
+      sqlite3_prepare_v2(db, "SELECT quote(value) FROM preferences WHERE key = 'Cash'", -1, &query,
+                         nullptr);
+      std::string text = sqlite3_step(query) == SQLITE_ROW
+                             ? reinterpret_cast<const char*>(sqlite3_column_text(query, 0))
+                             : "(none)";
+      sqlite3_finalize(query);
+      sqlite3_close(db);
+      return text;
+    };
+    const std::string before = stored_cash();
+    log_.clear();
+    PlayerNotices notices;
+    {
+      Preferences preferences(file(), log_, &notices);
+      EXPECT_EQ(preferences.get_int("Cash", -1), v.as_int.value_or(-1));
+      preferences.add_int("Cash", 700);
+      EXPECT_EQ(preferences.get_int("Cash", -1), v.as_int.value_or(0) + 700);
+    }
+    if (v.as_int) {
+      EXPECT_THAT(notices.all(), IsEmpty());
+      EXPECT_EQ(Preferences(file(), log_).get_int("Cash"), *v.as_int + 700);
+      continue;
+    }
+    EXPECT_EQ(stored_cash(), before);
+    ASSERT_THAT(notices.all(), SizeIs(1));
+    EXPECT_THAT(
+        notices.all()[0],
+        StartsWith("Saved progress \"Cash\" could not be read: " + quoted(file()) + " holds "));
+    EXPECT_THAT(notices.all()[0], EndsWith(" there, not a whole number. It is left as it is; "
+                                           "this session's changes to it will not be saved."));
+  }
+}
 
 // The kernel refuses to grow any file, as a full disk would; unlike chmod, this binds root too.
 class FileSizeLimit {
