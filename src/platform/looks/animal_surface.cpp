@@ -152,6 +152,12 @@ void add_body(std::vector<Blob>& blobs, const AnimalSpecies& s, const Skeleton& 
   }
 }
 
+// The eyes sit on the head's surface, a little apart and turned outwards, half out of it.
+constexpr float kEyeSize = 0.09f;  // of the head's size
+glm::vec3 eye_centre(const glm::vec3& head, float size, float side) {
+  return head + size * glm::vec3(side * 0.26f, 0.12f, 0.42f);
+}
+
 void add_head(std::vector<Blob>& blobs, const AnimalSpecies& s, const Skeleton& k) {
   const glm::vec3 h = k.neck_end;
   const float r = s.head;
@@ -188,9 +194,9 @@ void add_head(std::vector<Blob>& blobs, const AnimalSpecies& s, const Skeleton& 
         break;
     }
   }
-  const float eye = r * 0.075f;
+  const float eye = r * kEyeSize;
   for (float side : {-1.0f, 1.0f}) {
-    const glm::vec3 at = h + glm::vec3(side * r * 0.24f, r * 0.12f, r * 0.38f);
+    const glm::vec3 at = eye_centre(h, r, side);
     blobs.push_back(ellipsoid(at + glm::vec3(0, eye * 1.2f, 0), {eye * 1.6f, eye * 0.6f, eye},
                               kHead));  // the brow over each eye
   }
@@ -199,9 +205,9 @@ void add_head(std::vector<Blob>& blobs, const AnimalSpecies& s, const Skeleton& 
 void add_face(AnimalSurface& surface, const AnimalSpecies& s, const Skeleton& k) {
   const glm::vec3 h = k.neck_end;
   const float r = s.head;
-  const float eye = r * 0.075f;
+  const float eye = r * kEyeSize;
   for (float side : {-1.0f, 1.0f}) {
-    const glm::vec3 at = h + glm::vec3(side * r * 0.24f, r * 0.12f, r * 0.38f);
+    const glm::vec3 at = eye_centre(h, r, side);
     surface.face.push_back({FaceFeature::Eye, at, eye});
     // The highlight sits up and forward of the eye's centre, where the sky shines in.
     surface.face.push_back({FaceFeature::Shine,
