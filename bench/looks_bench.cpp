@@ -1,5 +1,5 @@
 // What the animals cost: reading the game's species table and building every species' model,
-// as the window does before its first race frame, and one frame's poses of a full field.
+// as the window does before its first race frame, and one frame's bones of a full field.
 
 #include <fstream>
 #include <memory>
@@ -10,7 +10,7 @@
 
 #include "platform/core/field_codec.h"
 #include "platform/looks/animal_species.h"
-#include "platform/render/animal_body.h"
+#include "platform/looks/animal_surface.h"
 
 namespace trackpaws {
 namespace {
@@ -34,33 +34,29 @@ std::vector<std::unique_ptr<Resource>> read_species() {
   return species;
 }
 
-// Start-up: the species table read and every species built once.
+// Start-up: the species table read and every species' skin built once, on one core.
 void BM_AllAnimalModelsAtStartUp(benchmark::State& state) {
-  const Color body{0.8f, 0.5f, 0.2f, 1.0f}, accent{0.1f, 0.1f, 0.1f, 1.0f};
-  std::size_t parts = 0;
+  std::size_t triangles = 0;
   for (auto _ : state) {
-    for (const auto& species : read_species()) {
-      parts += animal_parts(static_cast<const AnimalSpecies&>(*species), {}, body, accent).size();
-    }
-    benchmark::DoNotOptimize(parts);
+    for (const auto& species : read_species())
+      triangles +=
+          build_animal_surface(static_cast<const AnimalSpecies&>(*species)).indices.size() / 3;
+    benchmark::DoNotOptimize(triangles);
   }
   state.counters["species"] = static_cast<double>(species_table().size());
 }
-BENCHMARK(BM_AllAnimalModelsAtStartUp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AllAnimalModelsAtStartUp)->Unit(benchmark::kMillisecond);
 
-// A frame of eight runners in a gallop: their parts built in this frame's pose.
+// A frame of eight runners in a gallop: their bones posed for this frame.
 void BM_FieldOfEightPosed(benchmark::State& state) {
   const auto species = read_species();
   AnimalPose pose;
   pose.legs = {0.6f, -0.4f, 0.5f, -0.3f};
-  const Color body{0.8f, 0.5f, 0.2f, 1.0f}, accent{0.1f, 0.1f, 0.1f, 1.0f};
   for (auto _ : state) {
-    std::size_t parts = 0;
     for (std::size_t i = 0; i < 8; ++i) {
       const auto& kind = static_cast<const AnimalSpecies&>(*species[i % species.size()]);
-      parts += animal_parts(kind, pose, body, accent, body).size();
+      benchmark::DoNotOptimize(pose_bones(kind, pose));
     }
-    benchmark::DoNotOptimize(parts);
   }
 }
 BENCHMARK(BM_FieldOfEightPosed)->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 // leave, and what it says about lists that do not add up.
 #include "menu/animal_selection.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,11 +128,12 @@ TEST_F(AnimalSelectionTest, EveryHandlerClicksOnlyWithTheSoundOn) {
     // The fixture's click source has no clip of its own; any clip will do.
     SoundSource& click = *at("/Click").get_component<SoundSource>();
     click.clip = rt.resources().find<SoundClip>("sound", "Theme");
-    for (void (AnimalSelection::*handler)() :
-         {&AnimalSelection::NextAnimal, &AnimalSelection::PreviuosAnimal,
-          &AnimalSelection::NextFromAnimalSelection, &AnimalSelection::BackFromAnimalSelection}) {
+    const std::function<void(AnimalSelection&)> handlers[] = {
+        &AnimalSelection::NextAnimal, &AnimalSelection::PreviuosAnimal,
+        &AnimalSelection::NextFromAnimalSelection, &AnimalSelection::BackFromAnimalSelection};
+    for (const auto& handler : handlers) {
       click.stop();
-      (carousel->*handler)();
+      handler(*carousel);
       EXPECT_EQ(click.is_playing(), sound == 1);
     }
   }

@@ -1,6 +1,11 @@
 // Tests of the tap-driven rider.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "game.h"
@@ -20,6 +25,7 @@ namespace {
 
 using racers_test::kFrame;
 using racers_test::PlayLog;
+using ::testing::Contains;
 
 // The rider of the scenario fixture, driven frame by frame.
 class RapidInputDemoTest : public ::testing::Test {
@@ -182,6 +188,25 @@ TEST_F(RapidInputDemoTest, ALongSlowDownEasesOverItsWholeTime) {
   EXPECT_NEAR(mover->speed, 1.0f, 0.05f);
   frames(61);
   EXPECT_FLOAT_EQ(mover->speed, 0.0f);
+}
+
+// A scene that gives the rider no positive slow-down time is told, naming the rider and the value.
+TEST_F(RapidInputDemoTest, ASceneSlowDownTimeNotAboveZeroIsLogged) {
+  std::ifstream fixture(std::string(TRACKPAWS_TEST_DATA) + "/scenarios/fixtures/ride.json");
+  std::string text((std::istreambuf_iterator<char>(fixture)), std::istreambuf_iterator<char>());
+  const std::string fields = R"("fields": {"myCycle")";
+  ASSERT_NE(text.find(fields), std::string::npos);
+  text.replace(text.find(fields), fields.size(), R"("fields": {"slowTime": 0, "myCycle")");
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("trackpaws-ride-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file) << text;
+  rt.scenes().load(register_scene_file(rt, file));
+  rt.frame(kFrame);
+  std::filesystem::remove(file);
+  EXPECT_THAT(
+      rt.log().lines(),
+      Contains(
+          R"(RapidInputDemo on "/Rider": slowTime 0 is not above 0, so the rider stops at once)"));
 }
 
 // Without a positive slow-down time the rider stops at once, also while the game is stopped,

@@ -16,7 +16,6 @@
 
 #include "platform/core/runtime.h"
 #include "platform/looks/looks.h"
-#include "platform/render/animal_body.h"
 #include "platform/render/shader_text.h"
 #include "platform/view/camera.h"
 #include "platform/view/frustum.h"
@@ -223,6 +222,19 @@ std::vector<glm::vec2> screen_above(const std::array<float, 4>& height) {
   return kept;
 }
 
+// The eyes dark and glossy, their highlights bright, the nose dark and moist.
+Color face_color(FaceFeature::Kind kind) {
+  switch (kind) {
+    case FaceFeature::Eye:
+      return {0.05f, 0.04f, 0.03f, 1.0f};
+    case FaceFeature::Shine:
+      return {1.0f, 1.0f, 1.0f, 1.0f};
+    case FaceFeature::Nose:
+      break;
+  }
+  return {0.1f, 0.07f, 0.07f, 1.0f};
+}
+
 glm::mat4 shape_scale(Primitive primitive, const glm::vec3& size, float& capsule_height) {
   capsule_height = 1.0f;
   switch (primitive) {
@@ -306,12 +318,14 @@ void WorldRenderer::draw(Runtime& runtime, glm::ivec2 size) {
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
   shadow_map_.bind(GL_TEXTURE0 + kShadowUnit);
-  for (const GlProgram* program : {&lit_, &ground_}) {
+  for (const GlProgram* program :
+       std::initializer_list<const GlProgram*>{&lit_, &ground_, &animals_.program()}) {
     program->use();
     set_lighting(*program, runtime, lights, eye, view_projection);
   }
   lit_.use();
   draw_all(opaque_);
+  animals_.draw();
   // The software renderer's threads start on the shapes while this one sends the rest.
   glFlush();
   // The upper layers of the ground first: lower ones lose where they meet.
@@ -370,6 +384,10 @@ void WorldRenderer::draw_shadows(const glm::vec3& sun_direction, GLint target, g
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
   draw_all(casters_);
+  // The map's matrix without its last step, from [-1, 1] to [0, 1].
+  const glm::mat4 from_unit =
+      glm::translate(glm::scale(glm::mat4(1.0f), glm::vec3(2.0f)), glm::vec3(-0.5f));
+  animals_.draw_depth(from_unit * shadow_map_.to_map());
   shadow_map_.finish(target, size);
 }
 
@@ -498,26 +516,36 @@ void WorldRenderer::collect(Runtime& runtime, const Sight& sight) {
     }
   }
   // The animals near the eye cast the sun's shadows: further off, a shadow is too small to see,
-  // and the map stays fine.
+  // and the map stays fine. Their eyes and noses are drawn as shapes, carried by the head.
+  animals_.clear();
   for (const AnimalModel* animal : scenes.find_components<AnimalModel>()) {
     if (!animal->is_active_and_enabled() || !animal->species) continue;
     const glm::mat4 root = glm::scale(animal->object().world_matrix(), glm::vec3(animal->scale));
     const bool casts = glm::distance(glm::vec3(root[3]), sight.eye) < kShadowReach;
-    const std::size_t first = casters_.size();
-    for (const ModelPart& part : animal_parts(*animal->species, animal->pose(), animal->bodyColor,
-                                              animal->accentColor, animal->jacketColor)) {
-      const glm::mat4 model = root * part.transform;
-      const auto* list =
-          add(primitive(part.primitive, part.capsule_height, model), model, part.color);
-      if (casts && list == &opaque_) casters_.push_back(opaque_.back());
+    const AnimalSkin::Mesh& mesh = animals_.mesh_for(*animal->species);
+    const AnimalSurface& surface = mesh.surface;
+    const glm::vec3 middle = 0.5f * (surface.low + surface.high);
+    const float radius = 0.5f * glm::distance(surface.low, surface.high) *
+                         std::max({glm::length(glm::vec3(root[0])), glm::length(glm::vec3(root[1])),
+                                   glm::length(glm::vec3(root[2]))});
+    if (!sight.frustum.may_see(glm::vec3(root * glm::vec4(middle, 1.0f)), radius)) continue;
+    const AnimalSkin::Placed& placed = animals_.add(*animal, mesh, root, casts);
+    const glm::mat4 head = root * placed.bones[kHead];
+    for (const FaceFeature& feature : surface.face) {
+      const glm::mat4 model =
+          glm::scale(glm::translate(head, feature.centre), glm::vec3(2.0f * feature.radius));
+      add(primitive(Primitive::Sphere, 1.0f, model), model, face_color(feature.kind));
     }
-    if (casters_.size() == first) continue;
+    if (!casts) continue;
     Box box{glm::vec3(std::numeric_limits<float>::max()),
             glm::vec3(-std::numeric_limits<float>::max()), root[3].y};
-    for (std::size_t i = first; i < casters_.size(); ++i) {
-      const BoundingSphere around = casters_[i].mesh->bounds(casters_[i].model);
-      box.low = glm::min(box.low, around.centre - around.radius);
-      box.high = glm::max(box.high, around.centre + around.radius);
+    for (int corner = 0; corner < 8; ++corner) {
+      const glm::vec3 at(corner & 1 ? surface.high.x : surface.low.x,
+                         corner & 2 ? surface.high.y : surface.low.y,
+                         corner & 4 ? surface.high.z : surface.low.z);
+      const glm::vec3 placed_at = root * glm::vec4(at, 1.0f);
+      box.low = glm::min(box.low, placed_at);
+      box.high = glm::max(box.high, placed_at);
     }
     caster_boxes_.push_back(box);
   }

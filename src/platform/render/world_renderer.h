@@ -11,6 +11,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/core/color.h"
+#include "platform/render/animal_skin.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/mesh_library.h"
 #include "platform/render/multisample_target.h"
@@ -94,6 +95,7 @@ class WorldRenderer {
   MeshLibrary meshes_;
   StaticScenery scenery_;
   ShadowMap shadow_map_;
+  AnimalSkin animals_;
   MultisampleTarget multisampled_;
   std::vector<Box> caster_boxes_;   // round each animal that casts a shadow
   std::vector<glm::vec3> patches_;  // the shadow patches' triangles
