@@ -8,11 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <glm/mat4x4.hpp>
 
 #include "platform/core/color.h"
 #include "platform/looks/animal_surface.h"
+#include "platform/render/gl.h"
 #include "platform/render/gl_program.h"
 
 namespace trackpaws {
