@@ -16,6 +16,10 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "platform/base/debug_log.h"
+#include "platform/store/preferences.h"
+#include "shared/preference_keys.h"
+
 namespace trackpaws {
 namespace {
 
@@ -255,6 +259,32 @@ TEST_F(WindowTest, PressesTapTheirButtonsWhenTheirTimeComesAndSayWhatTheyMissed)
     EXPECT_EQ(run(window), 2) << reference;
     EXPECT_THAT(err.str(), HasSubstr(said));
   }
+}
+
+// A race whose runner the game does not sell ends once the race has loaded, offers the near miss,
+// and leaves the player's equipment as it was.
+TEST_F(WindowTest, ARaceWithARunnerNotSoldOffersTheNearMissAndStoresNothing) {
+  environment.set("SDL_VIDEODRIVER", "offscreen");
+  const std::filesystem::path save = dir_ / "progress.db";
+  {
+    DebugLog log;
+    Preferences(save, log).set_string(keys::EquipedItem, "Beagle");
+  }
+  options.scenes.reset();
+  options.preferences = save.string();
+  options.race.runner = "husky";
+  options.given.runner = true;
+  WindowOptions window;
+  window.race = true;
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan::ScopedDisabler driver_memory;
+#endif
+  const int status = run(window);
+  if (status == 1) GTEST_SKIP() << "no offscreen window here: " << err.str();
+  EXPECT_EQ(status, 2);
+  EXPECT_THAT(err.str(), HasSubstr("trackpaws: race: --runner husky: did you mean Husky?\n"));
+  DebugLog log;
+  EXPECT_EQ(Preferences(save, log).get_string(keys::EquipedItem), "Beagle");
 }
 
 TEST_F(WindowTest, ARaceNeedsTheRaceScene) {

@@ -43,7 +43,8 @@ void say_what_is_written(const Options& options, std::ostream& out) {
     out << "autoplay: stored equipped opponent " << options.race.opponent << '\n';
 }
 
-// A runner or opponent the race has no model of, named with the ones the game sells.
+}  // namespace
+
 std::optional<std::string> unknown_runner(Runtime& runtime, const RaceChoice& race) {
   const gameManager* manager = find_game_manager(runtime);
   if (!manager) return std::nullopt;  // the undecided race says it has no controller
@@ -65,8 +66,6 @@ std::optional<std::string> unknown_runner(Runtime& runtime, const RaceChoice& ra
     return unsold("--opponent", race.opponent);
   return std::nullopt;
 }
-
-}  // namespace
 
 AutoplayRace::AutoplayRace(Runtime& runtime, const Options& options)
     : runtime_(runtime), options_(options) {

@@ -67,6 +67,10 @@ class AutoplayRace {
 // The runners the game sells, in shop order, as the race scene names its player models.
 std::vector<std::string> runner_names(const gameManager& race);
 
+// Once the race scene has loaded: why `race` names a runner or opponent it has no model of (with
+// a near miss or the names the game sells), or nothing when both are raced.
+std::optional<std::string> unknown_runner(Runtime& runtime, const RaceChoice& race);
+
 // Plays the race of `options.race` to its decision with a bot tapping at `options.tap_rate`
 // with `jitter` (see TapBot), skipping the intro; nothing when undecided within an hour of play.
 std::optional<RaceResult> play_race(Runtime& runtime, const Options& options, double jitter);

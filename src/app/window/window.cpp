@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 
+#include "app/bots/autoplay.h"
 #include "app/bots/tap_bot.h"
 #include "app/options/game_start.h"
 #include "app/options/race_start.h"
@@ -15,7 +17,10 @@
 #include "platform/core/runtime.h"
 #include "platform/host/host.h"
 #include "platform/scenes/scene_files.h"
+#include "platform/store/preferences.h"
 #include "platform/ui/widgets.h"
+#include "race/game_manager.h"
+#include "shared/preference_keys.h"
 
 namespace trackpaws {
 
@@ -86,6 +91,32 @@ class TimedPresses {
   std::ostream& err_;
   std::size_t next_ = 0;
 };
+// A `--race` whose runner or opponent the race has no model of ends the run once the race has
+// loaded, as the headless race does, and the name is not kept as the player's equipment.
+class RaceNamesCheck {
+ public:
+  RaceNamesCheck(Runtime& runtime, const RaceChoice& race)
+      : runtime_(runtime),
+        race_(race),
+        runner_before_(runtime.preferences().get_string(keys::EquipedItem)),
+        opponent_before_(runtime.preferences().get_string(keys::EquipedOpponent)) {}
+
+  void before_frame() {
+    if (checked_ || !find_game_manager(runtime_)) return;
+    checked_ = true;
+    if (const auto unknown = unknown_runner(runtime_, race_)) {
+      runtime_.preferences().set_string(keys::EquipedItem, runner_before_);
+      runtime_.preferences().set_string(keys::EquipedOpponent, opponent_before_);
+      throw OptionError(*unknown);
+    }
+  }
+
+ private:
+  Runtime& runtime_;
+  RaceChoice race_;
+  std::string runner_before_, opponent_before_;
+  bool checked_ = false;
+};
 }  // namespace
 
 int run_window(const Options& options, const WindowOptions& window, std::ostream& out,
@@ -99,6 +130,8 @@ int run_window(const Options& options, const WindowOptions& window, std::ostream
   const std::optional<fs::path>& folder = game->scenes;
   runtime.state<HostServices>().set_desktop_opener(true);
   if (folder) register_scene_folder(runtime, *folder);
+  std::optional<RaceNamesCheck> race_names;
+  if (window.race) race_names.emplace(runtime, options.race);
   std::string scene;
   try {
     scene = opening_scene(runtime, options, window, folder);
@@ -107,17 +140,15 @@ int run_window(const Options& options, const WindowOptions& window, std::ostream
     return 2;
   }
   TimedPresses presses(runtime, window.presses, err);
-  if (!options.autoplay)
-    return status_after_saving(runtime,
-                               run_window_loop(runtime, scene, window, options.dt, out, err,
-                                               [&presses] { presses.before_frame(); }));
-  // The bot plays the race on screen, as --headless --autoplay plays it unseen.
-  TapBot bot(runtime, options.tap_rate);
-  return status_after_saving(
-      runtime, run_window_loop(runtime, scene, window, options.dt, out, err, [&presses, &bot] {
-        presses.before_frame();
-        bot.before_frame();
-      }));
+  // With --autoplay the bot plays the race on screen, as --headless --autoplay plays it unseen.
+  std::optional<TapBot> bot;
+  if (options.autoplay) bot.emplace(runtime, options.tap_rate);
+  return status_after_saving(runtime,
+                             run_window_loop(runtime, scene, window, options.dt, out, err, [&] {
+                               if (race_names) race_names->before_frame();
+                               presses.before_frame();
+                               if (bot) bot->before_frame();
+                             }));
 }
 
 }  // namespace trackpaws
