@@ -55,9 +55,9 @@ void main() {
 }
 )";
 
-// Patterns by CoatPattern's order: stripes across the back, flanks, legs and tail, spots and patches on a
-// jittered grid, a dark saddle, a pale belly, a Siamese's points; manes and tail tips come with
-// the vertices. A racing jacket covers the back.
+// Patterns by CoatPattern's order: stripes across the back, flanks, legs and tail, spots and
+// patches on a jittered grid, a dark saddle, a pale belly, a Siamese's points; manes and tail tips
+// come with the vertices. A racing jacket covers the back.
 constexpr const char* kSkinFragment = R"(
 precision highp float;
 in vec3 v_light;
