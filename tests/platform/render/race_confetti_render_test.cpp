@@ -30,12 +30,12 @@ class RaceConfettiRenderTest : public render_test::OffscreenFixture {
     renderer = std::make_unique<Renderer>(rt);
   }
 
-  // The world alone, from the infield facing the finish and the stand, without the runners'
-  // dust (which settles as the win holds them); no frame runs between two pictures, so only
-  // what the race's state shows changes.
+  // The world alone, from the infield facing the finish and the stand, without the runners
+  // (whose poses and dust change as the win holds them); no frame runs between two pictures,
+  // so only what the race's state shows changes.
   Picture world_at_the_finish() {
-    rt.scenes().current()->object_at("/Canvas")->set_active(false);
-    rt.scenes().current()->object_at("/Track")->get_component<RunnerDust>()->set_enabled(false);
+    for (const char* hidden : {"/Canvas", "/Runners", "/QuickRace"})
+      rt.scenes().current()->object_at(hidden)->set_active(false);
     SceneObject& eye = active_camera(rt)->object();
     eye.set_position({-13.0f, 3.0f, 4.0f});
     eye.set_rotation(glm::quat(glm::radians(glm::vec3(5.0f, 180.0f, 0.0f))));
