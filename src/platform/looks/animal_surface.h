@@ -17,7 +17,7 @@
 namespace trackpaws {
 
 // The skeleton's bones. Each leg has three: the upper leg from the hip or shoulder, the lower
-// leg, and the paw.
+// leg, and the paw. The jaw hangs from the head.
 enum AnimalBone : int {
   kSpineBack,
   kSpineFront,
@@ -28,6 +28,7 @@ enum AnimalBone : int {
   kTailTip,
   kLeftEar,
   kRightEar,
+  kJaw,
   kBoneCount
 };
 

@@ -10,7 +10,7 @@
 namespace trackpaws {
 
 namespace {
-static_assert(kBoneCount == 20, "the skinning shader's bone array");
+static_assert(kBoneCount == 21, "the skinning shader's bone array");
 
 // Each vertex follows two bones, blended by its weight.
 constexpr const char* kSkinning = R"(
@@ -19,7 +19,7 @@ layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_paint;
 layout(location = 3) in vec2 a_bones;
 layout(location = 4) in float a_weight;
-uniform mat4 u_bones[20];
+uniform mat4 u_bones[21];
 uniform mat4 u_model;
 mat4 skin() {
   return u_bones[int(a_bones.x)] * a_weight + u_bones[int(a_bones.y)] * (1.0 - a_weight);
