@@ -208,10 +208,10 @@ AnimalPose idle_pose(float t, float reach) {
 // rabbit leaps. `t` is seconds into it.
 AnimalPose celebration_pose(Celebration kind, float t, float reach) {
   AnimalPose pose;
-  const float beat = kTurn * t / 0.8f;
+  const float beat = kTurn * t / 0.6f;
   switch (kind) {
     case Celebration::Jump: {
-      const float air = std::max(0.0f, std::sin(beat));
+      const float air = std::max(0.0f, std::sin(beat));  // from its first leap
       pose.body_lift = 0.5f * reach * air;
       for (glm::vec2& paw : pose.feet)
         paw.y = 0.25f * reach * air;
@@ -289,8 +289,9 @@ AnimalPose AnimalModel::pose() const {
   AnimalPose pose;
   if (!species) return pose;
   const float reach = reach_of(*species);
-  if (celebrateWhile && celebrateWhile->active_in_hierarchy())
-    return celebration_pose(species->celebration, static_cast<float>(runtime().time()), reach);
+  if (celebrating_since_)
+    return celebration_pose(species->celebration,
+                            static_cast<float>(runtime().time() - *celebrating_since_), reach);
   const ClipPlayer* player = get_component<ClipPlayer>();
   if (!player || !player->is_active_and_enabled()) return pose;
   for (const AnimationClip& clip : player->clips()) {
@@ -331,12 +332,15 @@ AnimalPose AnimalModel::clip_pose(const AnimationClip& clip, float normalized_ti
 }
 
 void AnimalModel::on_tick() {
+  const bool celebrates = celebrateWhile && celebrateWhile->active_in_hierarchy();
+  if (!celebrates) celebrating_since_.reset();
+  if (celebrates && !celebrating_since_) celebrating_since_ = runtime().time();
   const PathMover* mover = get_component<PathMover>();
-  if (!mover) {
+  if (!mover && !celebrateWhile) {
     stop_ticking();  // nothing carries it: the clips alone set its pace
     return;
   }
-  const PathMovement* movement = mover->movement();
+  const PathMovement* movement = mover ? mover->movement() : nullptr;
   if (!species || !movement || !mover->is_playing()) {
     travel_.moving = false;
     return;

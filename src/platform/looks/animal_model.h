@@ -3,6 +3,7 @@
 // The animal models: their poses per gait and clip, built from a species.
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -75,7 +76,8 @@ class AnimalModel : public Component {
   // A scale that is not above 0 is logged and drawn as 1; a model without a species is logged,
   // and nothing is drawn for it.
   void on_created() override;
-  // Counts the strides of the ground the PathMover covered this frame.
+  // Counts the strides of the ground the PathMover covered this frame, and notes when a
+  // celebration begins.
   void on_tick() override;
 
  private:
@@ -90,6 +92,7 @@ class AnimalModel : public Component {
   AnimalPose clip_pose(const AnimationClip& clip, float normalized_time, float reach) const;
 
   Travel travel_;
+  std::optional<double> celebrating_since_;  // the time it began, while it lasts
 };
 
 }  // namespace trackpaws

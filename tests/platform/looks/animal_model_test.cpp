@@ -210,6 +210,7 @@ TEST_F(AnimalModelTest, AWinnerCelebratesInItsSpeciesWay) {
         break;
     }
     object("/Confetti").set_active(false);
+    rt.frame(1.0 / 60);
     EXPECT_EQ(animal->pose().body_turn, 0.0f) << "the celebration outlived the win";
   }
 }
