@@ -483,6 +483,7 @@ AnimalSurface build_animal_surface(const AnimalSpecies& species, int cells) {
   add_face(surface, species, k);
   surface.body_centre = k.body_centre;
   surface.body_half = glm::vec2(species.body.y, species.body.z) * 0.5f;
+  surface.head = glm::vec4(k.neck_end, species.head);
   return surface;
 }
 
