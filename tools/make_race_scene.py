@@ -220,7 +220,7 @@ def track():
                                                 "color": "#2b6cb0"})]},
     ]
     # Runners at a gallop kick up dust behind them.
-    dust = component("RunnerDust", {"fromSpeed": 3, "puffs": 10, "life": 0.7, "size": 0.55})
+    dust = component("RunnerDust", {"fromSpeed": 3, "puffs": 8, "life": 0.7, "size": 0.55})
     return {"name": "Track", "components": [dust], "children": [surface] + lanes + [
         {"name": "Places", "children": places}, checkpoint, finish] + posts + [finish_arch()]}
 

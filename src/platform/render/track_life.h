@@ -4,11 +4,14 @@
 // cheers, waving flags and the runners' dust.
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
 
+#include "platform/core/scene_manager.h"
+#include "platform/looks/track_life.h"
 #include "platform/render/gl_mesh.h"
 #include "platform/render/gl_program.h"
 #include "platform/view/frustum.h"
@@ -67,6 +70,8 @@ class TrackLife {
 
   template <class Mesh>
   static void drop_unused(std::unordered_map<const Component*, Kept<Mesh>>& kept);
+  // Searches the scenes again for what is drawn here once their layout has changed.
+  void find_looks(const SceneManager& scenes);
 
   GlProgram moving_;
   GlProgram dust_;
@@ -76,6 +81,17 @@ class TrackLife {
   std::unordered_map<const Component*, Kept<GlMesh>> markings_;
   std::unordered_map<const Component*, Kept<MovingMesh>> moving_meshes_;
   std::vector<MovingDraw> moving_draws_;
+  // What the scenes hold, as of their layout `found_in`.
+  struct Found {
+    SceneManager::Layout found_in;
+    std::vector<TrackMarkings*> markings;
+    std::vector<Crowd*> crowds;
+    std::vector<WavingFlags*> flags;
+    std::vector<RunnerDust*> dust;
+    std::vector<AnimalModel*> animals;
+    SceneObject* player = nullptr;
+  };
+  std::optional<Found> found_;
 };
 
 }  // namespace trackpaws
