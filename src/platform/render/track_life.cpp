@@ -27,6 +27,8 @@ constexpr float kPaintStep = 1.5f;  // metres
 // Floats of a moving vertex: position, normal, colour, anchor, and what moves it.
 constexpr std::size_t kMovingFloats = 15;
 enum Motion { Body = 0, LeftArm = 1, RightArm = 2, Flag = 3 };
+// A crowd whose nearest spectator is further than this from the eye is drawn coarser.
+constexpr float kFarCrowd = 35.0f;  // metres
 // Floats of a dust vertex: centre, corner, size, colour.
 constexpr std::size_t kDustFloats = 10;
 
@@ -243,10 +245,12 @@ MeshData rod_mesh() {
 }
 
 // Every spectator of `crowd`: a body, a head and two arms, in the object's space.
-void crowd_mesh(const Crowd& crowd, std::vector<float>& out, std::vector<std::uint32_t>& indices) {
+// Seen from `far` off, a spectator is a few pixels: a block and a ball without arms.
+void crowd_mesh(const Crowd& crowd, bool far, std::vector<float>& out,
+                std::vector<std::uint32_t>& indices) {
   // As coarse as a spectator a few pixels across allows.
-  const MeshData body = capsule_mesh(1.6f, 2, 5);
-  const MeshData head = sphere_mesh(2, 5);
+  const MeshData body = far ? box_mesh() : capsule_mesh(1.6f, 2, 5);
+  const MeshData head = sphere_mesh(2, far ? 4 : 5);
   const MeshData arm = rod_mesh();
   const glm::vec3 skins[] = {{0.95f, 0.8f, 0.65f}, {0.78f, 0.58f, 0.42f}, {0.55f, 0.38f, 0.26f}};
   const float h = crowd.height;
@@ -258,11 +262,13 @@ void crowd_mesh(const Crowd& crowd, std::vector<float>& out, std::vector<std::ui
       return glm::scale(glm::translate(glm::mat4(1.0f), seat + centre * h), size * h);
     };
     // The capsule mesh is 1.6 tall and 1 across: scaled by 0.4, 0.64 tall.
-    add_moving(out, indices, body, placed({0, 0.32f, 0}, {0.45f, 0.4f, 0.36f}), shirt, seat, Body);
+    add_moving(out, indices, body, placed({0, 0.32f, 0}, {0.45f, far ? 0.64f : 0.4f, 0.36f}), shirt,
+               seat, Body);
     add_moving(out, indices, head, placed({0, 0.76f, 0}, {0.3f, 0.32f, 0.3f}), skin, seat, Body);
     for (const auto& [side, kind] : {std::pair(-1.0f, LeftArm), std::pair(1.0f, RightArm)}) {
-      add_moving(out, indices, arm, placed({0.3f * side, 0.4f, 0}, {0.09f, 0.38f, 0.1f}), shirt,
-                 seat, kind);
+      if (!far)
+        add_moving(out, indices, arm, placed({0.3f * side, 0.4f, 0}, {0.09f, 0.38f, 0.1f}), shirt,
+                   seat, kind);
     }
     ++i;
   }
@@ -381,7 +387,8 @@ void TrackLife::find_looks(const SceneManager& scenes) {
                  scenes.find_with_tag("Player")};
 }
 
-std::vector<const GlMesh*> TrackLife::collect(Runtime& runtime, const Frustum& frustum) {
+std::vector<const GlMesh*> TrackLife::collect(Runtime& runtime, const Frustum& frustum,
+                                              const glm::vec3& eye) {
   find_looks(runtime.scenes());
   std::vector<const GlMesh*> paint;
   for (TrackMarkings* marks : found_->markings) {
@@ -396,9 +403,10 @@ std::vector<const GlMesh*> TrackLife::collect(Runtime& runtime, const Frustum& f
   drop_unused(markings_);
 
   moving_draws_.clear();
-  // Builds `owner`'s mesh the first time, and draws it when the picture may show it.
-  auto gather = [&](const Component& owner, auto build, const glm::vec4& motion, bool flag) {
-    Kept<MovingMesh>& kept = moving_meshes_[&owner];
+  // Builds `owner`'s mesh in `meshes` the first time, and draws it when the picture may show it.
+  auto gather = [&](MeshesOf& meshes, const Component& owner, auto build, const glm::vec4& motion,
+                    bool flag) {
+    Kept<MovingMesh>& kept = meshes[&owner];
     if (!kept.mesh) {
       std::vector<float> vertices;
       std::vector<std::uint32_t> indices;
@@ -420,17 +428,28 @@ std::vector<const GlMesh*> TrackLife::collect(Runtime& runtime, const Frustum& f
   };
   for (const Crowd* crowd : found_->crowds) {
     if (!crowd->is_active_and_enabled()) continue;
+    // From the first seat to about the last.
+    const glm::vec3 first = crowd->first;
+    const glm::vec3 last = first +
+                           crowd->seatStep * static_cast<float>(std::max(crowd->seats - 1, 0)) +
+                           crowd->rowStep * static_cast<float>(std::max(crowd->rows - 1, 0));
+    const glm::mat4& model = crowd->object().world_matrix();
+    const glm::vec3 middle = model * glm::vec4(0.5f * (first + last), 1.0f);
+    const float nearest = glm::distance(middle, eye) - 0.5f * glm::distance(first, last);
+    const bool far = nearest > kFarCrowd;
     gather(
-        *crowd, [&](auto& v, auto& i) { crowd_mesh(*crowd, v, i); },
+        far ? far_crowds_ : moving_meshes_, *crowd,
+        [&](auto& v, auto& i) { crowd_mesh(*crowd, far, v, i); },
         glm::vec4(crowd->cheer(found_->player), crowd->height, 0.0f, 0.0f), false);
   }
   for (const WavingFlags* flags : found_->flags) {
     if (!flags->is_active_and_enabled()) continue;
     gather(
-        *flags, [&](auto& v, auto& i) { flags_mesh(*flags, v, i); },
+        moving_meshes_, *flags, [&](auto& v, auto& i) { flags_mesh(*flags, v, i); },
         glm::vec4(flags->wind, 0.0f, 0.0f, flags->size.x), true);
   }
   drop_unused(moving_meshes_);
+  drop_unused(far_crowds_);
   return paint;
 }
 

@@ -34,8 +34,10 @@ class TrackLife {
   // The program of what moves; it takes the same lighting as the world's shapes.
   const GlProgram& program() const { return moving_; }
 
-  // Gathers this frame's looks; gives back the painted lines' meshes, drawn with the ground.
-  std::vector<const GlMesh*> collect(Runtime& runtime, const Frustum& frustum);
+  // Gathers this frame's looks as seen from `eye`; gives back the painted lines' meshes, drawn
+  // with the ground.
+  std::vector<const GlMesh*> collect(Runtime& runtime, const Frustum& frustum,
+                                     const glm::vec3& eye);
   // The crowds and the flags gathered, with the depth test on.
   void draw_moving(Runtime& runtime);
   // The dust, translucent, after everything opaque.
@@ -79,7 +81,9 @@ class TrackLife {
   GLuint dust_buffer_ = 0;
   std::vector<float> dust_vertices_;
   std::unordered_map<const Component*, Kept<GlMesh>> markings_;
-  std::unordered_map<const Component*, Kept<MovingMesh>> moving_meshes_;
+  using MeshesOf = std::unordered_map<const Component*, Kept<MovingMesh>>;
+  MeshesOf moving_meshes_;
+  MeshesOf far_crowds_;  // the crowds seen from afar
   std::vector<MovingDraw> moving_draws_;
   // What the scenes hold, as of their layout `found_in`.
   struct Found {
