@@ -182,11 +182,12 @@ def button(name, label, target, handler, layout, colour=GREEN, arg=None, active=
     return o
 
 
-def labelled(name, label, anchor, size=40, label_size=30, portrait=None, portrait_width=150):
+def labelled(name, label, anchor, size=40, label_size=30, portrait=None, portrait_width=150,
+             height=50):
     """A label and its value side by side, meeting at `anchor` (at `portrait` on a portrait
     screen, each `portrait_width` wide)."""
     def beside(at, width, side):
-        return rect(at, (width, 50), (12 * side, 0), ((1 - side) // 2, 0.5)) if at else None
+        return rect(at, (width, height), (12 * side, 0), ((1 - side) // 2, 0.5)) if at else None
     return [text(name + "Label", label, beside(anchor, 220, -1), label_size, "#cbd5e0",
                  "middleRight", beside(portrait, portrait_width, -1)),
             text(name, "", beside(anchor, 220, 1), size, GOLD, "middleLeft",
@@ -212,7 +213,7 @@ def back(me, handler):
 
 
 def title(what):
-    return text("Title", what, rect((0.5, TOP_ROW), (800, 70)), 52,
+    return text("Title", what, rect((0.5, TOP_ROW), (600, 70)), 52,
                 portrait=rect((0.5, UPRIGHT_TITLE), (680, 70)))
 
 
@@ -438,7 +439,7 @@ def level_objective():
     for i, (name, label) in enumerate([("HeadShots", "Head shots"), ("LevelCash", "Level cash"),
                                        ("Kills", "Kills")]):
         counts += labelled(name, label, (0.22 + 0.3 * i, 0.58), 30, 26, (0.5, 0.74 - 0.12 * i),
-                           220)
+                           220, 40)
     return {"prefab": "level_objective", "object": {
         "name": "Objective",
         "components": [component("UiImage", dict(rect((0.5, 0.0), (980, 170), pivot=(0.5, 0)),
