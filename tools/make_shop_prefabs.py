@@ -218,11 +218,15 @@ def title(what):
 
 
 def stand(children, x=0.0):
-    """The turntable the shown models stand on, seen by the shop camera."""
+    """The turntable the shown models stand on, seen by the shop camera. On a portrait screen it
+    stands in the middle of the camera's view and further back, above the panels."""
     disc = {"name": "Turntable", "position": [0, 0.06, 0], "components": [
         component("MeshShape", {"primitive": "cylinder", "size": [1.9, 0.1, 1.9],
                                 "color": "#4a5568"})]}
-    return {"name": "Models", "position": [x, 0, 0], "children": [disc] + children}
+    return {"name": "Models", "position": [x, 0, 0],
+            "components": [component("PortraitPlace",
+                                     {"portraitPosition": [CAROUSEL_SHIFT, 0, UPRIGHT_DEPTH]})],
+            "children": [disc] + children}
 
 
 def dialog(name, message, buttons):
@@ -281,9 +285,9 @@ def shop_panel(prefab, panel, kind, models, owner, what, extra_fields, extra_chi
         back(me, "BackToAnimalSelction"),
         card,
         button("Previous", "<", me, "BtnController", rect((0.45, 0.55), (90, 90)), GREY, "Previous",
-               size=56, portrait=rect((0.2, 0.5), (90, 90))),
+               size=56, portrait=rect((0.12, 0.5), (90, 90))),
         button("Next", ">", me, "BtnController", rect((0.93, 0.55), (90, 90)), GREY, "Next",
-               size=56, portrait=rect((0.8, 0.5), (90, 90))),
+               size=56, portrait=rect((0.88, 0.5), (90, 90))),
         # The first item is owned whenever a shop opens, so the panel starts in the owned look.
         button("Buy", "Buy", me, "BtnController", buy_row, GREEN, "Buy", active=False,
                portrait=upright_buy_row),
@@ -335,6 +339,8 @@ def lock():
 # The shop camera looks past the runners so they stand beside the shop's card; the carousel
 # moves its runners back into the middle of the picture.
 CAROUSEL_SHIFT = -1.1
+# How far back the turntable stands on a portrait screen, where the panels take the lower half.
+UPRIGHT_DEPTH = 2.0
 
 SLOTS = ["Item%d" % i for i in range(max(len(runners) for *_, runners in KINDS))]
 
