@@ -102,7 +102,7 @@ void menuController::Play() {
   choose_stored_mode();
 }
 
-// The panel opens on the mode the player raced last, framed as chosen with Next shown, until a
+// The panel opens on the mode the player chose last time, framed as chosen with Next shown, until a
 // mode button chooses another; what is framed is what Next goes on with.
 void menuController::choose_stored_mode() {
   std::optional<GameMode>& mode = runtime().state<RaceModeState>().raceMode;
