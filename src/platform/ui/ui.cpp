@@ -31,6 +31,7 @@ void install_ui(Runtime& runtime) {
       .field("text", &UiChoice::text)
       .field("number", &UiChoice::number);
   add_widget<UiElement>(registry, "UiElement");
+  add_widget<UiPortrait>(registry, "UiPortrait");
   add_widget<UiText>(registry, "UiText")
       .field("text", &UiText::text)
       .field("fontSize", &UiText::fontSize)
