@@ -99,16 +99,6 @@ void menuController::Play() {
   set_active(LevelSelection, true);
   show_cameras(false, true, false);
   menuSelection = kLevelSelection;
-  choose_stored_mode();
-}
-
-// The panel opens on the mode the player chose last time, framed as chosen with Next shown, until a
-// mode button chooses another; what is framed is what Next goes on with.
-void menuController::choose_stored_mode() {
-  std::optional<GameMode>& mode = runtime().state<RaceModeState>().raceMode;
-  if (mode) return;
-  mode = race_mode_named(runtime().preferences().get_string(keys::RaceMode));
-  if (mode) set_active(NextFromLevel, true);
 }
 
 void menuController::RaceMode(const std::string& mode) {

@@ -94,7 +94,6 @@ class menuController : public Component {
 
  private:
   void show_cameras(bool main, bool level_selection, bool store);
-  void choose_stored_mode();
   void to_runner_selection();
   void to_tournament();
   void unlock_tournament_stage();
