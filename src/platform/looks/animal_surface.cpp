@@ -108,6 +108,22 @@ struct Blob {
     const float t = std::clamp(glm::dot(p - a, along) / glm::dot(along, along), 0.0f, 1.0f);
     return glm::distance(p, a + t * along) - (radius + t * (end_radius - radius));
   }
+  // The direction in which distance() grows fastest at `p`.
+  glm::vec3 gradient(const glm::vec3& p) const {
+    if (ellipsoid) {
+      const glm::vec3 q = (p - a) / b;
+      return std::min({b.x, b.y, b.z}) * q / (b * std::max(glm::length(q), 1e-6f));
+    }
+    const glm::vec3 along = b - a;
+    const float reach = glm::dot(p - a, along) / glm::dot(along, along);
+    const float t = std::clamp(reach, 0.0f, 1.0f);
+    const glm::vec3 off = p - (a + t * along);
+    const float length = glm::length(off);
+    const glm::vec3 out = length > 0.0f ? off / length : kY;
+    // Along a tapered piece the radius changes with t as well.
+    const bool inside = reach > 0.0f && reach < 1.0f;
+    return inside ? out - (end_radius - radius) * along / glm::dot(along, along) : out;
+  }
   // The box round the piece, grown until the field outside it is at least `margin`.
   std::pair<glm::vec3, glm::vec3> box(float margin) const {
     if (ellipsoid) {
@@ -260,14 +276,11 @@ float smooth_min(float a, float b, float k) {
 class SkinField {
  public:
   SkinField(std::vector<Blob> blobs, float smoothing)
-      : blobs_(std::move(blobs)), smoothing_(smoothing) {}
-
-  float operator()(const glm::vec3& p) const {
-    float d = std::numeric_limits<float>::max();
+      : blobs_(std::move(blobs)), smoothing_(smoothing) {
     for (const Blob& blob : blobs_)
-      d = smooth_min(d, blob.distance(p), smoothing_);
-    return d;
+      boxes_.push_back(blob.box(smoothing_));
   }
+
   // The field where only the pieces `near` matter: the others lie a blend's width or more off.
   float among(const glm::vec3& p, const std::vector<const Blob*>& near) const {
     float d = std::numeric_limits<float>::max();
@@ -278,21 +291,30 @@ class SkinField {
   // The pieces whose field reaches below a blend's width inside the box from `low` to `high`.
   void near(const glm::vec3& low, const glm::vec3& high, std::vector<const Blob*>& found) const {
     found.clear();
-    for (const Blob& blob : blobs_) {
-      const auto [from, to] = blob.box(smoothing_);
+    for (std::size_t i = 0; i < blobs_.size(); ++i) {
+      const auto& [from, to] = boxes_[i];
       if (glm::all(glm::lessThanEqual(from, high)) && glm::all(glm::lessThanEqual(low, to)))
-        found.push_back(&blob);
+        found.push_back(&blobs_[i]);
     }
   }
-  glm::vec3 gradient(const glm::vec3& p, float step, const std::vector<const Blob*>& near) const {
-    const glm::vec3 g(among(p + step * kX, near) - among(p - step * kX, near),
-                      among(p + step * kY, near) - among(p - step * kY, near),
-                      among(p + step * kZ, near) - among(p - step * kZ, near));
+  // The field's direction of steepest rise at `p`, worked out with the field itself: each
+  // piece's own gradient, weighted as the smooth union weighs the piece.
+  glm::vec3 gradient(const glm::vec3& p, const std::vector<const Blob*>& near) const {
+    float d = std::numeric_limits<float>::max();
+    glm::vec3 g(0.0f);
+    for (const Blob* blob : near) {
+      const float v = blob->distance(p);
+      const float h = std::max(smoothing_ - std::abs(d - v), 0.0f) / smoothing_;
+      const float share = v < d ? 1.0f - 0.5f * h : 0.5f * h;  // the new piece's weight
+      g = glm::mix(g, blob->gradient(p), share);
+      d = smooth_min(d, v, smoothing_);
+    }
     return glm::length(g) > 0.0f ? glm::normalize(g) : kY;
   }
 
  private:
   std::vector<Blob> blobs_;
+  std::vector<std::pair<glm::vec3, glm::vec3>> boxes_;  // each piece's box(smoothing_)
   float smoothing_;
 };
 
@@ -339,7 +361,7 @@ void polygonise(AnimalSurface& surface, const SkinField& field, const glm::vec3&
   // none do. The field changes at most 1.5 times as fast as the distance, so a brick whose
   // middle lies further off the surface than that allows for holds no crossing, nor does any
   // cell beside it: it takes its middle's side throughout.
-  constexpr int kBrick = 8;
+  constexpr int kBrick = 4;
   std::vector<const Blob*> near;
   for (int bz = 0; bz < n.z; bz += kBrick)
     for (int by = 0; by < n.y; by += kBrick)
@@ -347,8 +369,9 @@ void polygonise(AnimalSurface& surface, const SkinField& field, const glm::vec3&
         const glm::ivec3 from(bx, by, bz), to = glm::min(from + kBrick, n);
         const glm::vec3 first = at(from.x, from.y, from.z), last = at(to.x - 1, to.y - 1, to.z - 1);
         field.near(first, last, near);
-        const float middle = near.empty() ? cell * 4.0f : field.among(0.5f * (first + last), near);
-        const bool uncut = std::abs(middle) > 0.75f * glm::distance(first, last) + 3.0f * cell;
+        const float middle = near.empty() ? cell : field.among(0.5f * (first + last), near);
+        const bool uncut =
+            near.empty() || std::abs(middle) > 0.75f * glm::distance(first, last) + 3.0f * cell;
         for (int z = from.z; z < to.z; ++z)
           for (int y = from.y; y < to.y; ++y)
             for (int x = from.x; x < to.x; ++x)
@@ -359,6 +382,12 @@ void polygonise(AnimalSurface& surface, const SkinField& field, const glm::vec3&
   for (int z = 0; z + 1 < n.z; ++z)
     for (int y = 0; y + 1 < n.y; ++y)
       for (int x = 0; x + 1 < n.x; ++x) {
+        // Most cells lie wholly inside or outside: their corners all on one side, no crossing.
+        int inside = 0;
+        for (int corner = 0; corner < 8; ++corner)
+          inside +=
+              values[index(x + (corner & 1), y + (corner >> 1 & 1), z + (corner >> 2))] < 0.0f;
+        if (inside == 0 || inside == 8) continue;
         glm::vec3 sum(0.0f);
         int crossings = 0;
         for (int edge = 0; edge < 12; ++edge) {
@@ -375,7 +404,6 @@ void polygonise(AnimalSurface& surface, const SkinField& field, const glm::vec3&
           sum += glm::mix(at(from.x, from.y, from.z), at(to.x, to.y, to.z), a / (a - b));
           ++crossings;
         }
-        if (crossings == 0) continue;
         cell_vertex[index(x, y, z)] = static_cast<std::int32_t>(surface.vertices.size());
         SkinVertex vertex;
         vertex.position = sum / static_cast<float>(crossings);
@@ -437,7 +465,7 @@ AnimalSurface build_animal_surface(const AnimalSpecies& species, int cells) {
     // Only the pieces within a blend of the vertex shape it or hold it.
     const float blend = species.legThickness * 0.4f;
     field.near(vertex.position - blend, vertex.position + blend, near);
-    vertex.normal = field.gradient(vertex.position, cell * 0.5f, near);
+    vertex.normal = field.gradient(vertex.position, near);
     tie_to_bones(vertex, near, k, blend, distances);
   }
   surface.low = start;

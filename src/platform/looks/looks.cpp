@@ -57,6 +57,7 @@ void install_looks(Runtime& runtime) {
       .field("flakeSize", &ParticleBurst::flakeSize)
       .field("colors", &ParticleBurst::colors);
   registry.add_resource_kind("species", read_animal_species);
+  install_track_life(runtime);
 }
 
 }  // namespace trackpaws
