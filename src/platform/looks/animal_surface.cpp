@@ -86,6 +86,8 @@ Skeleton skeleton_of(const AnimalSpecies& s) {
         k.neck_end + glm::vec3(side * s.head * 0.3f, s.head * 0.38f, -s.head * 0.1f);
     k.parents[static_cast<std::size_t>(ear)] = kHead;
   }
+  k.pivots[kJaw] = k.neck_end + glm::vec3(0, -s.head * 0.25f, s.head * 0.05f);
+  k.parents[kJaw] = kHead;
   return k;
 }
 
@@ -184,9 +186,13 @@ void add_head(std::vector<Blob>& blobs, const AnimalSpecies& s, const Skeleton& 
   // Cheeks fill out the face below the eyes; the muzzle runs forward from them.
   blobs.push_back(ellipsoid(h + glm::vec3(0, -r * 0.15f, r * 0.18f),
                             {r * 0.4f, r * 0.3f, r * 0.35f}, kHead, kPoint));
-  blobs.push_back(limb(h + glm::vec3(0, -r * 0.12f, r * 0.25f),
-                       h + glm::vec3(0, -r * 0.16f, r * 0.3f + s.muzzle), r * 0.22f, r * 0.17f,
+  blobs.push_back(limb(h + glm::vec3(0, -r * 0.06f, r * 0.25f),
+                       h + glm::vec3(0, -r * 0.08f, r * 0.3f + s.muzzle), r * 0.18f, r * 0.14f,
                        kHead, kPoint));
+  // The lower jaw, under the muzzle, opens from below the cheeks.
+  blobs.push_back(limb(k.pivots[kJaw] + glm::vec3(0, -r * 0.03f, r * 0.1f),
+                       h + glm::vec3(0, -r * 0.3f, r * 0.25f + s.muzzle), r * 0.15f, r * 0.11f,
+                       kJaw, kPoint));
   for (int ear : {kLeftEar, kRightEar}) {
     const float side = ear == kLeftEar ? -1.0f : 1.0f;
     const glm::vec3 at = k.pivots[static_cast<std::size_t>(ear)];
@@ -297,19 +303,22 @@ class SkinField {
         found.push_back(&blobs_[i]);
     }
   }
-  // The field's direction of steepest rise at `p`, worked out with the field itself: each
-  // piece's own gradient, weighted as the smooth union weighs the piece.
-  glm::vec3 gradient(const glm::vec3& p, const std::vector<const Blob*>& near) const {
-    float d = std::numeric_limits<float>::max();
-    glm::vec3 g(0.0f);
+  // The field at `p` and its gradient, worked out with the field itself: each piece's own
+  // gradient, weighted as the smooth union weighs the piece.
+  struct Sample {
+    float value;
+    glm::vec3 gradient;
+  };
+  Sample sample(const glm::vec3& p, const std::vector<const Blob*>& near) const {
+    Sample at{std::numeric_limits<float>::max(), glm::vec3(0.0f)};
     for (const Blob* blob : near) {
       const float v = blob->distance(p);
-      const float h = std::max(smoothing_ - std::abs(d - v), 0.0f) / smoothing_;
-      const float share = v < d ? 1.0f - 0.5f * h : 0.5f * h;  // the new piece's weight
-      g = glm::mix(g, blob->gradient(p), share);
-      d = smooth_min(d, v, smoothing_);
+      const float h = std::max(smoothing_ - std::abs(at.value - v), 0.0f) / smoothing_;
+      const float share = v < at.value ? 1.0f - 0.5f * h : 0.5f * h;  // the new piece's weight
+      at.gradient = glm::mix(at.gradient, blob->gradient(p), share);
+      at.value = smooth_min(at.value, v, smoothing_);
     }
-    return glm::length(g) > 0.0f ? glm::normalize(g) : kY;
+    return at;
   }
 
  private:
@@ -436,19 +445,39 @@ void polygonise(AnimalSurface& surface, const SkinField& field, const glm::vec3&
 }
 }  // namespace
 
-AnimalSurface build_animal_surface(const AnimalSpecies& species, int cells) {
-  const Skeleton k = skeleton_of(species);
+namespace {
+
+// The pieces the skin of `species` is cut from, on its skeleton `k`.
+std::vector<Blob> pieces_of(const AnimalSpecies& species, const Skeleton& k) {
   std::vector<Blob> blobs;
   add_body(blobs, species, k);
   add_head(blobs, species, k);
   add_legs(blobs, species, k);
   add_tail(blobs, species, k);
-  glm::vec3 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
+  return blobs;
+}
+
+RestBox box_round(const std::vector<Blob>& blobs) {
+  RestBox box{glm::vec3(std::numeric_limits<float>::max()),
+              glm::vec3(-std::numeric_limits<float>::max())};
   for (const Blob& blob : blobs) {
     const auto [from, to] = blob.box(0.0f);
-    low = glm::min(low, from);
-    high = glm::max(high, to);
+    box.low = glm::min(box.low, from);
+    box.high = glm::max(box.high, to);
   }
+  return box;
+}
+
+}  // namespace
+
+RestBox animal_rest_box(const AnimalSpecies& species) {
+  return box_round(pieces_of(species, skeleton_of(species)));
+}
+
+AnimalSurface build_animal_surface(const AnimalSpecies& species, int cells) {
+  const Skeleton k = skeleton_of(species);
+  std::vector<Blob> blobs = pieces_of(species, k);
+  const auto [low, high] = box_round(blobs);
   const glm::vec3 extent = high - low;
   const float cell = std::max({extent.x, extent.y, extent.z}) / static_cast<float>(cells);
   // Two cells of margin round the pieces, so the surface closes inside the grid.
@@ -465,7 +494,8 @@ AnimalSurface build_animal_surface(const AnimalSpecies& species, int cells) {
     // Only the pieces within a blend of the vertex shape it or hold it.
     const float blend = species.legThickness * 0.4f;
     field.near(vertex.position - blend, vertex.position + blend, near);
-    vertex.normal = field.gradient(vertex.position, near);
+    const glm::vec3 normal = field.sample(vertex.position, near).gradient;
+    vertex.normal = glm::length(normal) > 0.0f ? glm::normalize(normal) : kY;
     tie_to_bones(vertex, near, k, blend, distances);
   }
   surface.low = start;
@@ -473,8 +503,42 @@ AnimalSurface build_animal_surface(const AnimalSpecies& species, int cells) {
   add_face(surface, species, k);
   surface.body_centre = k.body_centre;
   surface.body_half = glm::vec2(species.body.y, species.body.z) * 0.5f;
+  surface.head = glm::vec4(k.neck_end, species.head);
   return surface;
 }
+
+namespace {
+// A direction's angle in a leg's plane, from up towards the front: a turn about the sideways
+// axis adds to it.
+float plane_angle(const glm::vec3& v) {
+  return std::atan2(v.z, v.y);
+}
+
+float wrapped(float angle) {
+  return std::remainder(angle, 2.0f * std::numbers::pi_v<float>);
+}
+
+// The upper and lower leg's turns that bring the ankle to `target` (in the leg's rest space),
+// the knee bending the way it does at rest.
+std::pair<float, float> reach_ankle(const Skeleton& k, int leg, const glm::vec3& target) {
+  const glm::vec3 hip = k.pivots[static_cast<std::size_t>(leg_bone(leg, 0))];
+  const glm::vec3 knee = k.pivots[static_cast<std::size_t>(leg_bone(leg, 1))];
+  const glm::vec3 ankle = k.pivots[static_cast<std::size_t>(leg_bone(leg, 2))];
+  const float upper = glm::distance(hip, knee), lower = glm::distance(knee, ankle);
+  const float span = std::clamp(glm::distance(hip, target), std::abs(upper - lower) + 1e-4f,
+                                upper + lower - 1e-4f);
+  const float bend = std::acos(std::clamp(
+      (upper * upper + span * span - lower * lower) / (2.0f * upper * span), -1.0f, 1.0f));
+  const float side =
+      wrapped(plane_angle(knee - hip) - plane_angle(ankle - hip)) < 0.0f ? -1.0f : 1.0f;
+  const float knee_angle = plane_angle(target - hip) + side * bend;
+  const glm::vec3 new_knee =
+      hip + upper * glm::vec3(0.0f, std::cos(knee_angle), std::sin(knee_angle));
+  const float upper_turn = wrapped(knee_angle - plane_angle(knee - hip));
+  const float lower_turn = wrapped(plane_angle(target - new_knee) - plane_angle(ankle - knee));
+  return {upper_turn, wrapped(lower_turn - upper_turn)};
+}
+}  // namespace
 
 BonePose pose_bones(const AnimalSpecies& species, const AnimalPose& pose) {
   const Skeleton k = skeleton_of(species);
@@ -484,41 +548,46 @@ BonePose pose_bones(const AnimalSpecies& species, const AnimalPose& pose) {
     glm::mat4& t = turns[static_cast<std::size_t>(bone)];
     t = glm::rotate(t, angle, axis);
   };
+  // The body turns on the spot, rises and pitches about its centre.
+  const glm::mat4 ground = glm::rotate(glm::mat4(1.0f), pose.body_turn, kY);
+  const glm::mat4 body = glm::translate(glm::mat4(1.0f), {0.0f, pose.body_lift, 0.0f}) * ground *
+                         glm::translate(glm::mat4(1.0f), k.body_centre) *
+                         glm::rotate(glm::mat4(1.0f), -pose.body_pitch, kX) *
+                         glm::translate(glm::mat4(1.0f), -k.body_centre);
+  const glm::mat4 into_body = glm::inverse(body);
   turn(kNeck, -0.3f * pose.head_pitch, kX);
   turn(kHead, pose.head_turn, kY);
   turn(kHead, -0.7f * pose.head_pitch, kX);
+  // Each paw goes where the pose puts it, level and turned with the body; the leg bends to it.
+  std::array<glm::mat4, 4> paws;
   for (int leg = 0; leg < 4; ++leg) {
-    // Positive swing reaches forward. A foreleg folds at the wrist once it has pushed back, a
-    // hind leg at the hock as it reaches forward; the paw stays level.
-    const float swing = pose.legs[static_cast<std::size_t>(leg)];
-    const float fold =
-        is_front(leg) ? 1.4f * std::max(0.0f, -swing) : -0.9f * std::max(0.0f, swing);
-    turn(leg_bone(leg, 0), -swing, kX);
-    turn(leg_bone(leg, 1), fold, kX);
-    turn(leg_bone(leg, 2), swing - fold, kX);
+    const std::size_t l = static_cast<std::size_t>(leg);
+    const glm::vec3 ankle = k.pivots[static_cast<std::size_t>(leg_bone(leg, 2))];
+    const glm::vec3 foot = k.feet[l] + glm::vec3(0.0f, pose.feet[l].y, pose.feet[l].x);
+    const glm::vec3 target = ground * glm::vec4(foot + (ankle - k.feet[l]), 1.0f);
+    paws[l] =
+        glm::translate(glm::mat4(1.0f), target) * ground * glm::translate(glm::mat4(1.0f), -ankle);
+    const auto [upper, lower] = reach_ankle(k, leg, into_body * glm::vec4(target, 1.0f));
+    turn(leg_bone(leg, 0), upper, kX);
+    turn(leg_bone(leg, 1), lower, kX);
   }
   turn(kTailBase, pose.tail_swing, kY);
   turn(kTailBase, 0.6f * pose.tail_lift, kX);
   turn(kTailTip, 0.8f * pose.tail_swing, kY);
   turn(kTailTip, 0.4f * pose.tail_lift, kX);
-  // Ears follow the body through: they lag as it rises and falls.
   for (int ear : {kLeftEar, kRightEar})
-    turn(ear, 2.0f * pose.body_lift - 0.3f * pose.head_pitch, kX);
+    turn(ear, -pose.ear_lift - 0.3f * pose.head_pitch, kX);
+  turn(kJaw, pose.jaw, kX);
   BonePose bones;
   for (int bone = 0; bone < kBoneCount; ++bone) {
     const std::size_t b = static_cast<std::size_t>(bone);
+    const int parent = k.parents[b];
     const glm::mat4 local = glm::translate(glm::mat4(1.0f), k.pivots[b]) * turns[b] *
                             glm::translate(glm::mat4(1.0f), -k.pivots[b]);
-    const int parent = k.parents[b];
-    if (parent >= 0) {
-      bones[b] = bones[static_cast<std::size_t>(parent)] * local;
-      continue;
-    }
-    const glm::mat4 lift = glm::translate(glm::mat4(1.0f), {0.0f, pose.body_lift, 0.0f});
-    bones[b] = lift * glm::translate(glm::mat4(1.0f), k.body_centre) *
-               glm::rotate(glm::mat4(1.0f), -pose.body_pitch, kX) *
-               glm::translate(glm::mat4(1.0f), -k.body_centre);
+    bones[b] = parent >= 0 ? bones[static_cast<std::size_t>(parent)] * local : body;
   }
+  for (int leg = 0; leg < 4; ++leg)
+    bones[static_cast<std::size_t>(leg_bone(leg, 2))] = paws[static_cast<std::size_t>(leg)];
   return bones;
 }
 

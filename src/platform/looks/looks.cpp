@@ -49,7 +49,8 @@ void install_looks(Runtime& runtime) {
       .field("scale", &AnimalModel::scale)
       .field("walkClip", &AnimalModel::walkClip)
       .field("runClip", &AnimalModel::runClip)
-      .field("attackClip", &AnimalModel::attackClip);
+      .field("attackClip", &AnimalModel::attackClip)
+      .field("celebrateWhile", &AnimalModel::celebrateWhile);
   registry.add<ParticleBurst>("ParticleBurst")
       .field("count", &ParticleBurst::count)
       .field("area", &ParticleBurst::area)
