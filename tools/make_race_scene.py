@@ -220,7 +220,7 @@ def track():
                                                 "color": "#2b6cb0"})]},
     ]
     # Runners at a gallop kick up dust behind them.
-    dust = component("RunnerDust", {"fromSpeed": 3, "puffs": 10, "life": 0.7, "size": 0.55})
+    dust = component("RunnerDust", {"fromSpeed": 3, "puffs": 8, "life": 0.7, "size": 0.55})
     return {"name": "Track", "components": [dust], "children": [surface] + lanes + [
         {"name": "Places", "children": places}, checkpoint, finish] + posts + [finish_arch()]}
 
@@ -250,20 +250,52 @@ def finish_arch():
             rows.append(row("box", [0, 0.8 + band * 1.3, z], [0.47, 0.35, 0.47], "#e53e3e"))
         rows.append(row("cylinder", [0, ARCH_TOP + 0.85, z], [0.06, 1.3, 0.06], "#e0e0e0"))
     rows.append(row("box", [0, ARCH_TOP, 0], [0.5, 0.5, 2 * ARCH_HALF + 0.45], "#f5f5f5"))
-    rows.append(row("box", [0, ARCH_TOP - 0.1, 0], [0.14, 1.1, 8.0], "#c53030"))
-
-    def banner_text(side):
-        return {"name": "FinishText" + ("Back" if side > 0 else ""),
-                "position": [r(side * 0.09), ARCH_TOP - 0.1, 0], "rotation": [0, 90 * side, 0],
-                "components": [component("WorldText", {"text": "FINISH", "color": "#ffffff",
-                                                       "size": 0.8})]}
+    rows.append(row("box", [0, ARCH_TOP - 0.1, 0], [0.6, 1.1, 8.0], "#c53030"))
+    # The banner's word on both faces, read from either way along the track.
+    for face in (-1, 1):
+        rows += banner_letters("FINISH", face * 0.31, ARCH_TOP - 0.1, face)
 
     flags = component("WavingFlags", {
         "poles": [[0.03, ARCH_TOP + 1.5, z] for z in (-ARCH_HALF, ARCH_HALF)],
         "size": [0.9, 0.5], "colors": ["#ffd166", "#118ab2"], "wind": 1.2})
     return {"name": "FinishArch", "position": [FINISH_X, 0, r(middle)],
-            "components": [component("ShapeSet", {"shapes": rows}), flags],
-            "children": [banner_text(-1), banner_text(1)]}
+            "components": [component("ShapeSet", {"shapes": rows}), flags]}
+
+
+# Letters five cells tall, a row of cells each, for words built of blocks.
+LETTERS = {
+    "F": ["###", "#..", "##.", "#..", "#.."],
+    "I": ["###", ".#.", ".#.", ".#.", "###"],
+    "N": ["#..#", "##.#", "#.##", "#..#", "#..#"],
+    "S": ["###", "#..", "###", "..#", "###"],
+    "H": ["#.#", "#.#", "###", "#.#", "#.#"],
+}
+CELL = 0.16
+
+
+def banner_letters(word, x, y, face):
+    """White blocks spelling `word` on a banner's face at x (facing +x when `face` is 1), the
+    word's middle at height y and z 0; a run of cells in a row is one block."""
+    width = sum(len(LETTERS[c][0]) for c in word) + len(word) - 1
+    rows, column = [], 0
+    # Seen from +x the word runs along +z, from -x along -z.
+    for letter in word:
+        cells = LETTERS[letter]
+        for line, text in enumerate(cells):
+            start = 0
+            while start < len(text):
+                if text[start] != "#":
+                    start += 1
+                    continue
+                end = start
+                while end < len(text) and text[end] == "#":
+                    end += 1
+                middle = (column + (start + end) / 2 - width / 2) * CELL * face
+                rows.append(row("box", [x, y + (2 - line) * CELL, middle],
+                                [0.02, CELL, (end - start) * CELL], "#ffffff"))
+                start = end
+        column += len(cells[0]) + 1
+    return rows
 
 
 def dog_box():

@@ -12,7 +12,7 @@
 namespace trackpaws {
 
 namespace {
-const glm::vec3 kX(1, 0, 0), kY(0, 1, 0), kZ(0, 0, 1);
+const glm::vec3 kX(1, 0, 0), kY(0, 1, 0);
 
 // Where each bone turns, in the rest pose, and the bone it hangs from (-1: none).
 struct Skeleton {
@@ -445,19 +445,39 @@ void polygonise(AnimalSurface& surface, const SkinField& field, const glm::vec3&
 }
 }  // namespace
 
-AnimalSurface build_animal_surface(const AnimalSpecies& species, int cells) {
-  const Skeleton k = skeleton_of(species);
+namespace {
+
+// The pieces the skin of `species` is cut from, on its skeleton `k`.
+std::vector<Blob> pieces_of(const AnimalSpecies& species, const Skeleton& k) {
   std::vector<Blob> blobs;
   add_body(blobs, species, k);
   add_head(blobs, species, k);
   add_legs(blobs, species, k);
   add_tail(blobs, species, k);
-  glm::vec3 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
+  return blobs;
+}
+
+RestBox box_round(const std::vector<Blob>& blobs) {
+  RestBox box{glm::vec3(std::numeric_limits<float>::max()),
+              glm::vec3(-std::numeric_limits<float>::max())};
   for (const Blob& blob : blobs) {
     const auto [from, to] = blob.box(0.0f);
-    low = glm::min(low, from);
-    high = glm::max(high, to);
+    box.low = glm::min(box.low, from);
+    box.high = glm::max(box.high, to);
   }
+  return box;
+}
+
+}  // namespace
+
+RestBox animal_rest_box(const AnimalSpecies& species) {
+  return box_round(pieces_of(species, skeleton_of(species)));
+}
+
+AnimalSurface build_animal_surface(const AnimalSpecies& species, int cells) {
+  const Skeleton k = skeleton_of(species);
+  std::vector<Blob> blobs = pieces_of(species, k);
+  const auto [low, high] = box_round(blobs);
   const glm::vec3 extent = high - low;
   const float cell = std::max({extent.x, extent.y, extent.z}) / static_cast<float>(cells);
   // Two cells of margin round the pieces, so the surface closes inside the grid.

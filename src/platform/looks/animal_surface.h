@@ -64,6 +64,13 @@ struct AnimalSurface {
   glm::vec4 head{0.0f};  // its centre at rest and its size, where the face's marks are laid
 };
 
+// The box round the pieces an animal's skin is cut from, standing at rest: its size before its
+// model's scale, found without cutting the skin.
+struct RestBox {
+  glm::vec3 low, high;
+};
+RestBox animal_rest_box(const AnimalSpecies& species);
+
 // The skin of `species`, cut on a grid `cells` across its longest side.
 AnimalSurface build_animal_surface(const AnimalSpecies& species, int cells = 36);
 

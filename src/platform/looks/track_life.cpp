@@ -67,10 +67,8 @@ std::vector<glm::vec3> Crowd::seat_places() const {
   return places;
 }
 
-float Crowd::cheer() const {
-  if (!cheerFocus) return calm;
-  const SceneObject* player = runtime().scenes().find_with_tag("Player");
-  if (!player) return calm;
+float Crowd::cheer(const SceneObject* player) const {
+  if (!cheerFocus || !player) return calm;
   const float away = glm::distance(player->position(), cheerFocus->position());
   const float nearness = std::clamp(1.0f - away / cheerReach, 0.0f, 1.0f);
   return calm + (1.0f - calm) * nearness;
@@ -95,10 +93,11 @@ void WavingFlags::on_created() {
   keep_some_colour(*this, "WavingFlags", colors);
 }
 
-std::vector<RunnerDust::Puff> RunnerDust::puffs_at(double time) const {
+std::vector<RunnerDust::Puff> RunnerDust::puffs_at(double time,
+                                                   const std::vector<AnimalModel*>& animals) const {
   std::vector<Puff> out;
   int runner = 0;
-  for (const AnimalModel* animal : runtime().scenes().find_components<AnimalModel>()) {
+  for (const AnimalModel* animal : animals) {
     const PathMover* mover = animal->get_component<PathMover>();
     if (!animal->is_active_and_enabled() || !mover || !mover->is_playing()) continue;
     const float speed = mover->speed;

@@ -13,6 +13,7 @@
 
 namespace trackpaws {
 
+class AnimalModel;
 class Path;
 class SceneObject;
 
@@ -41,8 +42,8 @@ class TrackMarkings : public Component {
 // Spectators seated in `rows` of `seats`, in the object's space: the first at `first`, each next
 // seat `seatStep` on and each row `rowStep` up and back, odd rows shifted `rowShift` along the
 // row. Each is `height` tall and dressed in `colors` by turn. They sway, and jump and wave their
-// arms the more they cheer: `calm` at rest, up to 1 while the runner tagged "Player" is within
-// `cheerReach` metres of `cheerFocus` (the finish, say).
+// arms the more they cheer: `calm` at rest, up to 1 while the player's runner (the object tagged
+// "Player") is within `cheerReach` metres of `cheerFocus` (the finish, say).
 class Crowd : public Component {
  public:
   int rows = 3;
@@ -59,8 +60,9 @@ class Crowd : public Component {
 
   // Where each spectator sits, in the object's space, row by row.
   std::vector<glm::vec3> seat_places() const;
-  // How hard the crowd cheers now, from `calm` to 1.
-  float cheer() const;
+  // How hard the crowd cheers with the player's runner at `player` (none: calm), from `calm`
+  // to 1.
+  float cheer(const SceneObject* player) const;
 
  protected:
   // Counts below 0, a height not above 0 and an empty colour list are logged and replaced.
@@ -98,8 +100,9 @@ class RunnerDust : public Component {
     float size;
     float alpha;  // the colour's alpha, faded with the puff's age
   };
-  // Every puff in the air at game time `time`, in world space.
-  std::vector<Puff> puffs_at(double time) const;
+  // Every puff in the air at game time `time` behind those of `animals` that run, in world
+  // space.
+  std::vector<Puff> puffs_at(double time, const std::vector<AnimalModel*>& animals) const;
 
  protected:
   // A life or size not above 0 and a count below 0 are logged and replaced.

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/runtime.h"
+#include "platform/looks/animal_model.h"
 #include "platform/looks/track_life.h"
 #include "platform/paths/path.h"
 #include "platform/render/mesh_data.h"
@@ -22,22 +23,26 @@ namespace {
 constexpr float kLaneLift = 0.035f;   // metres
 constexpr float kFinishLift = 0.04f;  // metres
 // How finely the lines follow the path's curves.
-constexpr float kPaintStep = 0.5f;  // metres
+constexpr float kPaintStep = 1.5f;  // metres
 // Floats of a moving vertex: position, normal, colour, anchor, and what moves it.
-constexpr std::size_t kMovingFloats = 14;
+constexpr std::size_t kMovingFloats = 15;
 enum Motion { Body = 0, LeftArm = 1, RightArm = 2, Flag = 3 };
+// A crowd whose nearest spectator is further than this from the eye is drawn coarser.
+constexpr float kFarCrowd = 35.0f;  // metres
 // Floats of a dust vertex: centre, corner, size, colour.
 constexpr std::size_t kDustFloats = 10;
 
 // Spectators sway all the time and, as they cheer, jump and swing their arms up about the
-// shoulder, each on its own beat (a phase from its seat). A flag's cloth ripples in waves that
-// run out from the pole, more the further out. Light as the world's shapes take it.
+// shoulder, each on its own beat (its phase). A flag's cloth ripples in waves that run out from
+// the pole, more the further out. Light as the world's shapes take it. llvmpipe shades vertices
+// on the calling thread, so sines are few: the sway, a small turn, goes without.
 constexpr const char* kMovingVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec3 a_color;
 layout(location = 3) in vec3 a_anchor;
-layout(location = 4) in vec2 a_motion;  // what moves it: 0 body, 1 and 2 arms, 3 flag; a weight
+layout(location = 4) in vec3 a_motion;  // what moves it (0 body, 1 and 2 arms, 3 flag), a weight
+                                        // and a phase
 uniform mat4 u_model;
 uniform mat3 u_normal_model;
 uniform float u_time;
@@ -61,7 +66,7 @@ vec2 turned(vec2 v, float angle) {
   return vec2(c * v.x - s * v.y, s * v.x + c * v.y);
 }
 void main() {
-  float phase = fract(sin(dot(a_anchor.xz, vec2(12.9898, 78.233))) * 43758.5453) * 6.2831853;
+  float phase = a_motion.z;
   int kind = int(a_motion.x + 0.5);
   vec3 p = a_position - a_anchor;
   vec3 n = a_normal;
@@ -82,8 +87,8 @@ void main() {
       n.xy = turned(n.xy, raise);
     }
     float sway = (0.08 + 0.06 * cheer) * sin(u_time * 2.3 + phase);
-    p.xy = turned(p.xy, sway);
-    n.xy = turned(n.xy, sway);
+    p.xy += sway * vec2(-p.y, p.x);
+    n.xy += sway * vec2(-n.y, n.x);
     p.y += cheer * cheer * 0.35 * height * max(sin(u_time * 7.0 + phase), 0.0);
   }
   vec4 world = u_model * vec4(a_anchor + p, 1.0);
@@ -196,6 +201,12 @@ MeshData markings_mesh(const TrackMarkings& marks, const PathSpline& spline) {
   return mesh;
 }
 
+// A beat of its own for what moves about `anchor`: a repeatable angle from its place.
+float phase_of(const glm::vec3& anchor) {
+  const float x = std::sin(anchor.x * 12.9898f + anchor.z * 78.233f) * 43758.5453f;
+  return (x - std::floor(x)) * 6.2831853f;
+}
+
 // Appends `part`, placed by `place`, to `out` as moving vertices of `kind` about `anchor`; a
 // flag's vertices weigh how far out along its `flag_length` they are.
 void add_moving(std::vector<float>& out, std::vector<std::uint32_t>& indices, const MeshData& part,
@@ -206,19 +217,41 @@ void add_moving(std::vector<float>& out, std::vector<std::uint32_t>& indices, co
   for (const MeshVertex& vertex : part.vertices) {
     const glm::vec3 at = place * glm::vec4(vertex.position, 1.0f);
     const glm::vec3 normal = glm::normalize(normals * vertex.normal);
-    out.insert(out.end(), {at.x, at.y, at.z, normal.x, normal.y, normal.z, colour.r, colour.g,
-                           colour.b, anchor.x, anchor.y, anchor.z, static_cast<float>(kind),
-                           kind == Flag ? (at.x - anchor.x) / flag_length : 0.0f});
+    out.insert(out.end(),
+               {at.x, at.y, at.z, normal.x, normal.y, normal.z, colour.r, colour.g, colour.b,
+                anchor.x, anchor.y, anchor.z, static_cast<float>(kind),
+                kind == Flag ? (at.x - anchor.x) / flag_length : 0.0f, phase_of(anchor)});
   }
   for (const std::uint32_t index : part.indices)
     indices.push_back(first + index);
 }
 
+// A rod 1 long along y and 1 across, three-sided and open at its ends (an arm: too thin on the
+// screen to show either).
+MeshData rod_mesh() {
+  MeshData rod;
+  for (const float y : {-0.5f, 0.5f}) {
+    for (int side = 0; side < 3; ++side) {
+      const float angle = 2.0943951f * static_cast<float>(side);
+      const glm::vec3 out(std::cos(angle), 0.0f, -std::sin(angle));
+      rod.vertices.push_back({0.5f * out + glm::vec3(0.0f, y, 0.0f), out});
+    }
+  }
+  for (std::uint32_t side = 0; side < 3; ++side) {
+    const std::uint32_t next = (side + 1) % 3;
+    rod.indices.insert(rod.indices.end(), {side, next, next + 3, side, next + 3, side + 3});
+  }
+  return rod;
+}
+
 // Every spectator of `crowd`: a body, a head and two arms, in the object's space.
-void crowd_mesh(const Crowd& crowd, std::vector<float>& out, std::vector<std::uint32_t>& indices) {
-  const MeshData body = capsule_mesh(1.6f, 4, 8);
-  const MeshData head = sphere_mesh(5, 8);
-  const MeshData arm = box_mesh();
+// Seen from `far` off, a spectator is a few pixels: a block and a ball without arms.
+void crowd_mesh(const Crowd& crowd, bool far, std::vector<float>& out,
+                std::vector<std::uint32_t>& indices) {
+  // As coarse as a spectator a few pixels across allows.
+  const MeshData body = far ? box_mesh() : capsule_mesh(1.6f, 2, 5);
+  const MeshData head = sphere_mesh(2, far ? 4 : 5);
+  const MeshData arm = rod_mesh();
   const glm::vec3 skins[] = {{0.95f, 0.8f, 0.65f}, {0.78f, 0.58f, 0.42f}, {0.55f, 0.38f, 0.26f}};
   const float h = crowd.height;
   std::size_t i = 0;
@@ -229,11 +262,13 @@ void crowd_mesh(const Crowd& crowd, std::vector<float>& out, std::vector<std::ui
       return glm::scale(glm::translate(glm::mat4(1.0f), seat + centre * h), size * h);
     };
     // The capsule mesh is 1.6 tall and 1 across: scaled by 0.4, 0.64 tall.
-    add_moving(out, indices, body, placed({0, 0.32f, 0}, {0.45f, 0.4f, 0.36f}), shirt, seat, Body);
+    add_moving(out, indices, body, placed({0, 0.32f, 0}, {0.45f, far ? 0.64f : 0.4f, 0.36f}), shirt,
+               seat, Body);
     add_moving(out, indices, head, placed({0, 0.76f, 0}, {0.3f, 0.32f, 0.3f}), skin, seat, Body);
     for (const auto& [side, kind] : {std::pair(-1.0f, LeftArm), std::pair(1.0f, RightArm)}) {
-      add_moving(out, indices, arm, placed({0.3f * side, 0.4f, 0}, {0.09f, 0.38f, 0.1f}), shirt,
-                 seat, kind);
+      if (!far)
+        add_moving(out, indices, arm, placed({0.3f * side, 0.4f, 0}, {0.09f, 0.38f, 0.1f}), shirt,
+                   seat, kind);
     }
     ++i;
   }
@@ -294,7 +329,7 @@ TrackLife::MovingMesh::MovingMesh(const std::vector<float>& vertices,
                static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                GL_STATIC_DRAW);
   const auto stride = static_cast<GLsizei>(kMovingFloats * sizeof(float));
-  const GLint sizes[] = {3, 3, 3, 3, 2};
+  const GLint sizes[] = {3, 3, 3, 3, 3};
   std::size_t offset = 0;
   for (GLuint attribute = 0; attribute < 5; ++attribute) {
     glEnableVertexAttribArray(attribute);
@@ -341,10 +376,22 @@ void TrackLife::drop_unused(std::unordered_map<const Component*, Kept<Mesh>>& ke
     entry.used = false;
 }
 
-std::vector<const GlMesh*> TrackLife::collect(Runtime& runtime, const Frustum& frustum) {
-  const SceneManager& scenes = runtime.scenes();
+void TrackLife::find_looks(const SceneManager& scenes) {
+  if (found_ && found_->found_in == scenes.layout()) return;
+  found_ = Found{scenes.layout(),
+                 scenes.find_components<TrackMarkings>(),
+                 scenes.find_components<Crowd>(),
+                 scenes.find_components<WavingFlags>(),
+                 scenes.find_components<RunnerDust>(),
+                 scenes.find_components<AnimalModel>(),
+                 scenes.find_with_tag("Player")};
+}
+
+std::vector<const GlMesh*> TrackLife::collect(Runtime& runtime, const Frustum& frustum,
+                                              const glm::vec3& eye) {
+  find_looks(runtime.scenes());
   std::vector<const GlMesh*> paint;
-  for (TrackMarkings* marks : scenes.find_components<TrackMarkings>()) {
+  for (TrackMarkings* marks : found_->markings) {
     if (!marks->is_active_and_enabled() || !marks->path) continue;
     const PathSpline& spline = marks->path->spline();
     if (spline.empty()) continue;
@@ -356,9 +403,10 @@ std::vector<const GlMesh*> TrackLife::collect(Runtime& runtime, const Frustum& f
   drop_unused(markings_);
 
   moving_draws_.clear();
-  // Builds `owner`'s mesh the first time, and draws it when the picture may show it.
-  auto gather = [&](const Component& owner, auto build, const glm::vec4& motion, bool flag) {
-    Kept<MovingMesh>& kept = moving_meshes_[&owner];
+  // Builds `owner`'s mesh in `meshes` the first time, and draws it when the picture may show it.
+  auto gather = [&](MeshesOf& meshes, const Component& owner, auto build, const glm::vec4& motion,
+                    bool flag) {
+    Kept<MovingMesh>& kept = meshes[&owner];
     if (!kept.mesh) {
       std::vector<float> vertices;
       std::vector<std::uint32_t> indices;
@@ -378,19 +426,30 @@ std::vector<const GlMesh*> TrackLife::collect(Runtime& runtime, const Frustum& f
     if (frustum.may_see(centre, reach * scale))
       moving_draws_.push_back({&mesh, model, motion, flag});
   };
-  for (const Crowd* crowd : scenes.find_components<Crowd>()) {
+  for (const Crowd* crowd : found_->crowds) {
     if (!crowd->is_active_and_enabled()) continue;
+    // From the first seat to about the last.
+    const glm::vec3 first = crowd->first;
+    const glm::vec3 last = first +
+                           crowd->seatStep * static_cast<float>(std::max(crowd->seats - 1, 0)) +
+                           crowd->rowStep * static_cast<float>(std::max(crowd->rows - 1, 0));
+    const glm::mat4& model = crowd->object().world_matrix();
+    const glm::vec3 middle = model * glm::vec4(0.5f * (first + last), 1.0f);
+    const float nearest = glm::distance(middle, eye) - 0.5f * glm::distance(first, last);
+    const bool far = nearest > kFarCrowd;
     gather(
-        *crowd, [&](auto& v, auto& i) { crowd_mesh(*crowd, v, i); },
-        glm::vec4(crowd->cheer(), crowd->height, 0.0f, 0.0f), false);
+        far ? far_crowds_ : moving_meshes_, *crowd,
+        [&](auto& v, auto& i) { crowd_mesh(*crowd, far, v, i); },
+        glm::vec4(crowd->cheer(found_->player), crowd->height, 0.0f, 0.0f), false);
   }
-  for (const WavingFlags* flags : scenes.find_components<WavingFlags>()) {
+  for (const WavingFlags* flags : found_->flags) {
     if (!flags->is_active_and_enabled()) continue;
     gather(
-        *flags, [&](auto& v, auto& i) { flags_mesh(*flags, v, i); },
+        moving_meshes_, *flags, [&](auto& v, auto& i) { flags_mesh(*flags, v, i); },
         glm::vec4(flags->wind, 0.0f, 0.0f, flags->size.x), true);
   }
   drop_unused(moving_meshes_);
+  drop_unused(far_crowds_);
   return paint;
 }
 
@@ -414,10 +473,11 @@ void TrackLife::draw_dust(Runtime& runtime, const glm::mat4& view,
                           const glm::mat4& view_projection) {
   dust_vertices_.clear();
   const glm::vec2 corners[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
-  for (const RunnerDust* dust : runtime.scenes().find_components<RunnerDust>()) {
+  if (!found_) return;
+  for (const RunnerDust* dust : found_->dust) {
     if (!dust->is_active_and_enabled()) continue;
     const Color& c = dust->color;
-    for (const RunnerDust::Puff& puff : dust->puffs_at(runtime.time())) {
+    for (const RunnerDust::Puff& puff : dust->puffs_at(runtime.time(), found_->animals)) {
       for (const glm::vec2& corner : corners) {
         dust_vertices_.insert(dust_vertices_.end(),
                               {puff.position.x, puff.position.y, puff.position.z, corner.x,

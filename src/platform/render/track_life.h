@@ -4,11 +4,14 @@
 // cheers, waving flags and the runners' dust.
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
 
+#include "platform/core/scene_manager.h"
+#include "platform/looks/track_life.h"
 #include "platform/render/gl_mesh.h"
 #include "platform/render/gl_program.h"
 #include "platform/view/frustum.h"
@@ -31,8 +34,10 @@ class TrackLife {
   // The program of what moves; it takes the same lighting as the world's shapes.
   const GlProgram& program() const { return moving_; }
 
-  // Gathers this frame's looks; gives back the painted lines' meshes, drawn with the ground.
-  std::vector<const GlMesh*> collect(Runtime& runtime, const Frustum& frustum);
+  // Gathers this frame's looks as seen from `eye`; gives back the painted lines' meshes, drawn
+  // with the ground.
+  std::vector<const GlMesh*> collect(Runtime& runtime, const Frustum& frustum,
+                                     const glm::vec3& eye);
   // The crowds and the flags gathered, with the depth test on.
   void draw_moving(Runtime& runtime);
   // The dust, translucent, after everything opaque.
@@ -67,6 +72,8 @@ class TrackLife {
 
   template <class Mesh>
   static void drop_unused(std::unordered_map<const Component*, Kept<Mesh>>& kept);
+  // Searches the scenes again for what is drawn here once their layout has changed.
+  void find_looks(const SceneManager& scenes);
 
   GlProgram moving_;
   GlProgram dust_;
@@ -74,8 +81,21 @@ class TrackLife {
   GLuint dust_buffer_ = 0;
   std::vector<float> dust_vertices_;
   std::unordered_map<const Component*, Kept<GlMesh>> markings_;
-  std::unordered_map<const Component*, Kept<MovingMesh>> moving_meshes_;
+  using MeshesOf = std::unordered_map<const Component*, Kept<MovingMesh>>;
+  MeshesOf moving_meshes_;
+  MeshesOf far_crowds_;  // the crowds seen from afar
   std::vector<MovingDraw> moving_draws_;
+  // What the scenes hold, as of their layout `found_in`.
+  struct Found {
+    SceneManager::Layout found_in;
+    std::vector<TrackMarkings*> markings;
+    std::vector<Crowd*> crowds;
+    std::vector<WavingFlags*> flags;
+    std::vector<RunnerDust*> dust;
+    std::vector<AnimalModel*> animals;
+    SceneObject* player = nullptr;
+  };
+  std::optional<Found> found_;
 };
 
 }  // namespace trackpaws

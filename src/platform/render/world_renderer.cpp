@@ -508,7 +508,7 @@ void WorldRenderer::collect(Runtime& runtime, const Sight& sight) {
     if (ribbon->is_active_and_enabled())
       add(meshes_.ribbon(*ribbon), glm::mat4(1.0f), {1, 1, 1, 1}, true);
   }
-  for (const GlMesh* paint : life_.collect(runtime, sight.frustum))
+  for (const GlMesh* paint : life_.collect(runtime, sight.frustum, sight.eye))
     add(paint, glm::mat4(1.0f), {1, 1, 1, 1}, true);
   for (const ParticleBurst* burst : scenes.find_components<ParticleBurst>()) {
     if (!burst->is_active_and_enabled()) continue;

@@ -61,9 +61,10 @@ TEST_F(TrackLifeTest, SpectatorsSitRowByRowAndCheerAsThePlayerNearsTheFocus) {
     float player_x;
     float cheer;
   };
+  EXPECT_FLOAT_EQ(crowd.cheer(nullptr), 0.2f) << "with no player's runner, the crowd is calm";
   for (const Case& c : {Case{40, 0.2f}, Case{20, 0.2f}, Case{15, 0.6f}, Case{10, 1.0f}}) {
     at("/Runner").set_position({c.player_x, 0, 0});
-    EXPECT_NEAR(crowd.cheer(), c.cheer, 1e-5f) << "the player at x " << c.player_x;
+    EXPECT_NEAR(crowd.cheer(&at("/Runner")), c.cheer, 1e-5f) << "the player at x " << c.player_x;
   }
 }
 
@@ -77,12 +78,14 @@ TEST_F(TrackLifeTest, DustLiesBehindARunnerAtSpeedAndFades) {
       {"type": "PathMover", "fields": {"path": "@/Lane:Path", "speed": 6}}]})");
   const RunnerDust& dust = *at("/Dust").get_component<RunnerDust>();
   auto& mover = *at("/Hound").get_component<PathMover>();
-  EXPECT_TRUE(dust.puffs_at(rt.time()).empty()) << "a runner that has not set off raised dust";
+  const std::vector<AnimalModel*> runners{at("/Hound").get_component<AnimalModel>()};
+  EXPECT_TRUE(dust.puffs_at(rt.time(), runners).empty())
+      << "a runner that has not set off raised dust";
   mover.start();
   for (int i = 0; i < 30; ++i)
     rt.frame(1.0 / 60);
   const glm::vec3 runner = at("/Hound").position();
-  const auto puffs = dust.puffs_at(rt.time());
+  const auto puffs = dust.puffs_at(rt.time(), runners);
   ASSERT_EQ(puffs.size(), 8u);
   for (const RunnerDust::Puff& puff : puffs) {
     // It runs along +z: each puff behind it, at most a life's run back, above the ground.
@@ -94,10 +97,10 @@ TEST_F(TrackLifeTest, DustLiesBehindARunnerAtSpeedAndFades) {
     EXPECT_LE(puff.size, 0.4f);
   }
   mover.change_speed(2.0f);
-  EXPECT_TRUE(dust.puffs_at(rt.time()).empty()) << "a runner below fromSpeed raised dust";
+  EXPECT_TRUE(dust.puffs_at(rt.time(), runners).empty()) << "a runner below fromSpeed raised dust";
   mover.change_speed(6.0f);
   mover.pause();
-  EXPECT_TRUE(dust.puffs_at(rt.time()).empty()) << "a held runner raised dust";
+  EXPECT_TRUE(dust.puffs_at(rt.time(), runners).empty()) << "a held runner raised dust";
 }
 
 TEST_F(TrackLifeTest, ValuesThatCantBeDrawnAreLoggedAndReplaced) {

@@ -180,7 +180,7 @@ TEST_F(TrackLifeRenderTest, TheCrowdJumpsAndWavesHigherNearTheFinish) {
   at("/Runner").set_position({0, 0, 28});
   const int cheering = highest();
   EXPECT_GT(cheering, calm + 6) << "near the finish the crowd should reach higher, arms up";
-  EXPECT_NEAR(crowd.cheer(), 0.1f + 0.9f * 0.8f, 1e-4f);
+  EXPECT_NEAR(crowd.cheer(&at("/Runner")), 0.1f + 0.9f * 0.8f, 1e-4f);
 }
 
 // A hound on a long straight along x, seen from its side; its PathMover starts only when
