@@ -167,8 +167,8 @@ AnimalSkin::~AnimalSkin() {
   }
 }
 
-const AnimalSkin::Mesh& AnimalSkin::mesh_for(const AnimalSpecies& species) {
-  std::unique_ptr<Mesh>& mesh = meshes_[species.name()];
+const AnimalSkin::Mesh& AnimalSkin::mesh_for(const AnimalSpecies& species, int cells) {
+  std::unique_ptr<Mesh>& mesh = meshes_[species.name() + " " + std::to_string(cells)];
   const std::array<float, 16> proportions = proportions_of(species);
   if (mesh && mesh->proportions == proportions) return *mesh;
   if (!mesh) {
@@ -177,7 +177,7 @@ const AnimalSkin::Mesh& AnimalSkin::mesh_for(const AnimalSpecies& species) {
     glGenBuffers(2, mesh->buffers);
   }
   mesh->proportions = proportions;
-  mesh->surface = build_animal_surface(species);
+  mesh->surface = build_animal_surface(species, cells);
   const AnimalSurface& surface = mesh->surface;
   glBindVertexArray(mesh->vertex_array);
   glBindBuffer(GL_ARRAY_BUFFER, mesh->buffers[0]);
@@ -204,10 +204,10 @@ const AnimalSkin::Mesh& AnimalSkin::mesh_for(const AnimalSpecies& species) {
 }
 
 const AnimalSkin::Placed& AnimalSkin::add(const AnimalModel& model, const Mesh& mesh,
-                                          const glm::mat4& root, bool casts) {
+                                          const glm::mat4& root, const Mesh* shadow) {
   const AnimalSpecies& species = *model.species;
   placed_.push_back({&mesh, root, pose_bones(species, model.pose()), model.bodyColor,
-                     model.accentColor, model.jacketColor, species.pattern, casts});
+                     model.accentColor, model.jacketColor, species.pattern, shadow});
   return placed_.back();
 }
 
@@ -225,8 +225,9 @@ void AnimalSkin::draw_each(const GlProgram& program, bool casters_only) const {
   program.use();
   const GLint bones = program.uniform("u_bones");
   for (const Placed& animal : placed_) {
-    if (casters_only && !animal.casts) continue;
-    const AnimalSurface& surface = animal.mesh->surface;
+    const Mesh* mesh = casters_only ? animal.shadow : animal.mesh;
+    if (!mesh) continue;
+    const AnimalSurface& surface = mesh->surface;
     program.set(program.uniform("u_model"), animal.root);
     program.set(program.uniform("u_normal_matrix"), glm::inverseTranspose(glm::mat3(animal.root)));
     glUniformMatrix4fv(bones, kBoneCount, GL_FALSE, &animal.bones[0][0][0]);
@@ -240,7 +241,7 @@ void AnimalSkin::draw_each(const GlProgram& program, bool casters_only) const {
     program.set(program.uniform("u_body_half"), surface.body_half);
     // The camera mirrors z, so front faces wind clockwise on screen unless the model mirrors too.
     glFrontFace(glm::determinant(glm::mat3(animal.root)) < 0.0f ? GL_CCW : GL_CW);
-    glBindVertexArray(animal.mesh->vertex_array);
+    glBindVertexArray(mesh->vertex_array);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(surface.indices.size()), GL_UNSIGNED_INT,
                    nullptr);
   }

@@ -32,6 +32,11 @@ constexpr float kShadowReach = 30.0f;  // metres
 constexpr float kPatchLift = 0.03f;  // metres
 // A sun lower than this (the sine of its height) throws no shadows: they would reach too far.
 constexpr float kLowestSun = 0.1f;
+// Animals further off get coarser skins, cut on grids of these many cells across (coarsest
+// first), a cell about this many pixels of the box round the skin on the screen. Shadows are
+// cast by the coarsest, which the shadow map's texels and filter blur anyway.
+constexpr std::array<int, 4> kSkinCells{12, 18, 24, 36};
+constexpr float kPixelsPerSkinCell = 14.0f;
 const Color kBackground{0.18f, 0.2f, 0.24f, 1.0f};
 constexpr float kHazeReach = 400.0f;  // metres
 
@@ -220,6 +225,14 @@ std::vector<glm::vec2> screen_above(const std::array<float, 4>& height) {
     }
   }
   return kept;
+}
+
+// The cells across the skin of an animal whose box spans `pixels` on the screen.
+int skin_cells(float pixels) {
+  for (const int cells : kSkinCells) {
+    if (static_cast<float>(cells) * kPixelsPerSkinCell >= pixels) return cells;
+  }
+  return kSkinCells.back();
 }
 
 // The eyes dark and glossy, their highlights bright, the nose dark and moist.
@@ -522,14 +535,20 @@ void WorldRenderer::collect(Runtime& runtime, const Sight& sight) {
     if (!animal->is_active_and_enabled() || !animal->species) continue;
     const glm::mat4 root = glm::scale(animal->object().world_matrix(), glm::vec3(animal->scale));
     const bool casts = glm::distance(glm::vec3(root[3]), sight.eye) < kShadowReach;
-    const AnimalSkin::Mesh& mesh = animals_.mesh_for(*animal->species);
-    const AnimalSurface& surface = mesh.surface;
-    const glm::vec3 middle = 0.5f * (surface.low + surface.high);
-    const float radius = 0.5f * glm::distance(surface.low, surface.high) *
+    // The coarsest skin's box holds the others' (its margins are the widest).
+    const AnimalSkin::Mesh& coarsest = animals_.mesh_for(*animal->species, kSkinCells[0]);
+    const glm::vec3 middle =
+        root * glm::vec4(0.5f * (coarsest.surface.low + coarsest.surface.high), 1.0f);
+    const float radius = 0.5f * glm::distance(coarsest.surface.low, coarsest.surface.high) *
                          std::max({glm::length(glm::vec3(root[0])), glm::length(glm::vec3(root[1])),
                                    glm::length(glm::vec3(root[2]))});
-    if (!sight.frustum.may_see(glm::vec3(root * glm::vec4(middle, 1.0f)), radius)) continue;
-    const AnimalSkin::Placed& placed = animals_.add(*animal, mesh, root, casts);
+    if (!sight.frustum.may_see(middle, radius)) continue;
+    const float pixels =
+        2.0f * radius * sight.pixels_per_metre / std::max(glm::distance(middle, sight.eye), 0.01f);
+    const AnimalSkin::Mesh& mesh = animals_.mesh_for(*animal->species, skin_cells(pixels));
+    const AnimalSurface& surface = mesh.surface;
+    const AnimalSkin::Placed& placed =
+        animals_.add(*animal, mesh, root, casts ? &coarsest : nullptr);
     const glm::mat4 head = root * placed.bones[kHead];
     for (const FaceFeature& feature : surface.face) {
       const glm::mat4 model =
@@ -537,12 +556,13 @@ void WorldRenderer::collect(Runtime& runtime, const Sight& sight) {
       add(primitive(Primitive::Sphere, 1.0f, model), model, face_color(feature.kind));
     }
     if (!casts) continue;
+    // Round the skin that casts the shadow.
+    const glm::vec3 low = coarsest.surface.low, high = coarsest.surface.high;
     Box box{glm::vec3(std::numeric_limits<float>::max()),
             glm::vec3(-std::numeric_limits<float>::max()), root[3].y};
     for (int corner = 0; corner < 8; ++corner) {
-      const glm::vec3 at(corner & 1 ? surface.high.x : surface.low.x,
-                         corner & 2 ? surface.high.y : surface.low.y,
-                         corner & 4 ? surface.high.z : surface.low.z);
+      const glm::vec3 at(corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y,
+                         corner & 4 ? high.z : low.z);
       const glm::vec3 placed_at = root * glm::vec4(at, 1.0f);
       box.low = glm::min(box.low, placed_at);
       box.high = glm::max(box.high, placed_at);
