@@ -59,7 +59,6 @@ void main() {
 // patches on a jittered grid, a dark saddle, a pale belly, a Siamese's points; manes and tail tips
 // come with the vertices. A racing jacket covers the back.
 constexpr const char* kSkinFragment = R"(
-precision highp float;
 in vec3 v_light;
 in float v_clear;
 in vec3 v_rest;
@@ -72,10 +71,6 @@ uniform vec3 u_body_centre;
 uniform vec2 u_body_half;  // half the body's height and length
 uniform vec3 u_haze_color;
 out vec4 frag_color;
-vec3 to_display(vec3 light) {
-  vec3 x = max(light - 0.004, 0.0);
-  return (x * (6.2 * x + 0.5)) / (x * (6.2 * x + 1.7) + 0.06);
-}
 float hash(vec3 cell) {
   uvec3 c = uvec3(ivec3(cell) + 4096);
   uint h = (c.x * 0x9E3779B1u) ^ (c.y * 0x85EBCA77u) ^ (c.z * 0xC2B2AE3Du);
@@ -157,7 +152,8 @@ void set_color(const GlProgram& program, const char* name, const Color& c) {
 }  // namespace
 
 AnimalSkin::AnimalSkin()
-    : skin_("animal skin", std::string(kSkinning) + kSkinVertex, kSkinFragment),
+    : skin_("animal skin", std::string(kSkinning) + kSkinVertex,
+            std::string(kToDisplay) + kSkinFragment),
       depth_("animal depth", std::string(kSkinning) + kDepthVertex, kDepthFragment) {}
 
 AnimalSkin::~AnimalSkin() {

@@ -67,10 +67,6 @@ out vec4 v_color;
 out vec2 v_ground;
 out float v_clear;
 #endif
-vec3 to_display(vec3 light) {
-  vec3 x = max(light - 0.004, 0.0);
-  return (x * (6.2 * x + 0.5)) / (x * (6.2 * x + 1.7) + 0.06);
-}
 void main() {
   vec4 world = i_model * vec4(a_position, 1.0);
   vec3 n = normalize(i_normal_matrix * a_normal);
@@ -121,7 +117,8 @@ void main() {
 }
 )";
 
-const std::string kGroundVertex = std::string("#define GROUND\n") + kMeshVertex;
+const std::string kLitVertex = std::string(kToDisplay) + kMeshVertex;
+const std::string kGroundVertex = std::string("#define GROUND\n") + kLitVertex;
 
 // The sun's shadows lie on the ground as dark patches round the animals that cast them: a quad
 // each, a little above the ground, darkening what is drawn under it where the shadow map says
@@ -281,7 +278,7 @@ float ground_dip(const glm::mat4& model, const glm::vec3& eye, float far_clip) {
 }  // namespace
 
 WorldRenderer::WorldRenderer()
-    : lit_("lit mesh", kMeshVertex, kVertexColorFragment),
+    : lit_("lit mesh", kLitVertex, kVertexColorFragment),
       ground_("ground", kGroundVertex, kGroundFragment),
       shadow_patch_("shadow patch", kShadowPatchVertex, kShadowPatchFragment),
       sky_("sky", kSkyVertex, kSkyFragment),
