@@ -51,7 +51,8 @@ BENCHMARK(BM_AllAnimalModelsAtStartUp)->Unit(benchmark::kMillisecond);
 void BM_FieldOfEightPosed(benchmark::State& state) {
   const auto species = read_species();
   AnimalPose pose;
-  pose.legs = {0.6f, -0.4f, 0.5f, -0.3f};
+  pose.feet = {glm::vec2(0.2f, 0.1f), glm::vec2(-0.1f, 0.0f), glm::vec2(0.15f, 0.05f),
+               glm::vec2(-0.1f, 0.0f)};
   for (auto _ : state) {
     for (std::size_t i = 0; i < 8; ++i) {
       const auto& kind = static_cast<const AnimalSpecies&>(*species[i % species.size()]);

@@ -212,17 +212,90 @@ def track():
     ribbon_width = (LANES - 1) * BOX_SPACING + 3.0
     surface = {"name": "Surface", "components": [
         component("Path", {"points": surface_points(), "closed": True}),
-        component("TrackRibbon", {"path": "@/Track/Surface:Path", "width": ribbon_width})]}
+        component("TrackRibbon", {"path": "@/Track/Surface:Path", "width": ribbon_width}),
+        track_markings(ribbon_width)]}
     posts = [
         {"name": "CheckpointPost", "position": [CHECKPOINT_X, 1.5, -RAIL - ribbon_width + 0.5],
          "components": [component("MeshShape", {"primitive": "cylinder", "size": [0.3, 3, 0.3],
                                                 "color": "#2b6cb0"})]},
-        {"name": "FinishPost", "position": [FINISH_X, 1.5, -RAIL - ribbon_width + 0.5],
-         "components": [component("MeshShape", {"primitive": "cylinder", "size": [0.3, 3, 0.3],
-                                                "color": "#e53e3e"})]},
     ]
-    return {"name": "Track", "children": [surface] + lanes + [
-        {"name": "Places", "children": places}, checkpoint, finish] + posts}
+    # Runners at a gallop kick up dust behind them.
+    dust = component("RunnerDust", {"fromSpeed": 3, "puffs": 8, "life": 0.7, "size": 0.55})
+    return {"name": "Track", "components": [dust], "children": [surface] + lanes + [
+        {"name": "Places", "children": places}, checkpoint, finish] + posts + [finish_arch()]}
+
+
+def track_markings(ribbon_width):
+    """Dashed lines between the lanes as the box spreads them, and the chequered finish line."""
+    middle = RAIL + (LANES - 1) * BOX_SPACING / 2
+    # The path's left is the outside of the track.
+    dividers = [r(RAIL + (lane - 0.5) * BOX_SPACING - middle) for lane in range(1, LANES)]
+    return component("TrackMarkings", {
+        "path": "@/Track/Surface:Path", "lines": dividers, "lineWidth": 0.08, "dashLength": 3,
+        "gapLength": 3, "color": "#ece6da", "finishPoint": [FINISH_X, 0, r(-middle)], "bandWidth": ribbon_width - 0.6,
+        "finishDepth": 1.0})
+
+
+ARCH_HALF = (LANES - 1) * BOX_SPACING / 2 + 1.5 + 0.4  # from the band's middle to a post
+ARCH_TOP = 4.4
+
+
+def finish_arch():
+    """An arch over the finish line, its banner read from both ways, flags on its posts."""
+    middle = -(RAIL + (LANES - 1) * BOX_SPACING / 2)
+    rows = []
+    for z in (-ARCH_HALF, ARCH_HALF):
+        rows.append(row("box", [0, ARCH_TOP / 2, z], [0.45, ARCH_TOP, 0.45], "#f5f5f5"))
+        for band in range(3):  # red bands up each post
+            rows.append(row("box", [0, 0.8 + band * 1.3, z], [0.47, 0.35, 0.47], "#e53e3e"))
+        rows.append(row("cylinder", [0, ARCH_TOP + 0.85, z], [0.06, 1.3, 0.06], "#e0e0e0"))
+    rows.append(row("box", [0, ARCH_TOP, 0], [0.5, 0.5, 2 * ARCH_HALF + 0.45], "#f5f5f5"))
+    rows.append(row("box", [0, ARCH_TOP - 0.1, 0], [0.6, 1.1, 8.0], "#c53030"))
+    # The banner's word on both faces, read from either way along the track.
+    for face in (-1, 1):
+        rows += banner_letters("FINISH", face * 0.31, ARCH_TOP - 0.1, face)
+
+    flags = component("WavingFlags", {
+        "poles": [[0.03, ARCH_TOP + 1.5, z] for z in (-ARCH_HALF, ARCH_HALF)],
+        "size": [0.9, 0.5], "colors": ["#ffd166", "#118ab2"], "wind": 1.2})
+    return {"name": "FinishArch", "position": [FINISH_X, 0, r(middle)],
+            "components": [component("ShapeSet", {"shapes": rows}), flags]}
+
+
+# Letters five cells tall, a row of cells each, for words built of blocks.
+LETTERS = {
+    "F": ["###", "#..", "##.", "#..", "#.."],
+    "I": ["###", ".#.", ".#.", ".#.", "###"],
+    "N": ["#..#", "##.#", "#.##", "#..#", "#..#"],
+    "S": ["###", "#..", "###", "..#", "###"],
+    "H": ["#.#", "#.#", "###", "#.#", "#.#"],
+}
+CELL = 0.16
+
+
+def banner_letters(word, x, y, face):
+    """White blocks spelling `word` on a banner's face at x (facing +x when `face` is 1), the
+    word's middle at height y and z 0; a run of cells in a row is one block."""
+    width = sum(len(LETTERS[c][0]) for c in word) + len(word) - 1
+    rows, column = [], 0
+    # Seen from +x the word runs along +z, from -x along -z.
+    for letter in word:
+        cells = LETTERS[letter]
+        for line, text in enumerate(cells):
+            start = 0
+            while start < len(text):
+                if text[start] != "#":
+                    start += 1
+                    continue
+                end = start
+                while end < len(text) and text[end] == "#":
+                    end += 1
+                middle = (column + (start + end) / 2 - width / 2) * CELL * face
+                rows.append(row("box", [x, y + (2 - line) * CELL, middle],
+                                [0.02, CELL, (end - start) * CELL], "#ffffff"))
+                start = end
+        column += len(cells[0]) + 1
+    return rows
 
 
 def dog_box():
@@ -340,21 +413,28 @@ def shape_set(name, rows):
 
 
 def grandstand():
-    """Three tiers of seats with a crowd on them, a roof on posts, and flags along its top."""
+    """Three tiers of seats with a crowd on them, a roof on posts, and flags along its top.
+
+    The crowd cheers harder as the player's runner nears the finish arch."""
     rows = []
     for tier in range(3):
         z = STAND_Z + 2 - tier * 2
         rows.append(row("box", [0, 0.5 + tier * 0.9, z], [50, 1 + tier * 1.8, 2], "#8d99ae"))
-        for seat in range(40):
-            x = -24 + seat * 1.2 + (0.4 if tier % 2 else 0)
-            colour = CROWD[(seat * 7 + tier * 5) % len(CROWD)]
-            rows.append(row("capsule", [x, 1.45 + tier * 1.8, z + 0.2], [0.45, 0.8, 0.35], colour))
     rows.append(row("box", [0, 7.2, STAND_Z - 1], [52, 0.3, 8], "#2b2d42"))
-    for i, x in enumerate([-25, -12.5, 0, 12.5, 25]):
+    poles = [-25, -12.5, 0, 12.5, 25]
+    for x in poles:
         rows.append(row("cylinder", [x, 3.6, STAND_Z + 2.8], [0.3, 7.2, 0.3], "#2b2d42"))
         rows.append(row("cylinder", [x, 8.6, STAND_Z - 4], [0.08, 2.6, 0.08], "#e0e0e0"))
-        rows.append(row("box", [x + 0.55, 9.5, STAND_Z - 4], [1.0, 0.6, 0.04], CROWD[i * 2]))
-    return shape_set("Grandstand", rows)
+    crowd = component("Crowd", {
+        "rows": 3, "seats": 40, "first": [-24, 1.05, STAND_Z + 2.2], "seatStep": [1.2, 0, 0],
+        "rowStep": [0, 1.8, -2], "rowShift": 0.4, "height": 0.9, "colors": CROWD,
+        "cheerFocus": "@/Track/FinishArch", "cheerReach": 12, "calm": 0.2})
+    flags = component("WavingFlags", {
+        "poles": [[x + 0.04, 9.8, STAND_Z - 4] for x in poles], "size": [1.0, 0.6],
+        "colors": [CROWD[i * 2] for i in range(len(poles))], "wind": 0.8})
+    stand = shape_set("Grandstand", rows)
+    stand["components"] += [crowd, flags]
+    return stand
 
 
 def rails():

@@ -150,52 +150,83 @@ def rect(anchor, size, offset=(0, 0), pivot=None):
 FULL = {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}
 
 
-def text(name, content, layout, size=36, color=WHITE, align="middleCenter"):
-    return {"name": name, "components": [component("UiText", dict(
-        layout, text=content, fontSize=size, color=color, alignment=align))]}
+def upright(o, layout):
+    """`o` placed by `layout` on a portrait screen."""
+    if layout:
+        o["components"].append(component("UiPortrait", layout))
+    return o
 
 
-def image(name, layout, color, children=None, active=True):
+def text(name, content, layout, size=36, color=WHITE, align="middleCenter", portrait=None):
+    return upright({"name": name, "components": [component("UiText", dict(
+        layout, text=content, fontSize=size, color=color, alignment=align))]}, portrait)
+
+
+def image(name, layout, color, children=None, active=True, portrait=None):
     o = {"name": name}
     if not active:
         o["active"] = False
     o["components"] = [component("UiImage", dict(layout, color=color))]
     if children:
         o["children"] = children
-    return o
+    return upright(o, portrait)
 
 
-def button(name, label, target, handler, layout, colour=GREEN, arg=None, active=True, size=34):
+def button(name, label, target, handler, layout, colour=GREEN, arg=None, active=True, size=34,
+           portrait=None):
     binding = {"target": target, "handler": handler}
     if arg is not None:
         binding["arg"] = arg
-    o = image(name, layout, colour, [text("Label", label, FULL, size)], active)
-    o["components"].append(component("UiButton", dict(layout, onClick=[binding])))
+    o = image(name, layout, colour, [text("Label", label, FULL, size)], active, portrait)
+    o["components"].insert(1, component("UiButton", dict(layout, onClick=[binding])))
     return o
 
 
-def labelled(name, label, anchor, size=40, label_size=30):
-    """A label and its value side by side, meeting at `anchor`."""
-    return [text(name + "Label", label, rect(anchor, (220, 50), (-12, 0), (1, 0.5)), label_size,
-                 "#cbd5e0", "middleRight"),
-            text(name, "", rect(anchor, (220, 50), (12, 0), (0, 0.5)), size, GOLD, "middleLeft")]
+def labelled(name, label, anchor, size=40, label_size=30, portrait=None, portrait_width=150,
+             height=50):
+    """A label and its value side by side, meeting at `anchor` (at `portrait` on a portrait
+    screen, each `portrait_width` wide)."""
+    def beside(at, width, side):
+        return rect(at, (width, height), (12 * side, 0), ((1 - side) // 2, 0.5)) if at else None
+    return [text(name + "Label", label, beside(anchor, 220, -1), label_size, "#cbd5e0",
+                 "middleRight", beside(portrait, portrait_width, -1)),
+            text(name, "", beside(anchor, 220, 1), size, GOLD, "middleLeft",
+                 beside(portrait, portrait_width, 1))]
 
 
-# The height of the top row: below the top banner's strip, which stays free on every panel.
+# The height of the top row: below the top banner's strip, which stays free on every panel. On a
+# portrait screen the title takes a row of its own below it.
 TOP_ROW = 0.88
+UPRIGHT_TOP = 0.93
+UPRIGHT_TITLE = 0.87
 
 
 def cash():
-    return [image("CashPlate", rect((0.86, TOP_ROW), (320, 66)), PANEL)] + labelled(
-        "Cash", "Cash", (0.85, TOP_ROW))
+    return [image("CashPlate", rect((0.86, TOP_ROW), (320, 66)), PANEL,
+                  portrait=rect((0.76, UPRIGHT_TOP), (320, 66)))] + labelled(
+        "Cash", "Cash", (0.85, TOP_ROW), portrait=(0.74, UPRIGHT_TOP))
+
+
+def back(me, handler):
+    return button("Back", "Back", me, handler, rect((0.08, TOP_ROW), (160, 64)), GREY,
+                  portrait=rect((0.13, UPRIGHT_TOP), (160, 64)))
+
+
+def title(what):
+    return text("Title", what, rect((0.5, TOP_ROW), (600, 70)), 52,
+                portrait=rect((0.5, UPRIGHT_TITLE), (680, 70)))
 
 
 def stand(children, x=0.0):
-    """The turntable the shown models stand on, seen by the shop camera."""
+    """The turntable the shown models stand on, seen by the shop camera. On a portrait screen it
+    stands in the middle of the camera's view and further back, above the panels."""
     disc = {"name": "Turntable", "position": [0, 0.06, 0], "components": [
         component("MeshShape", {"primitive": "cylinder", "size": [1.9, 0.1, 1.9],
                                 "color": "#4a5568"})]}
-    return {"name": "Models", "position": [x, 0, 0], "children": [disc] + children}
+    return {"name": "Models", "position": [x, 0, 0],
+            "components": [component("PortraitPlace",
+                                     {"portraitPosition": [CAROUSEL_SHIFT, 0, UPRIGHT_DEPTH]})],
+            "children": [disc] + children}
 
 
 def dialog(name, message, buttons):
@@ -235,34 +266,38 @@ def shop_panel(prefab, panel, kind, models, owner, what, extra_fields, extra_chi
     """One shop: its models, the card of the shown item, the buttons in their four looks, the
     purchase dialog and the not-enough-cash message. `owner` is the shop component's type."""
     me = "@.:" + owner
-    card = image("Card", rect((0.2, 0.505), (420, 470)), PANEL, [
+    card = image("Card", rect((0.2, 0.505), (420, 470)), PANEL, portrait=rect((0.5, 0.27), (420, 470)),
+                 children=[
         text("Kind", kind, rect((0.5, 0.92), (380, 44)), 28, "#cbd5e0"),
         text("Name", "", rect((0.5, 0.8), (380, 70)), 56),
         text("PriceLabel", "Price", rect((0.3, 0.66), (160, 50)), 30, "#cbd5e0"),
         text("Price", "", rect((0.66, 0.66), (200, 50)), 40, GOLD),
         text("Unlocks", "", rect((0.5, 0.58), (410, 36)), 19, "#cbd5e0"),
     ] + stat_row("Stamina", 0.44) + stat_row("Speed", 0.29) + stat_row("Experience", 0.14))
-    buy_row = (0.2, 0.12)
+    buy_row, upright_buy_row = rect((0.2, 0.12), (300, 84)), rect((0.3, 0.05), (300, 84))
+    # On a portrait screen the card and buttons stand below the model, the arrows between.
     children = [
         stand(models),
-        text("Title", what, rect((0.5, TOP_ROW), (800, 70)), 52),
+        title(what),
     ] + cash() + [
         button("Video", "Watch a video: +1000", me, "WatchVideo", rect((0.86, 0.78), (340, 64)),
-               GREY, size=26),
-        button("Back", "Back", me, "BackToAnimalSelction", rect((0.08, TOP_ROW), (160, 64)), GREY),
+               GREY, size=26, portrait=rect((0.5, 0.81), (340, 64))),
+        back(me, "BackToAnimalSelction"),
         card,
         button("Previous", "<", me, "BtnController", rect((0.45, 0.55), (90, 90)), GREY, "Previous",
-               size=56),
+               size=56, portrait=rect((0.12, 0.5), (90, 90))),
         button("Next", ">", me, "BtnController", rect((0.93, 0.55), (90, 90)), GREY, "Next",
-               size=56),
+               size=56, portrait=rect((0.88, 0.5), (90, 90))),
         # The first item is owned whenever a shop opens, so the panel starts in the owned look.
-        button("Buy", "Buy", me, "BtnController", rect(buy_row, (300, 84)), GREEN, "Buy",
-               active=False),
-        button("Equip", "Equip", me, "BtnController", rect(buy_row, (300, 84)), BLUE, "Equipe"),
-        image("Equipped", rect(buy_row, (300, 84)), "#38a169", [text("Label", "Equipped", FULL)],
-              active=False),
+        button("Buy", "Buy", me, "BtnController", buy_row, GREEN, "Buy", active=False,
+               portrait=upright_buy_row),
+        button("Equip", "Equip", me, "BtnController", buy_row, BLUE, "Equipe",
+               portrait=upright_buy_row),
+        image("Equipped", buy_row, "#38a169", [text("Label", "Equipped", FULL)], active=False,
+              portrait=upright_buy_row),
         button("Play", "Play", me, "PlayGame" if owner == "StoreManager" else "GoToGamePlay",
-               rect((0.87, 0.12), (260, 96)), ORANGE, active=False, size=44),
+               rect((0.87, 0.12), (260, 96)), ORANGE, active=False, size=44,
+               portrait=rect((0.78, 0.05), (260, 96))),
     ] + extra_children + [
         dialog("ConfirmBuy", "",
                [button("Yes", "Yes", me, "YNButton", rect((0.3, 0.25), (220, 80)), GREEN, "Yes"),
@@ -298,12 +333,14 @@ def lock():
                  [image("Keyhole", rect((0.5, 0.55), (26, 46)), "#2d3748")])
     return image("Lock", rect((0.66, 0.5), (200, 260)), "#00000000",
                  [shackle, body, text("Label", "Locked", rect((0.5, -0.05), (220, 50)), 34)],
-                 active=False)
+                 active=False, portrait=rect((0.5, 0.66), (200, 260)))
 
 
 # The shop camera looks past the runners so they stand beside the shop's card; the carousel
 # moves its runners back into the middle of the picture.
 CAROUSEL_SHIFT = -1.1
+# How far back the turntable stands on a portrait screen, where the panels take the lower half.
+UPRIGHT_DEPTH = 2.0
 
 SLOTS = ["Item%d" % i for i in range(max(len(runners) for *_, runners in KINDS))]
 
@@ -379,38 +416,44 @@ def carousel():
         "components": [component("AnimalSelection", fields)],
         "children": [
             stand(models, CAROUSEL_SHIFT),
-            text("Title", "Choose a runner", rect((0.5, TOP_ROW), (800, 70)), 52),
+            title("Choose a runner"),
         ] + cash() + [
+            # On a portrait screen the arrows flank the name, below the turntable.
             image("NamePlate", rect((0.5, 0.3), (420, 80)), PANEL,
-                  [text("Name", "", FULL, 52)]),
+                  [text("Name", "", FULL, 52)], portrait=rect((0.5, 0.47), (420, 80))),
             button("Previous", "<", me, "PreviuosAnimal", rect((0.28, 0.55), (90, 90)), GREY,
-                   size=56),
-            button("Next", ">", me, "NextAnimal", rect((0.72, 0.55), (90, 90)), GREY, size=56),
-            button("Back", "Back", me, "BackFromAnimalSelection", rect((0.08, TOP_ROW), (160, 64)),
-                   GREY),
+                   size=56, portrait=rect((0.1, 0.47), (90, 90))),
+            button("Next", ">", me, "NextAnimal", rect((0.72, 0.55), (90, 90)), GREY, size=56,
+                   portrait=rect((0.9, 0.47), (90, 90))),
+            back(me, "BackFromAnimalSelection"),
             button("Choose", "Shop", me, "NextFromAnimalSelection", rect((0.87, 0.3), (240, 90)),
-                   ORANGE, size=44),
+                   ORANGE, size=44, portrait=rect((0.5, 0.38), (240, 90))),
             {"prefab": "level_objective", "name": "Objective"},
         ]}}
 
 
 def level_objective():
     me = "@.:SetLevelObjetive"
+    # On a portrait screen the panel is taller: its counts stacked and the levels in two rows.
     levels = [button("Level%d" % (n + 1), str(n + 1), me, "BtnLevelSelection",
-                     rect((0.08 + 0.0764 * n, 0.3), (62, 50)), BLUE, arg=n, size=28)
+                     rect((0.08 + 0.0764 * n, 0.3), (62, 50)), BLUE, arg=n, size=28,
+                     portrait=rect((0.1 + 0.16 * (n % 6), 0.3 if n < 6 else 0.12), (62, 50)))
               for n in range(12)]
     fields = {"ObjTagTxt": "@./Sentence:UiText", "headShotTxt": "@./HeadShots:UiText",
               "LevelCashTxt": "@./LevelCash:UiText", "totalKillText": "@./Kills:UiText"}
     counts = []
     for i, (name, label) in enumerate([("HeadShots", "Head shots"), ("LevelCash", "Level cash"),
                                        ("Kills", "Kills")]):
-        counts += labelled(name, label, (0.22 + 0.3 * i, 0.58), 30, 26)
+        counts += labelled(name, label, (0.22 + 0.3 * i, 0.58), 30, 26, (0.5, 0.74 - 0.12 * i),
+                           220, 40)
     return {"prefab": "level_objective", "object": {
         "name": "Objective",
         "components": [component("UiImage", dict(rect((0.5, 0.0), (980, 170), pivot=(0.5, 0)),
                                                   color=PANEL)),
-                       component("SetLevelObjetive", fields)],
-        "children": [text("Sentence", "", rect((0.5, 0.84), (900, 44)), 32)] + counts + levels}}
+                       component("SetLevelObjetive", fields),
+                       component("UiPortrait", rect((0.5, 0.0), (700, 400), pivot=(0.5, 0)))],
+        "children": [text("Sentence", "", rect((0.5, 0.84), (900, 44)), 32,
+                          portrait=rect((0.5, 0.9), (660, 44)))] + counts + levels}}
 
 
 def loading_screen():

@@ -122,7 +122,9 @@ void install_shops(Runtime& runtime) {
       .field("totalKillText", &L::totalKillText)
       .handler("BtnLevelSelection", &L::BtnLevelSelection)
       .handler("SetObjective", &L::SetObjective);
-  registry.add<Turntable>("Turntable").field("degreesPerSecond", &Turntable::degreesPerSecond);
+  registry.add<Turntable>("Turntable")
+      .field("degreesPerSecond", &Turntable::degreesPerSecond)
+      .field("fitRadius", &Turntable::fitRadius);
 }
 
 }  // namespace trackpaws

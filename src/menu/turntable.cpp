@@ -1,11 +1,26 @@
 #include "menu/turntable.h"
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
+#include "platform/looks/animal_model.h"
+#include "platform/looks/animal_surface.h"
 
 namespace trackpaws {
+
+void Turntable::on_start() {
+  AnimalModel* model = object().get_component<AnimalModel>();
+  if (fitRadius <= 0.0f || model == nullptr || model->species == nullptr) return;
+  const RestBox box = animal_rest_box(*model->species);
+  // The farthest corner of the box from the turning axis, seen from above.
+  const float x = glm::max(-box.low.x, box.high.x);
+  const float z = glm::max(-box.low.z, box.high.z);
+  const float reach = glm::length(glm::vec2(x, z));
+  if (reach > 0.0f) model->scale = fitRadius / reach;
+}
 
 void Turntable::on_tick() {
   const float turn = glm::radians(degreesPerSecond) * static_cast<float>(runtime().delta_time());

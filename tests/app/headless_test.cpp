@@ -97,8 +97,8 @@ TEST_F(HeadlessTest, MissingFilesAreReportedWithExitTwo) {
 
   options.script = "/dev/zero";
   EXPECT_EQ(run(), 2);
-  EXPECT_THAT(err.str(), HasSubstr("trackpaws: --script: cannot read /dev/zero: is not a regular "
-                                   "file (a device, a pipe or a socket)\n"));
+  EXPECT_THAT(err.str(),
+              HasSubstr("trackpaws: --script: cannot read /dev/zero: is a device, not a file\n"));
 
   options.scenes = folder / "absent";
   EXPECT_EQ(run(), 2);

@@ -1,6 +1,9 @@
 // Tests of the command line's options and their errors.
 #include "app/options/options.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -156,7 +159,7 @@ TEST(Options, TheCommandRefusesWhatDoesNotGoTogether) {
 }
 
 TEST(Options, HelpSaysWhereProgressIsKeptAndHowToStartAfresh) {
-  EXPECT_THAT(usage_text(), HasSubstr("is saved in\n" + Preferences::default_path().string()));
+  EXPECT_THAT(usage_text(), HasSubstr("is saved in\n" + Preferences::default_path()->string()));
   EXPECT_THAT(usage_text(), HasSubstr("Delete that file to start afresh."));
 }
 
@@ -172,6 +175,45 @@ TEST(Options, PreferencesComeFromTheOptionThenTheEnvironmentThenTheDefault) {
   in_memory.preferences = ":memory:";
   EXPECT_EQ(preferences_file(in_memory, "env.db"), std::nullopt);
   EXPECT_EQ(preferences_file(Options{}, ":memory:"), std::nullopt);
+}
+
+// A user with no home anywhere gets no save in whatever folder the game started from, but the
+// reason and what to do, as a bad option.
+TEST(Options, NoHomeAnywhereIsRefusedNamingTheVariables) {
+  if (::getuid() != 0) GTEST_SKIP() << "needs to become a user the password database lacks";
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    ::close(ends[0]);
+    ::unsetenv("HOME");
+    ::setenv("XDG_DATA_HOME", "", 1);
+    ::unsetenv("TRACKPAWS_PREFERENCES");
+    if (::setuid(54'321) != 0) _exit(9);
+    std::string said = "accepted";
+    try {
+      preferences_file(Options{}, nullptr);
+    } catch (const OptionError& e) {
+      said = e.what();
+    }
+    const bool sent =
+        ::write(ends[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+    _exit(sent ? 0 : 8);
+  }
+  ::close(ends[1]);
+  std::string said;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+    said.append(buffer, static_cast<std::size_t>(n));
+  ::close(ends[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(said,
+            "no place to save progress: HOME and XDG_DATA_HOME are unset, empty or not absolute "
+            "folders, and the user has no home folder; set HOME, or give --preferences FILE "
+            "(--preferences :memory: plays without saving)");
 }
 
 }  // namespace

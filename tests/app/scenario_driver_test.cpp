@@ -358,7 +358,7 @@ std::vector<HostileCase> hostile_lines() {
            ") (usage: call @/PATH:TYPE HANDLER [ARGUMENT])"},
       {"LoadFileOfAFolder", "load-file /tmp", "load-file: /tmp: is a folder, not a file"},
       {"LoadFileOfADevice", "load-file /dev/zero",
-       "load-file: /dev/zero: is not a regular file (a device, a pipe or a socket)"},
+       "load-file: /dev/zero: is a device, not a file"},
       {"LineTooLong", "# " + std::string(2 * 1024 * 1024, 'x'),
        "the line is longer than 1048576 bytes"},
   };

@@ -1,11 +1,16 @@
 // Tests of the shops' turntable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "game.h"
 #include "menu/turntable.h"
 #include "platform/core/runtime.h"
+#include "platform/looks/animal_model.h"
+#include "platform/looks/animal_surface.h"
+#include "platform/looks/game_species.h"
 
 namespace trackpaws {
 namespace {
@@ -33,6 +38,45 @@ TEST(Turntable, TurnsAtItsRateInGameTime) {
   rt.set_time_scale(0.0f);
   rt.frame(0.1);
   EXPECT_NEAR(glm::distance(paused, model->forward()), 0.0f, 1e-6f);
+}
+
+// The model a turntable of `fit_radius` shows, once the stand has started.
+AnimalModel& fitted_model(Runtime& rt, const AnimalSpecies& species, float fit_radius) {
+  AnimalModel* model = nullptr;
+  rt.scenes().register_scene("Stand", [&](Scene& scene) {
+    SceneObject& shown = scene.create_object("Model");
+    model = &shown.add_component<AnimalModel>();
+    model->species = const_cast<AnimalSpecies*>(&species);
+    shown.add_component<Turntable>().fitRadius = fit_radius;
+  });
+  rt.scenes().load("Stand");
+  rt.frame(0.1);
+  rt.frame(0.1);
+  return *model;
+}
+
+// Every species, from a rabbit to a tiger, fills the stand alike: as it turns, its farthest
+// point sweeps close inside the fit radius, short of the stand's 0.95 m rim.
+TEST(Turntable, FitsEveryAnimalToTheStand) {
+  for (const auto& [name, species] : game_species()) {
+    SCOPED_TRACE(name);
+    Runtime rt;
+    install_game(rt);
+    const AnimalModel& model = fitted_model(rt, *species, 0.85f);
+    const AnimalSurface skin = build_animal_surface(*species);
+    float reach = 0.0f;
+    for (const SkinVertex& vertex : skin.vertices)
+      reach = std::max(reach, glm::length(glm::vec2(vertex.position.x, vertex.position.z)));
+    EXPECT_LE(reach * model.scale, 0.85f);
+    EXPECT_GE(reach * model.scale, 0.7f);
+  }
+}
+
+// A fit radius of 0 keeps the scale the scene gave the model.
+TEST(Turntable, FitRadiusZeroKeepsTheModelsScale) {
+  Runtime rt;
+  install_game(rt);
+  EXPECT_EQ(fitted_model(rt, game_species("Tiger"), 0.0f).scale, 1.0f);
 }
 
 }  // namespace

@@ -216,7 +216,7 @@ Exit status: 0 ran (every expectation held), 1 an expectation failed,
 2 bad options or a broken script, 3 progress could not be saved by the end.
 
 Progress (cash, runners, levels, the sound and music switches) is saved in
-)" + Preferences::default_path().string() +
+)" + Preferences::default_path().value_or("(nowhere: set HOME, or give --preferences)").string() +
          R"(
 ($TRACKPAWS_PREFERENCES, else $XDG_DATA_HOME/trackpaws/preferences.db, else
 ~/.local/share/trackpaws/preferences.db). Delete that file to start afresh.
@@ -242,8 +242,13 @@ std::optional<std::filesystem::path> preferences_file(const Options& options,
     chosen = *options.preferences;
   } else if (environment_value && *environment_value) {
     chosen = environment_value;
+  } else if (std::optional<std::filesystem::path> path = Preferences::default_path()) {
+    return path;
   } else {
-    return Preferences::default_path();
+    throw OptionError(
+        "no place to save progress: HOME and XDG_DATA_HOME are unset, empty or not absolute "
+        "folders, and the user has no home folder; set HOME, or give --preferences FILE "
+        "(--preferences :memory: plays without saving)");
   }
   if (chosen == kInMemoryPreferences) return std::nullopt;
   return std::filesystem::path(chosen);

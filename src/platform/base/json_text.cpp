@@ -16,6 +16,8 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -116,13 +118,12 @@ bool key_before(std::string_view a, std::string_view b) {
   return a.size() < b.size();
 }
 
-// Members in key order, a key written twice keeping its last value, as nlohmann's map keeps them.
-std::vector<JsonNode>::iterator sorted_members(std::vector<JsonNode>::iterator from,
-                                               std::vector<JsonNode>::iterator to) {
+// Sorts members in key order, as nlohmann's map keeps them; false when a key is written twice.
+bool sort_members(std::vector<JsonNode>::iterator from, std::vector<JsonNode>::iterator to) {
   const auto by_key = [](const JsonNode& a, const JsonNode& b) {
     return key_before(a.key(), b.key());
   };
-  // Objects are small: sorting them in place, stably, allocates nothing.
+  // Objects are small: sorting them in place allocates nothing.
   if (to - from <= 16) {
     for (auto it = from; it != to; ++it) {
       const JsonNode moving = *it;
@@ -132,13 +133,47 @@ std::vector<JsonNode>::iterator sorted_members(std::vector<JsonNode>::iterator f
       *hole = moving;
     }
   } else {
-    std::stable_sort(from, to, by_key);
+    std::sort(from, to, by_key);
   }
-  auto kept = from;
-  for (auto it = from; it != to; ++it) {
-    if (it + 1 == to || (it + 1)->key() != it->key()) *kept++ = *it;
+  return std::adjacent_find(from, to, [](const JsonNode& a, const JsonNode& b) {
+           return a.key() == b.key();
+         }) == to;
+}
+
+// The first key written a second time in one object of `text`, which reads as JSON: where it
+// is written again, and what is wrong.
+std::optional<BrokenBound> first_repeated_key(std::string_view text) {
+  struct Open {
+    bool object;
+    bool expects_key;
+    std::set<std::string, std::less<>> keys;
+  };
+  std::vector<Open> open;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      const std::size_t end = end_of_string(text, i);
+      if (!open.empty() && open.back().expects_key) {
+        open.back().expects_key = false;
+        // Escapes spell the same key in many ways: the parser reads the key as the tree holds it.
+        const auto key = Json::parse(text.substr(i, end - i + 1)).get<std::string>();
+        if (!open.back().keys.insert(key).second) {
+          return BrokenBound{
+              i, "the key \"" + preview_text(key) + "\" is written twice in one object"};
+        }
+      }
+      i = end;
+    } else if (c == '/') {
+      i = end_of_comment(text, i);
+    } else if (c == '{' || c == '[') {
+      open.push_back(Open{c == '{', c == '{', {}});
+    } else if ((c == '}' || c == ']') && !open.empty()) {
+      open.pop_back();
+    } else if (c == ',' && !open.empty() && open.back().object) {
+      open.back().expects_key = true;
+    }
   }
-  return kept;
+  return std::nullopt;
 }
 
 // Nodes kept in blocks that never move, so a list points at its items as soon as they are read.
@@ -237,7 +272,8 @@ class QuickReader {
   }
   [[gnu::noinline]] bool object(std::size_t slot, int depth);
   [[gnu::noinline]] bool array(std::size_t slot, int depth);
-  void close(std::size_t slot, std::size_t first);
+  // False when the object closed holds a key twice.
+  bool close(std::size_t slot, std::size_t first);
   bool string_value(JsonNode* out) {
     if (!out) return string(nullptr);
     std::string_view text;
@@ -310,6 +346,7 @@ bool QuickReader::object(std::size_t slot, int depth) {
     if (building) close(slot, first);
     return true;
   }
+  bool met_wanted_key = false;
   const bool top_level_check = !building && depth == 1 && !wanted_key_.empty();
   do {
     std::string_view key;
@@ -322,6 +359,8 @@ bool QuickReader::object(std::size_t slot, int depth) {
       pending_[item].set_key(key);
       if (!value(item, depth)) return false;
     } else if (top_level_check && key == wanted_key_) {
+      if (met_wanted_key) return false;  // written twice: the careful path says where
+      met_wanted_key = true;
       found_it_ = at('"');
       std::string_view text;
       if (!(found_it_ ? string(&text) : value(kNoNode, depth))) return false;
@@ -332,8 +371,7 @@ bool QuickReader::object(std::size_t slot, int depth) {
     if (!skip_space()) return false;
   } while (take(','));
   if (!take('}')) return false;
-  if (building) close(slot, first);
-  return true;
+  return !building || close(slot, first);
 }
 
 bool QuickReader::array(std::size_t slot, int depth) {
@@ -351,19 +389,19 @@ bool QuickReader::array(std::size_t slot, int depth) {
     if (!skip_space()) return false;
   } while (take(','));
   if (!take(']')) return false;
-  if (building) close(slot, first);
-  return true;
+  return !building || close(slot, first);
 }
 
 // The items read since `first` become `out`'s, side by side in the blocks.
-void QuickReader::close(std::size_t slot, std::size_t first) {
+bool QuickReader::close(std::size_t slot, std::size_t first) {
   JsonNode& out = pending_[slot];
   const auto from = pending_.begin() + static_cast<std::ptrdiff_t>(first);
-  const auto end = pending_.begin() + static_cast<std::ptrdiff_t>(pending_count_);
-  const auto to = out.is_object() ? sorted_members(from, end) : end;
+  const auto to = pending_.begin() + static_cast<std::ptrdiff_t>(pending_count_);
+  if (out.is_object() && !sort_members(from, to)) return false;
   out.size = static_cast<std::size_t>(to - from);
-  out.items = blocks_.keep({pending_.data() + first, static_cast<std::size_t>(to - from)});
+  out.items = blocks_.keep({pending_.data() + first, out.size});
   pending_count_ = first;
+  return true;
 }
 
 // A string's text is the file's own unless it holds escapes; those are spelled out once. The
@@ -612,21 +650,27 @@ bool QuickReader::skip_comment() {
   return true;
 }
 
+[[noreturn]] void refuse(std::string_view text, const BrokenBound& broken) {
+  const auto [line, column] = line_and_column(text, broken.at);
+  throw JsonTextError(line, column, false, broken.problem);
+}
+
 // What the quick pass gave up on: the bound check, then nlohmann's parser, which says what is
-// wrong and where, or reads the rare text the quick pass leaves to it.
+// wrong and where, or reads the rare text the quick pass leaves to it, then the check for keys
+// written twice, which that parser lets the last one win.
 Json careful_parse(std::string_view text, JsonComments comments) {
-  if (const std::optional<BrokenBound> broken = first_broken_bound(text)) {
-    const auto [line, column] = line_and_column(text, broken->at);
-    throw JsonTextError(line, column, false, broken->problem);
-  }
+  if (const std::optional<BrokenBound> broken = first_broken_bound(text)) refuse(text, *broken);
+  Json doc;
   try {
-    return Json::parse(text, nullptr, true, comments == JsonComments::kAllowed);
+    doc = Json::parse(text, nullptr, true, comments == JsonComments::kAllowed);
   } catch (const Json::parse_error& e) {
     // The parser counts the byte it stopped at from 1.
     const auto [line, column] = line_and_column(text, e.byte == 0 ? 0 : e.byte - 1);
     throw JsonTextError(line, column, true,
                         "not valid JSON: " + std::string(parse_problem(e.what())));
   }
+  if (const std::optional<BrokenBound> repeated = first_repeated_key(text)) refuse(text, *repeated);
+  return doc;
 }
 
 }  // namespace
@@ -860,7 +904,9 @@ namespace {
 // A file open for reading, closed when it goes.
 class OpenFile {
  public:
-  explicit OpenFile(const fs::path& file) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  // Opening never waits, not even for a pipe put in the file's place.
+  explicit OpenFile(const fs::path& file)
+      : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {}
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
   ~OpenFile() {
@@ -892,15 +938,34 @@ fs::file_time_type last_written(const fs::path& file) {
   return written_at(status);
 }
 
+namespace {
+// What stands at `file` when it is no regular file, in a player's words.
+const char* not_a_file(mode_t mode) {
+  if (S_ISDIR(mode)) return "is a folder, not a file";
+  if (S_ISFIFO(mode)) return "is a named pipe (FIFO), not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
+  if (S_ISSOCK(mode)) return "is a socket, not a file";
+  return "is not a regular file";
+}
+
+// Why `file` could not be looked at, from the error of stat().
+TextFileError unreachable(const fs::path& file, int error) {
+  struct stat link {};
+  if (error == ELOOP)
+    return TextFileError("is a symbolic link in a loop (it leads back to itself)");
+  if (error == ENOENT && ::lstat(file.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+    return TextFileError("is a symbolic link to nothing");
+  if (error == ENOENT || error == ENOTDIR) return TextFileError("no such file");
+  return TextFileError(std::string("can't be looked at: ") + std::strerror(error));
+}
+}  // namespace
+
 std::string read_text_file(const fs::path& file, std::uintmax_t max_bytes,
                            fs::file_time_type* written) {
   struct stat status {};
-  if (::stat(file.c_str(), &status) != 0) throw TextFileError("no such file");
+  if (::stat(file.c_str(), &status) != 0) throw unreachable(file, errno);
   if (written) *written = written_at(status);
-  if (S_ISDIR(status.st_mode)) throw TextFileError("is a folder, not a file");
-  if (!S_ISREG(status.st_mode)) {
-    throw TextFileError("is not a regular file (a device, a pipe or a socket)");
-  }
+  if (!S_ISREG(status.st_mode)) throw TextFileError(not_a_file(status.st_mode));
   const auto too_big = [max_bytes] {
     return TextFileError("is larger than " + std::to_string(max_bytes) +
                          " bytes, the most a file the game reads may hold");
@@ -909,6 +974,10 @@ std::string read_text_file(const fs::path& file, std::uintmax_t max_bytes,
   if (size > max_bytes) throw too_big();
   const OpenFile in(file);
   if (in.fd() < 0) throw TextFileError(std::string("can't be opened: ") + std::strerror(errno));
+  // What was looked at may have been replaced since by a pipe, which must not hold the game.
+  if (::fstat(in.fd(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    throw TextFileError(not_a_file(status.st_mode));
+  }
   // Read until the end, not the size taken, as the file may grow meanwhile; one byte more than
   // the size shows the end at once.
   std::string text(static_cast<std::size_t>(size) + 1, '\0');

@@ -45,7 +45,8 @@ class JsonTextError : public std::runtime_error {
 
 enum class JsonComments { kAllowed, kRefused };
 
-// Parses `text`; throws JsonTextError saying where and what was wrong.
+// Parses `text`; throws JsonTextError saying where and what was wrong. An object holding a key
+// twice is refused, at the second one: no value of a file is dropped in silence.
 Json parse_json_text(std::string_view text, JsonComments comments);
 
 // Whether two names are the same, byte by byte: for names a few bytes long that is quicker than
@@ -70,8 +71,8 @@ enum class JsonKind : std::uint8_t {
 };
 
 // One value of a JsonTree, in 32 bytes. It holds what nlohmann's document holds (numbers of the
-// same three kinds, an object's members sorted by key, a key written twice keeping its last
-// value), but points into the text instead of owning copies.
+// same three kinds, an object's members sorted by key), but points into the text instead of
+// owning copies.
 struct JsonNode {
   const char* key_chars = nullptr;  // the member's name, for a member of an object
   std::uint32_t key_size = 0;

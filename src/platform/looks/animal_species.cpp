@@ -25,7 +25,8 @@ std::unique_ptr<Resource> read_animal_species(std::string name, const Json& data
   const ResourceDescription description(
       "species", data,
       {"body", "chest", "legLength", "legThickness", "neckLength", "head", "muzzle", "ears",
-       "earSize", "tailLength", "tailThickness", "tailRest", "pattern", "tailTip", "gait"});
+       "earSize", "tailLength", "tailThickness", "tailRest", "pattern", "tailTip", "gait",
+       "celebration"});
   AnimalSpecies& s = *species;
   description.read("body", s.body);
   for (int axis = 0; axis < 3; ++axis) {
@@ -47,6 +48,7 @@ std::unique_ptr<Resource> read_animal_species(std::string name, const Json& data
   description.read("pattern", s.pattern);
   description.read("tailTip", s.tailTip);
   description.read("gait", s.gait);
+  description.read("celebration", s.celebration);
   return species;
 }
 

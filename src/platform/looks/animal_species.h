@@ -17,7 +17,11 @@ enum class EarShape { Floppy, Pointed, Round, Long };
 // Where the accent colour shows: bands, spots, a lion's mane, a horse's mane, dark patches, a
 // saddle over the back, a pale belly and face, or a Siamese cat's dark ears, face, feet and tail.
 enum class CoatPattern { None, Stripes, Spots, Mane, NeckMane, Patches, Saddle, Belly, Points };
-enum class Gait { Gallop, Bound };
+// How a species moves on the ground: a walk, trot and gallop (dogs, big cats), a walk and a bound
+// (cats), or a hop (rabbits).
+enum class Gait { Gallop, Bound, Hop };
+// How it celebrates a won race: jumping, rearing up or spinning round.
+enum class Celebration { Jump, Rear, Spin };
 
 template <>
 struct EnumNames<EarShape> {
@@ -30,7 +34,11 @@ struct EnumNames<CoatPattern> {
 };
 template <>
 struct EnumNames<Gait> {
-  static constexpr std::array names{"gallop", "bound"};
+  static constexpr std::array names{"gallop", "bound", "hop"};
+};
+template <>
+struct EnumNames<Celebration> {
+  static constexpr std::array names{"jump", "rear", "spin"};
 };
 
 // How an animal is built, declared in scene files as a resource:
@@ -57,6 +65,7 @@ class AnimalSpecies : public Resource {
   CoatPattern pattern = CoatPattern::None;
   bool tailTip = false;  // the tail's tip in the accent colour
   Gait gait = Gait::Gallop;
+  Celebration celebration = Celebration::Jump;
 };
 
 // The "species" resource reader; throws FieldError naming the key and what was wrong.

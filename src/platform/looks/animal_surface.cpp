@@ -86,6 +86,8 @@ Skeleton skeleton_of(const AnimalSpecies& s) {
         k.neck_end + glm::vec3(side * s.head * 0.3f, s.head * 0.38f, -s.head * 0.1f);
     k.parents[static_cast<std::size_t>(ear)] = kHead;
   }
+  k.pivots[kJaw] = k.neck_end + glm::vec3(0, -s.head * 0.25f, s.head * 0.05f);
+  k.parents[kJaw] = kHead;
   return k;
 }
 
@@ -107,6 +109,22 @@ struct Blob {
     const glm::vec3 along = b - a;
     const float t = std::clamp(glm::dot(p - a, along) / glm::dot(along, along), 0.0f, 1.0f);
     return glm::distance(p, a + t * along) - (radius + t * (end_radius - radius));
+  }
+  // The direction in which distance() grows fastest at `p`.
+  glm::vec3 gradient(const glm::vec3& p) const {
+    if (ellipsoid) {
+      const glm::vec3 q = (p - a) / b;
+      return std::min({b.x, b.y, b.z}) * q / (b * std::max(glm::length(q), 1e-6f));
+    }
+    const glm::vec3 along = b - a;
+    const float reach = glm::dot(p - a, along) / glm::dot(along, along);
+    const float t = std::clamp(reach, 0.0f, 1.0f);
+    const glm::vec3 off = p - (a + t * along);
+    const float length = glm::length(off);
+    const glm::vec3 out = length > 0.0f ? off / length : kY;
+    // Along a tapered piece the radius changes with t as well.
+    const bool inside = reach > 0.0f && reach < 1.0f;
+    return inside ? out - (end_radius - radius) * along / glm::dot(along, along) : out;
   }
   // The box round the piece, grown until the field outside it is at least `margin`.
   std::pair<glm::vec3, glm::vec3> box(float margin) const {
@@ -168,9 +186,13 @@ void add_head(std::vector<Blob>& blobs, const AnimalSpecies& s, const Skeleton& 
   // Cheeks fill out the face below the eyes; the muzzle runs forward from them.
   blobs.push_back(ellipsoid(h + glm::vec3(0, -r * 0.15f, r * 0.18f),
                             {r * 0.4f, r * 0.3f, r * 0.35f}, kHead, kPoint));
-  blobs.push_back(limb(h + glm::vec3(0, -r * 0.12f, r * 0.25f),
-                       h + glm::vec3(0, -r * 0.16f, r * 0.3f + s.muzzle), r * 0.22f, r * 0.17f,
+  blobs.push_back(limb(h + glm::vec3(0, -r * 0.06f, r * 0.25f),
+                       h + glm::vec3(0, -r * 0.08f, r * 0.3f + s.muzzle), r * 0.18f, r * 0.14f,
                        kHead, kPoint));
+  // The lower jaw, under the muzzle, opens from below the cheeks.
+  blobs.push_back(limb(k.pivots[kJaw] + glm::vec3(0, -r * 0.03f, r * 0.1f),
+                       h + glm::vec3(0, -r * 0.3f, r * 0.25f + s.muzzle), r * 0.15f, r * 0.11f,
+                       kJaw, kPoint));
   for (int ear : {kLeftEar, kRightEar}) {
     const float side = ear == kLeftEar ? -1.0f : 1.0f;
     const glm::vec3 at = k.pivots[static_cast<std::size_t>(ear)];
@@ -260,14 +282,11 @@ float smooth_min(float a, float b, float k) {
 class SkinField {
  public:
   SkinField(std::vector<Blob> blobs, float smoothing)
-      : blobs_(std::move(blobs)), smoothing_(smoothing) {}
-
-  float operator()(const glm::vec3& p) const {
-    float d = std::numeric_limits<float>::max();
+      : blobs_(std::move(blobs)), smoothing_(smoothing) {
     for (const Blob& blob : blobs_)
-      d = smooth_min(d, blob.distance(p), smoothing_);
-    return d;
+      boxes_.push_back(blob.box(smoothing_));
   }
+
   // The field where only the pieces `near` matter: the others lie a blend's width or more off.
   float among(const glm::vec3& p, const std::vector<const Blob*>& near) const {
     float d = std::numeric_limits<float>::max();
@@ -278,21 +297,33 @@ class SkinField {
   // The pieces whose field reaches below a blend's width inside the box from `low` to `high`.
   void near(const glm::vec3& low, const glm::vec3& high, std::vector<const Blob*>& found) const {
     found.clear();
-    for (const Blob& blob : blobs_) {
-      const auto [from, to] = blob.box(smoothing_);
+    for (std::size_t i = 0; i < blobs_.size(); ++i) {
+      const auto& [from, to] = boxes_[i];
       if (glm::all(glm::lessThanEqual(from, high)) && glm::all(glm::lessThanEqual(low, to)))
-        found.push_back(&blob);
+        found.push_back(&blobs_[i]);
     }
   }
-  glm::vec3 gradient(const glm::vec3& p, float step, const std::vector<const Blob*>& near) const {
-    const glm::vec3 g(among(p + step * kX, near) - among(p - step * kX, near),
-                      among(p + step * kY, near) - among(p - step * kY, near),
-                      among(p + step * kZ, near) - among(p - step * kZ, near));
-    return glm::length(g) > 0.0f ? glm::normalize(g) : kY;
+  // The field at `p` and its gradient, worked out with the field itself: each piece's own
+  // gradient, weighted as the smooth union weighs the piece.
+  struct Sample {
+    float value;
+    glm::vec3 gradient;
+  };
+  Sample sample(const glm::vec3& p, const std::vector<const Blob*>& near) const {
+    Sample at{std::numeric_limits<float>::max(), glm::vec3(0.0f)};
+    for (const Blob* blob : near) {
+      const float v = blob->distance(p);
+      const float h = std::max(smoothing_ - std::abs(at.value - v), 0.0f) / smoothing_;
+      const float share = v < at.value ? 1.0f - 0.5f * h : 0.5f * h;  // the new piece's weight
+      at.gradient = glm::mix(at.gradient, blob->gradient(p), share);
+      at.value = smooth_min(at.value, v, smoothing_);
+    }
+    return at;
   }
 
  private:
   std::vector<Blob> blobs_;
+  std::vector<std::pair<glm::vec3, glm::vec3>> boxes_;  // each piece's box(smoothing_)
   float smoothing_;
 };
 
@@ -339,7 +370,7 @@ void polygonise(AnimalSurface& surface, const SkinField& field, const glm::vec3&
   // none do. The field changes at most 1.5 times as fast as the distance, so a brick whose
   // middle lies further off the surface than that allows for holds no crossing, nor does any
   // cell beside it: it takes its middle's side throughout.
-  constexpr int kBrick = 8;
+  constexpr int kBrick = 4;
   std::vector<const Blob*> near;
   for (int bz = 0; bz < n.z; bz += kBrick)
     for (int by = 0; by < n.y; by += kBrick)
@@ -347,8 +378,9 @@ void polygonise(AnimalSurface& surface, const SkinField& field, const glm::vec3&
         const glm::ivec3 from(bx, by, bz), to = glm::min(from + kBrick, n);
         const glm::vec3 first = at(from.x, from.y, from.z), last = at(to.x - 1, to.y - 1, to.z - 1);
         field.near(first, last, near);
-        const float middle = near.empty() ? cell * 4.0f : field.among(0.5f * (first + last), near);
-        const bool uncut = std::abs(middle) > 0.75f * glm::distance(first, last) + 3.0f * cell;
+        const float middle = near.empty() ? cell : field.among(0.5f * (first + last), near);
+        const bool uncut =
+            near.empty() || std::abs(middle) > 0.75f * glm::distance(first, last) + 3.0f * cell;
         for (int z = from.z; z < to.z; ++z)
           for (int y = from.y; y < to.y; ++y)
             for (int x = from.x; x < to.x; ++x)
@@ -359,6 +391,12 @@ void polygonise(AnimalSurface& surface, const SkinField& field, const glm::vec3&
   for (int z = 0; z + 1 < n.z; ++z)
     for (int y = 0; y + 1 < n.y; ++y)
       for (int x = 0; x + 1 < n.x; ++x) {
+        // Most cells lie wholly inside or outside: their corners all on one side, no crossing.
+        int inside = 0;
+        for (int corner = 0; corner < 8; ++corner)
+          inside +=
+              values[index(x + (corner & 1), y + (corner >> 1 & 1), z + (corner >> 2))] < 0.0f;
+        if (inside == 0 || inside == 8) continue;
         glm::vec3 sum(0.0f);
         int crossings = 0;
         for (int edge = 0; edge < 12; ++edge) {
@@ -375,7 +413,6 @@ void polygonise(AnimalSurface& surface, const SkinField& field, const glm::vec3&
           sum += glm::mix(at(from.x, from.y, from.z), at(to.x, to.y, to.z), a / (a - b));
           ++crossings;
         }
-        if (crossings == 0) continue;
         cell_vertex[index(x, y, z)] = static_cast<std::int32_t>(surface.vertices.size());
         SkinVertex vertex;
         vertex.position = sum / static_cast<float>(crossings);
@@ -408,19 +445,39 @@ void polygonise(AnimalSurface& surface, const SkinField& field, const glm::vec3&
 }
 }  // namespace
 
-AnimalSurface build_animal_surface(const AnimalSpecies& species, int cells) {
-  const Skeleton k = skeleton_of(species);
+namespace {
+
+// The pieces the skin of `species` is cut from, on its skeleton `k`.
+std::vector<Blob> pieces_of(const AnimalSpecies& species, const Skeleton& k) {
   std::vector<Blob> blobs;
   add_body(blobs, species, k);
   add_head(blobs, species, k);
   add_legs(blobs, species, k);
   add_tail(blobs, species, k);
-  glm::vec3 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
+  return blobs;
+}
+
+RestBox box_round(const std::vector<Blob>& blobs) {
+  RestBox box{glm::vec3(std::numeric_limits<float>::max()),
+              glm::vec3(-std::numeric_limits<float>::max())};
   for (const Blob& blob : blobs) {
     const auto [from, to] = blob.box(0.0f);
-    low = glm::min(low, from);
-    high = glm::max(high, to);
+    box.low = glm::min(box.low, from);
+    box.high = glm::max(box.high, to);
   }
+  return box;
+}
+
+}  // namespace
+
+RestBox animal_rest_box(const AnimalSpecies& species) {
+  return box_round(pieces_of(species, skeleton_of(species)));
+}
+
+AnimalSurface build_animal_surface(const AnimalSpecies& species, int cells) {
+  const Skeleton k = skeleton_of(species);
+  std::vector<Blob> blobs = pieces_of(species, k);
+  const auto [low, high] = box_round(blobs);
   const glm::vec3 extent = high - low;
   const float cell = std::max({extent.x, extent.y, extent.z}) / static_cast<float>(cells);
   // Two cells of margin round the pieces, so the surface closes inside the grid.
@@ -437,7 +494,8 @@ AnimalSurface build_animal_surface(const AnimalSpecies& species, int cells) {
     // Only the pieces within a blend of the vertex shape it or hold it.
     const float blend = species.legThickness * 0.4f;
     field.near(vertex.position - blend, vertex.position + blend, near);
-    vertex.normal = field.gradient(vertex.position, cell * 0.5f, near);
+    const glm::vec3 normal = field.sample(vertex.position, near).gradient;
+    vertex.normal = glm::length(normal) > 0.0f ? glm::normalize(normal) : kY;
     tie_to_bones(vertex, near, k, blend, distances);
   }
   surface.low = start;
@@ -445,8 +503,42 @@ AnimalSurface build_animal_surface(const AnimalSpecies& species, int cells) {
   add_face(surface, species, k);
   surface.body_centre = k.body_centre;
   surface.body_half = glm::vec2(species.body.y, species.body.z) * 0.5f;
+  surface.head = glm::vec4(k.neck_end, species.head);
   return surface;
 }
+
+namespace {
+// A direction's angle in a leg's plane, from up towards the front: a turn about the sideways
+// axis adds to it.
+float plane_angle(const glm::vec3& v) {
+  return std::atan2(v.z, v.y);
+}
+
+float wrapped(float angle) {
+  return std::remainder(angle, 2.0f * std::numbers::pi_v<float>);
+}
+
+// The upper and lower leg's turns that bring the ankle to `target` (in the leg's rest space),
+// the knee bending the way it does at rest.
+std::pair<float, float> reach_ankle(const Skeleton& k, int leg, const glm::vec3& target) {
+  const glm::vec3 hip = k.pivots[static_cast<std::size_t>(leg_bone(leg, 0))];
+  const glm::vec3 knee = k.pivots[static_cast<std::size_t>(leg_bone(leg, 1))];
+  const glm::vec3 ankle = k.pivots[static_cast<std::size_t>(leg_bone(leg, 2))];
+  const float upper = glm::distance(hip, knee), lower = glm::distance(knee, ankle);
+  const float span = std::clamp(glm::distance(hip, target), std::abs(upper - lower) + 1e-4f,
+                                upper + lower - 1e-4f);
+  const float bend = std::acos(std::clamp(
+      (upper * upper + span * span - lower * lower) / (2.0f * upper * span), -1.0f, 1.0f));
+  const float side =
+      wrapped(plane_angle(knee - hip) - plane_angle(ankle - hip)) < 0.0f ? -1.0f : 1.0f;
+  const float knee_angle = plane_angle(target - hip) + side * bend;
+  const glm::vec3 new_knee =
+      hip + upper * glm::vec3(0.0f, std::cos(knee_angle), std::sin(knee_angle));
+  const float upper_turn = wrapped(knee_angle - plane_angle(knee - hip));
+  const float lower_turn = wrapped(plane_angle(target - new_knee) - plane_angle(ankle - knee));
+  return {upper_turn, wrapped(lower_turn - upper_turn)};
+}
+}  // namespace
 
 BonePose pose_bones(const AnimalSpecies& species, const AnimalPose& pose) {
   const Skeleton k = skeleton_of(species);
@@ -456,41 +548,46 @@ BonePose pose_bones(const AnimalSpecies& species, const AnimalPose& pose) {
     glm::mat4& t = turns[static_cast<std::size_t>(bone)];
     t = glm::rotate(t, angle, axis);
   };
+  // The body turns on the spot, rises and pitches about its centre.
+  const glm::mat4 ground = glm::rotate(glm::mat4(1.0f), pose.body_turn, kY);
+  const glm::mat4 body = glm::translate(glm::mat4(1.0f), {0.0f, pose.body_lift, 0.0f}) * ground *
+                         glm::translate(glm::mat4(1.0f), k.body_centre) *
+                         glm::rotate(glm::mat4(1.0f), -pose.body_pitch, kX) *
+                         glm::translate(glm::mat4(1.0f), -k.body_centre);
+  const glm::mat4 into_body = glm::inverse(body);
   turn(kNeck, -0.3f * pose.head_pitch, kX);
   turn(kHead, pose.head_turn, kY);
   turn(kHead, -0.7f * pose.head_pitch, kX);
+  // Each paw goes where the pose puts it, level and turned with the body; the leg bends to it.
+  std::array<glm::mat4, 4> paws;
   for (int leg = 0; leg < 4; ++leg) {
-    // Positive swing reaches forward. A foreleg folds at the wrist once it has pushed back, a
-    // hind leg at the hock as it reaches forward; the paw stays level.
-    const float swing = pose.legs[static_cast<std::size_t>(leg)];
-    const float fold =
-        is_front(leg) ? 1.4f * std::max(0.0f, -swing) : -0.9f * std::max(0.0f, swing);
-    turn(leg_bone(leg, 0), -swing, kX);
-    turn(leg_bone(leg, 1), fold, kX);
-    turn(leg_bone(leg, 2), swing - fold, kX);
+    const std::size_t l = static_cast<std::size_t>(leg);
+    const glm::vec3 ankle = k.pivots[static_cast<std::size_t>(leg_bone(leg, 2))];
+    const glm::vec3 foot = k.feet[l] + glm::vec3(0.0f, pose.feet[l].y, pose.feet[l].x);
+    const glm::vec3 target = ground * glm::vec4(foot + (ankle - k.feet[l]), 1.0f);
+    paws[l] =
+        glm::translate(glm::mat4(1.0f), target) * ground * glm::translate(glm::mat4(1.0f), -ankle);
+    const auto [upper, lower] = reach_ankle(k, leg, into_body * glm::vec4(target, 1.0f));
+    turn(leg_bone(leg, 0), upper, kX);
+    turn(leg_bone(leg, 1), lower, kX);
   }
   turn(kTailBase, pose.tail_swing, kY);
   turn(kTailBase, 0.6f * pose.tail_lift, kX);
   turn(kTailTip, 0.8f * pose.tail_swing, kY);
   turn(kTailTip, 0.4f * pose.tail_lift, kX);
-  // Ears follow the body through: they lag as it rises and falls.
   for (int ear : {kLeftEar, kRightEar})
-    turn(ear, 2.0f * pose.body_lift - 0.3f * pose.head_pitch, kX);
+    turn(ear, -pose.ear_lift - 0.3f * pose.head_pitch, kX);
+  turn(kJaw, pose.jaw, kX);
   BonePose bones;
   for (int bone = 0; bone < kBoneCount; ++bone) {
     const std::size_t b = static_cast<std::size_t>(bone);
+    const int parent = k.parents[b];
     const glm::mat4 local = glm::translate(glm::mat4(1.0f), k.pivots[b]) * turns[b] *
                             glm::translate(glm::mat4(1.0f), -k.pivots[b]);
-    const int parent = k.parents[b];
-    if (parent >= 0) {
-      bones[b] = bones[static_cast<std::size_t>(parent)] * local;
-      continue;
-    }
-    const glm::mat4 lift = glm::translate(glm::mat4(1.0f), {0.0f, pose.body_lift, 0.0f});
-    bones[b] = lift * glm::translate(glm::mat4(1.0f), k.body_centre) *
-               glm::rotate(glm::mat4(1.0f), -pose.body_pitch, kX) *
-               glm::translate(glm::mat4(1.0f), -k.body_centre);
+    bones[b] = parent >= 0 ? bones[static_cast<std::size_t>(parent)] * local : body;
   }
+  for (int leg = 0; leg < 4; ++leg)
+    bones[static_cast<std::size_t>(leg_bone(leg, 2))] = paws[static_cast<std::size_t>(leg)];
   return bones;
 }
 

@@ -10,6 +10,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "platform/looks/animal_model.h"
 #include "platform/looks/animal_species.h"
@@ -17,7 +18,7 @@
 namespace trackpaws {
 
 // The skeleton's bones. Each leg has three: the upper leg from the hip or shoulder, the lower
-// leg, and the paw.
+// leg, and the paw. The jaw hangs from the head.
 enum AnimalBone : int {
   kSpineBack,
   kSpineFront,
@@ -28,6 +29,7 @@ enum AnimalBone : int {
   kTailTip,
   kLeftEar,
   kRightEar,
+  kJaw,
   kBoneCount
 };
 
@@ -59,7 +61,15 @@ struct AnimalSurface {
   // The body's centre and half its height and length, where the coat's patterns are laid.
   glm::vec3 body_centre{0.0f};
   glm::vec2 body_half{0.0f};
+  glm::vec4 head{0.0f};  // its centre at rest and its size, where the face's marks are laid
 };
+
+// The box round the pieces an animal's skin is cut from, standing at rest: its size before its
+// model's scale, found without cutting the skin.
+struct RestBox {
+  glm::vec3 low, high;
+};
+RestBox animal_rest_box(const AnimalSpecies& species);
 
 // The skin of `species`, cut on a grid `cells` across its longest side.
 AnimalSurface build_animal_surface(const AnimalSpecies& species, int cells = 36);

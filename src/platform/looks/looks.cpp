@@ -49,7 +49,8 @@ void install_looks(Runtime& runtime) {
       .field("scale", &AnimalModel::scale)
       .field("walkClip", &AnimalModel::walkClip)
       .field("runClip", &AnimalModel::runClip)
-      .field("attackClip", &AnimalModel::attackClip);
+      .field("attackClip", &AnimalModel::attackClip)
+      .field("celebrateWhile", &AnimalModel::celebrateWhile);
   registry.add<ParticleBurst>("ParticleBurst")
       .field("count", &ParticleBurst::count)
       .field("area", &ParticleBurst::area)
@@ -57,6 +58,7 @@ void install_looks(Runtime& runtime) {
       .field("flakeSize", &ParticleBurst::flakeSize)
       .field("colors", &ParticleBurst::colors);
   registry.add_resource_kind("species", read_animal_species);
+  install_track_life(runtime);
 }
 
 }  // namespace trackpaws

@@ -6,6 +6,7 @@
 #include "platform/looks/mesh_shape.h"
 #include "platform/looks/particle_burst.h"
 #include "platform/looks/shape_set.h"
+#include "platform/looks/track_life.h"
 #include "platform/looks/track_ribbon.h"
 
 namespace trackpaws {

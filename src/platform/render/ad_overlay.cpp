@@ -29,8 +29,9 @@ glm::vec4 colour_of(const HouseAd& ad) {
   return kPalette[hash % kPalette.size()];
 }
 
+// Ads are sized as on a 1280x720 screen, by the shorter side as the interface is.
 float layout_scale(glm::vec2 screen) {
-  return std::min(screen.x / 1280.0f, screen.y / 720.0f);
+  return interface_scale(screen, {1280.0f, 720.0f});
 }
 
 ScreenRect banner_rect(const BannerView& view, glm::vec2 screen, float scale) {

@@ -16,8 +16,8 @@ namespace trackpaws {
 class UiRenderer;
 
 // Where the ads sit on a screen of `screen` pixels (from the bottom-left corner): banners where
-// their views were placed, scaled with the screen as a 1280x720 layout, and a full-screen ad over
-// everything with its close button at the top right.
+// their views were placed, sized as on a 1280x720 screen by the shorter side (interface_scale),
+// and a full-screen ad over everything with its close button at the top right.
 struct AdLayout {
   struct Banner {
     std::shared_ptr<const BannerView> view;

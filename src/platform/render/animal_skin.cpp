@@ -10,7 +10,7 @@
 namespace trackpaws {
 
 namespace {
-static_assert(kBoneCount == 20, "the skinning shader's bone array");
+static_assert(kBoneCount == 21, "the skinning shader's bone array");
 
 // Each vertex follows two bones, blended by its weight.
 constexpr const char* kSkinning = R"(
@@ -19,7 +19,7 @@ layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_paint;
 layout(location = 3) in vec2 a_bones;
 layout(location = 4) in float a_weight;
-uniform mat4 u_bones[20];
+uniform mat4 u_bones[21];
 uniform mat4 u_model;
 mat4 skin() {
   return u_bones[int(a_bones.x)] * a_weight + u_bones[int(a_bones.y)] * (1.0 - a_weight);
@@ -69,6 +69,7 @@ uniform vec4 u_jacket;
 uniform int u_pattern;
 uniform vec3 u_body_centre;
 uniform vec2 u_body_half;  // half the body's height and length
+uniform vec4 u_head;       // the head's centre and size
 uniform vec3 u_haze_color;
 out vec4 frag_color;
 float hash(vec3 cell) {
@@ -87,6 +88,21 @@ float marks(vec3 p, float size, float share) {
   float d = length(p - centre) / size;
   return 1.0 - smoothstep(share - 0.06, share, d);
 }
+// The face's marks, in the head's own measure with the eyes at (+-0.26, 0.12, 0.42): a pale
+// face below the eyes with a spot over each (a husky's mask), or a dark line from each eye down
+// to the mouth (a cheetah's tear marks).
+float face_share(vec3 p) {
+  vec3 q = (p - u_head.xyz) / u_head.w;
+  float on_face = step(0.15, q.z) * (1.0 - step(1.2, length(q)));
+  if (u_pattern == 7) {
+    float brow = 1.0 - smoothstep(0.07, 0.1, length(vec2(abs(q.x) - 0.2, q.y - 0.3)));
+    return on_face * max(1.0 - smoothstep(-0.02, 0.06, q.y), brow);
+  }
+  vec2 from = vec2(0.2, 0.05), to = vec2(0.12, -0.28);
+  vec2 a = vec2(abs(q.x), q.y) - from, line = to - from;
+  float along = clamp(dot(a, line) / dot(line, line), 0.0, 1.0);
+  return on_face * (1.0 - smoothstep(0.03, 0.05, length(a - along * line)));
+}
 float accent_share(vec3 p) {
   vec3 q = p - u_body_centre;
   float up = q.y / u_body_half.x;
@@ -97,10 +113,10 @@ float accent_share(vec3 p) {
     float on_body = 1.0 - smoothstep(0.9, 1.05, along);
     return on_body * (1.0 - smoothstep(width - 0.03, width + 0.03, band));
   }
-  if (u_pattern == 2) return marks(p, u_body_half.x * 0.42, 0.28);
+  if (u_pattern == 2) return max(marks(p, u_body_half.x * 0.42, 0.28), face_share(p));
   if (u_pattern == 5) return marks(p, u_body_half.x * 1.4, 0.4);
   if (u_pattern == 6) return smoothstep(0.15, 0.35, up) * (1.0 - smoothstep(0.6, 0.8, abs(along)));
-  if (u_pattern == 7) return 1.0 - smoothstep(-0.45, -0.25, up);
+  if (u_pattern == 7) return max(1.0 - smoothstep(-0.45, -0.25, up), face_share(p));
   if (u_pattern == 8) return v_paint.y;
   return 0.0;
 }
@@ -235,6 +251,7 @@ void AnimalSkin::draw_each(const GlProgram& program, bool casters_only) const {
     program.set(program.uniform("u_pattern"), static_cast<int>(animal.pattern));
     program.set(program.uniform("u_body_centre"), surface.body_centre);
     program.set(program.uniform("u_body_half"), surface.body_half);
+    program.set(program.uniform("u_head"), surface.head);
     // The camera mirrors z, so front faces wind clockwise on screen unless the model mirrors too.
     glFrontFace(glm::determinant(glm::mat3(animal.root)) < 0.0f ? GL_CCW : GL_CW);
     glBindVertexArray(mesh->vertex_array);

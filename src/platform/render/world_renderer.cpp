@@ -314,14 +314,15 @@ void WorldRenderer::draw(Runtime& runtime, glm::ivec2 size) {
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
   shadow_map_.bind(GL_TEXTURE0 + kShadowUnit);
-  for (const GlProgram* program :
-       std::initializer_list<const GlProgram*>{&lit_, &ground_, &animals_.program()}) {
+  for (const GlProgram* program : std::initializer_list<const GlProgram*>{
+           &lit_, &ground_, &animals_.program(), &life_.program()}) {
     program->use();
     set_lighting(*program, runtime, lights, eye, view_projection);
   }
   lit_.use();
   draw_all(opaque_);
   animals_.draw();
+  life_.draw_moving(runtime);
   // The software renderer's threads start on the shapes while this one sends the rest.
   glFlush();
   // The upper layers of the ground first: lower ones lose where they meet.
@@ -337,6 +338,7 @@ void WorldRenderer::draw(Runtime& runtime, glm::ivec2 size) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   draw_all(translucent_);
+  life_.draw_dust(runtime, camera->view_matrix(), view_projection);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -502,6 +504,8 @@ void WorldRenderer::collect(Runtime& runtime, const Sight& sight) {
     if (ribbon->is_active_and_enabled())
       add(meshes_.ribbon(*ribbon), glm::mat4(1.0f), {1, 1, 1, 1}, true);
   }
+  for (const GlMesh* paint : life_.collect(runtime, sight.frustum, sight.eye))
+    add(paint, glm::mat4(1.0f), {1, 1, 1, 1}, true);
   for (const ParticleBurst* burst : scenes.find_components<ParticleBurst>()) {
     if (!burst->is_active_and_enabled()) continue;
     for (const ParticleBurst::Flake& flake : burst->flakes(runtime.time())) {

@@ -17,6 +17,7 @@
 #include "platform/render/multisample_target.h"
 #include "platform/render/shadow_map.h"
 #include "platform/render/static_scenery.h"
+#include "platform/render/track_life.h"
 #include "platform/view/frustum.h"
 
 namespace trackpaws {
@@ -97,6 +98,7 @@ class WorldRenderer {
   StaticScenery scenery_;
   ShadowMap shadow_map_;
   AnimalSkin animals_;
+  TrackLife life_;  // the painted lines, crowds, flags and dust
   MultisampleTarget multisampled_;
   std::vector<Box> caster_boxes_;   // round each animal that casts a shadow
   std::vector<glm::vec3> patches_;  // the shadow patches' triangles

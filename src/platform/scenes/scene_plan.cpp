@@ -459,12 +459,17 @@ const SourceFile& PlanReader::load_prefab(std::string_view name, const SourceFil
   std::unique_ptr<SourceFile> read;
   try {
     read = read_source_file(path);
-  } catch (const SceneError&) {
+  } catch (const SceneError& error) {
     // Asked only when the file did not read, which spares every prefab a look of its own.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    const auto found = std::filesystem::symlink_status(path, ec);
+    if (!std::filesystem::exists(found)) {
       fail(from.shown, std::string(where) + ", key \"prefab\"",
            "unknown prefab \"" + std::string(name) + "\" (there is no " + path.string() + ")");
+    }
+    if (!std::filesystem::is_regular_file(found)) {
+      fail(from.shown, std::string(where) + ", key \"prefab\"",
+           "prefab \"" + std::string(name) + "\" can't be read: " + error.what());
     }
     throw;
   }

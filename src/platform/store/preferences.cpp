@@ -1,6 +1,7 @@
 #include "platform/store/preferences.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,9 +12,13 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -36,6 +41,7 @@ class SqliteError : public std::runtime_error {
     const int primary = code_ & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
   }
+  bool is_read_only() const { return (code_ & 0xff) == SQLITE_READONLY; }
   // Another connection holds the file for now; trying again later may work.
   bool is_busy() const {
     const int primary = code_ & 0xff;
@@ -367,6 +373,118 @@ const char* environment(const char* name) {
   return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
+// Every save this store writes is marked with the game's application id and an identity of its
+// own, in the first page's header, which every change writes again.
+constexpr std::uint32_t kSaveMark = 0x54725077;  // "TrPw"
+constexpr int kUserVersionAt = 60;
+constexpr int kApplicationIdAt = 68;
+
+std::uint32_t big_endian(const unsigned char* bytes) {
+  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+         std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// The identity in a first page's header, when the page is marked as a save of the game.
+std::optional<std::uint32_t> save_identity(const unsigned char* page) {
+  if (big_endian(page + kApplicationIdAt) != kSaveMark) return std::nullopt;
+  return big_endian(page + kUserVersionAt);
+}
+
+std::optional<std::uint32_t> save_identity(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char header[100];
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
+  if (std::memcmp(header, "SQLite format 3", 16) != 0) return std::nullopt;
+  return save_identity(header);
+}
+
+// SQLite's running checksum of a write-ahead log, over 32-bit words in the order the log's magic
+// number names.
+struct LogChecksum {
+  bool big_endian_words;
+  std::uint32_t first = 0;
+  std::uint32_t second = 0;
+  void add(const unsigned char* bytes, std::size_t size) {
+    for (std::size_t i = 0; i + 8 <= size; i += 8) {
+      first += word(bytes + i) + second;
+      second += word(bytes + i + 4) + first;
+    }
+  }
+  bool matches(const unsigned char* stored) const {
+    return big_endian(stored) == first && big_endian(stored + 4) == second;
+  }
+  std::uint32_t word(const unsigned char* bytes) const {
+    return big_endian_words ? big_endian(bytes)
+                            : std::uint32_t{bytes[3]} << 24 | std::uint32_t{bytes[2]} << 16 |
+                                  std::uint32_t{bytes[1]} << 8 | bytes[0];
+  }
+};
+
+// Whether the write-ahead log `log` holds changes SQLite would apply to the save marked
+// `identity`, though it is not the save's own: SQLite takes any log beside a file whose frames
+// check, and copies their pages over it. This store's every change writes the first page, so the
+// last change a log of the save holds carries its identity, and no change carries another.
+bool is_foreign_log(const fs::path& log, std::uint32_t identity) {
+  std::ifstream in(log, std::ios::binary);
+  unsigned char header[32];
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+  const std::uint32_t magic = big_endian(header), page_size = big_endian(header + 8);
+  if ((magic & ~1u) != 0x377f0682 || page_size < 512 || page_size > 65536 ||
+      (page_size & (page_size - 1)) != 0) {
+    return false;  // SQLite applies nothing of it either
+  }
+  LogChecksum checksum{(magic & 1) != 0};
+  checksum.add(header, 24);
+  if (!checksum.matches(header + 24)) return false;
+  std::vector<unsigned char> frame(24 + page_size);
+  bool foreign_change = false, change_ours = false, last_change_ours = false, any_change = false;
+  while (
+      in.read(reinterpret_cast<char*>(frame.data()), static_cast<std::streamsize>(frame.size()))) {
+    // A frame of this log names its salts and checks; the first that doesn't ends what is applied.
+    if (std::memcmp(frame.data() + 8, header + 16, 8) != 0) break;
+    checksum.add(frame.data(), 8);
+    checksum.add(frame.data() + 24, page_size);
+    if (!checksum.matches(frame.data() + 16)) break;
+    if (big_endian(frame.data()) == 1) {
+      const bool ours = save_identity(frame.data() + 24) == identity;
+      change_ours = change_ours || ours;
+      foreign_change = foreign_change || !ours;
+    }
+    if (big_endian(frame.data() + 4) != 0) {  // the last frame of a change
+      any_change = true;
+      last_change_ours = change_ours;
+      change_ours = false;
+    }
+  }
+  return any_change && (foreign_change || !last_change_ours);
+}
+
+// A write-ahead log that belongs to another database, found beside a save before SQLite opens it.
+class ForeignLog : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Refuses `file` when a log beside it would replace its content; saves of earlier builds carry no
+// identity, and their log is theirs.
+void check_log_belongs(const fs::path& file) {
+  const std::optional<std::uint32_t> identity = save_identity(file);
+  const fs::path log = with_suffix(file, "-wal");
+  if (identity && is_foreign_log(log, *identity)) {
+    throw ForeignLog("the write-ahead log " + quote(log.string()) +
+                     " beside it belongs to another database");
+  }
+}
+
+// A new identity for a save: random, so no other save shares it.
+std::uint32_t fresh_identity() {
+  std::random_device source;
+  std::uint32_t identity = 0;
+  while (identity == 0)
+    identity = source();
+  return identity;
+}
+
 }  // namespace
 
 class Preferences::Connection {
@@ -391,6 +509,15 @@ class Preferences::Connection {
     execute(db, kSchema);
     begin_ = prepare(db, "BEGIN IMMEDIATE", SQLITE_PREPARE_PERSISTENT);
     commit_ = prepare(db, "COMMIT", SQLITE_PREPARE_PERSISTENT);
+    if (storage == Storage::kFile) {
+      std::optional<std::uint32_t> identity = marked_identity();
+      if (!identity) identity = mark_save();
+      if (identity) {
+        const std::string mark =
+            "PRAGMA user_version = " + std::to_string(static_cast<std::int32_t>(*identity));
+        mark_ = prepare(db, mark.c_str(), SQLITE_PREPARE_PERSISTENT);
+      }
+    }
     select_ =
         prepare(db, "SELECT value FROM preferences WHERE key = ?1", SQLITE_PREPARE_PERSISTENT);
     replace_ = prepare(db, "REPLACE INTO preferences (key, value) VALUES (?1, ?2)",
@@ -426,6 +553,7 @@ class Preferences::Connection {
     SingleStep begin(db, begin_.get());
     try {
       replace(key, value);
+      if (mark_) SingleStep mark(db, mark_.get());  // the change's log carries the identity
       SingleStep commit(db, commit_.get());
     } catch (...) {
       sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -439,6 +567,44 @@ class Preferences::Connection {
   void abandon() { sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr); }
 
  private:
+  // The save's identity, when it is marked as the game's; saves of earlier builds are not.
+  std::optional<std::uint32_t> marked_identity() {
+    sqlite3* db = db_.get();
+    const auto pragma = [db](const char* sql) {
+      Statement read = prepare(db, sql);
+      SingleStep step(db, read.get());
+      return static_cast<std::uint32_t>(sqlite3_column_int64(read.get(), 0));
+    };
+    const std::uint32_t identity = pragma("PRAGMA user_version");
+    if (pragma("PRAGMA application_id") != kSaveMark || identity == 0) return std::nullopt;
+    return identity;
+  }
+
+  // Marks the save with an identity of its own, unless another copy of the game just did; none
+  // when the file can't be written, which then plays on unmarked.
+  std::optional<std::uint32_t> mark_save() {
+    sqlite3* db = db_.get();
+    try {
+      SingleStep begin(db, begin_.get());
+      std::optional<std::uint32_t> identity = marked_identity();
+      if (!identity) {
+        identity = fresh_identity();
+        const std::string stamp =
+            "PRAGMA application_id = " + std::to_string(static_cast<std::int32_t>(kSaveMark)) +
+            "; PRAGMA user_version = " + std::to_string(static_cast<std::int32_t>(*identity));
+        execute(db, stamp.c_str());
+      }
+      SingleStep commit(db, commit_.get());
+      // The mark reaches the file itself at once; another copy reading now only delays that.
+      sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+      return identity;
+    } catch (const SqliteError& error) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      if (error.is_read_only()) return std::nullopt;
+      throw;
+    }
+  }
+
   void replace(std::string_view key, const HeldValue& value) {
     sqlite3* db = db_.get();
     sqlite3_stmt* replace = replace_.get();
@@ -461,6 +627,7 @@ class Preferences::Connection {
   Database db_;
   Statement begin_;
   Statement commit_;
+  Statement mark_;
   Statement select_;
   Statement replace_;
 };
@@ -529,13 +696,27 @@ void Preferences::add_int(std::string_view key, int amount) {
   write(key, Increase{held_sum(earlier, amount)});
 }
 
-fs::path Preferences::default_path() {
+std::optional<fs::path> Preferences::default_path(const std::optional<fs::path>& user_home) {
   if (const char* file = environment("TRACKPAWS_PREFERENCES")) return file;
   const fs::path in_data_folder = fs::path("trackpaws") / "preferences.db";
-  if (const char* data = environment("XDG_DATA_HOME")) return fs::path(data) / in_data_folder;
-  // Without a home, the working folder is the only place left.
+  if (const char* data = environment("XDG_DATA_HOME"); data && *data == '/')
+    return fs::path(data) / in_data_folder;
   const char* home = environment("HOME");
-  return fs::path(home ? home : ".") / ".local" / "share" / in_data_folder;
+  const std::optional<fs::path> folder = home && *home == '/' ? fs::path(home) : user_home;
+  if (!folder || !folder->is_absolute()) return std::nullopt;
+  return *folder / ".local" / "share" / in_data_folder;
+}
+
+std::optional<fs::path> Preferences::password_home() {
+  const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+      !found->pw_dir || *found->pw_dir == '\0') {
+    return std::nullopt;
+  }
+  return fs::path(found->pw_dir);
 }
 
 void Preferences::connect() {
@@ -543,6 +724,7 @@ void Preferences::connect() {
   for (;;) {
     try {
       opened_ = identity(file_);
+      check_log_belongs(file_);
       connection_ = Connection::on_disk(file_);
       if (!opened_) opened_ = identity(file_);
       return;
@@ -561,6 +743,9 @@ void Preferences::open() {
   } catch (const ForeignDatabase& foreign) {
     fall_back_to_memory("is another program's database (" + std::string(foreign.what()) +
                         "), left untouched");
+  } catch (const ForeignLog& log) {
+    fall_back_to_memory("was not opened: " + std::string(log.what()) +
+                        " and would replace the saved progress; both are left untouched");
   } catch (const SqliteError& error) {
     if (error.is_corruption()) {
       damage = error.what();

@@ -29,8 +29,10 @@ void install_ui(Runtime& runtime) {
   registry.add<UiChoice>("UiChoice")
       .field("key", &UiChoice::key)
       .field("text", &UiChoice::text)
-      .field("number", &UiChoice::number);
+      .field("number", &UiChoice::number)
+      .field("shownWith", &UiChoice::shownWith);
   add_widget<UiElement>(registry, "UiElement");
+  add_widget<UiPortrait>(registry, "UiPortrait");
   add_widget<UiText>(registry, "UiText")
       .field("text", &UiText::text)
       .field("fontSize", &UiText::fontSize)

@@ -22,9 +22,19 @@ struct ScreenRect {
   bool operator==(const ScreenRect&) const = default;
 };
 
+// A screen taller than it is wide, as a phone held upright.
+inline bool is_portrait(glm::vec2 screen_size) {
+  return screen_size.y > screen_size.x;
+}
+
+// How many screen pixels one pixel of a layout made for `reference` (wider than tall) covers:
+// the reference fitted to the screen, turned upright on a portrait screen, so the interface
+// keeps its size by the screen's shorter side whichever way the screen is held.
+float interface_scale(glm::vec2 screen_size, glm::vec2 reference);
+
 // The root of a UI, drawn in screen space over the whole screen. Pixel offsets and sizes of the
-// widgets below it are in pixels of `referenceResolution`, scaled so that resolution fits the
-// screen; a zero reference resolution means they are plain screen pixels.
+// widgets below it are in pixels of `referenceResolution`, scaled by `interface_scale`; a zero
+// reference resolution means they are plain screen pixels.
 class Canvas : public Component {
  public:
   glm::vec2 referenceResolution{0.0f};
@@ -40,7 +50,8 @@ class Canvas : public Component {
 // UiElement, or the screen when a Canvas (or nothing) comes first.
 //
 // An object holding several widgets (an image and a button) lays each out by its own fields, and
-// its children by its first widget's.
+// its children by its first widget's. On a portrait screen an object with a UiPortrait lays all
+// its widgets out by the UiPortrait's fields instead.
 class UiElement : public Component {
  public:
   glm::vec2 anchorMin{0.5f};
@@ -50,6 +61,19 @@ class UiElement : public Component {
   glm::vec2 pivot{0.5f};
 
   ScreenRect screen_rect(glm::vec2 screen_size) const;
+};
+
+// Where an object's widgets sit on a portrait screen, in the same fields as UiElement's: a row
+// stacked into a column, arrows moved below a model. Objects without one, or with a disabled one
+// (a prefab's, for the instances that need it to turn on), keep their layout, scaled by the
+// shorter side.
+class UiPortrait : public Component {
+ public:
+  glm::vec2 anchorMin{0.5f};
+  glm::vec2 anchorMax{0.5f};
+  glm::vec2 offset{0.0f};
+  glm::vec2 size{100.0f};
+  glm::vec2 pivot{0.5f};
 };
 
 }  // namespace trackpaws

@@ -1,6 +1,7 @@
 #include "platform/view/view.h"
 
 #include "platform/core/runtime.h"
+#include "platform/view/portrait_place.h"
 
 namespace trackpaws {
 
@@ -17,6 +18,8 @@ void install_view(Runtime& runtime) {
   registry.add<SceneLighting>("SceneLighting")
       .field("skybox", &SceneLighting::skybox)
       .field("ambientIntensity", &SceneLighting::ambientIntensity);
+  registry.add<PortraitPlace>("PortraitPlace")
+      .field("portraitPosition", &PortraitPlace::portraitPosition);
   registry.add_resource_kind("sky", read_sky_material);
 }
 

@@ -9,7 +9,7 @@ namespace trackpaws {
 
 class Runtime;
 
-// Registers Camera, Light and SceneLighting and the "sky" resource kind.
+// Registers Camera, Light, SceneLighting and PortraitPlace and the "sky" resource kind.
 void install_view(Runtime& runtime);
 
 }  // namespace trackpaws

@@ -158,10 +158,9 @@ TEST(JsonText, ReadsEveryTextAsNlohmannDoes) {
       "\"\x80\"",
       "\"\xe4\xb8\"",
       "\"unterminated",
-      // Objects: keys written twice, missing parts, nesting.
+      // Objects: missing parts, nesting, one key in sibling objects.
       R"({"a": 1, "b": [true, {"c": null}]})",
-      R"({"a": 1, "a": 2})",
-      R"({"a": [1], "a": "x"})",
+      R"([{"a": 1}, {"a": 2}, {"b": {"a": 3}, "a": 4}])",
       R"({})",
       R"({"a"})",
       R"({"a":})",
@@ -171,7 +170,6 @@ TEST(JsonText, ReadsEveryTextAsNlohmannDoes) {
       R"({"a" 1})",
       R"({"scene": "Menu", "objects": []})",
       R"({"scene": 3})",
-      R"({"scene": "A", "scene": 4})",
       R"([{"scene": "Inner"}])",
       // Whitespace, comments and what surrounds the value.
       " \t\r\n[ 1 , 2 ]\n ",
@@ -251,8 +249,6 @@ TEST(JsonText, FindsTheTopLevelStringOfAKey) {
   const std::vector<Case> cases = {
       {R"({"scene": "Menu"})", "Menu"},
       {R"({"objects": [{"scene": "Inner"}], "scene": "Outer"})", "Outer"},
-      {R"({"scene": "First", "scene": "Last"})", "Last"},
-      {R"({"scene": "Text", "scene": 4})", std::nullopt},
       {R"({"scene": "caf\u00e9 \"x\""})", "caf\xc3\xa9 \"x\""},
       {R"({"scene": ""})", ""},
       {R"({"scenes": "Menu"})", std::nullopt},
@@ -293,16 +289,53 @@ TEST(JsonText, RefusesBrokenBoundsBeforeSyntax) {
             512u);
 }
 
+// A key written twice in one object would drop a value in silence: it is refused where it is
+// written the second time, however it is spelled, in small objects and large, by the quick and the
+// careful path alike (the byte-order mark takes the careful one).
+TEST(JsonText, RefusesAKeyWrittenTwiceInOneObject) {
+  std::string large = "{";
+  for (int i = 0; i < 30; ++i)
+    large += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+  large += "\"k7\": 0}";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"({"a": 1, "a": 2})", R"(1:10: the key "a" is written twice in one object)"},
+      {R"({"scene": "Menu", "scene": "Race"})",
+       R"(1:19: the key "scene" is written twice in one object)"},
+      {"{\"objects\": [{\"name\": \"Gate\",\n  \"name\": \"Box\"}]}",
+       R"(2:3: the key "name" is written twice in one object)"},
+      {R"({"\u0061b": 1, /* a */ "ab": 2})",
+       R"(1:24: the key "ab" is written twice in one object)"},
+      {"\xef\xbb\xbf{\"a\": {}, \"a\": []}", R"(1:14: the key "a" is written twice in one object)"},
+      {large, "1:312: the key \"k7\" is written twice in one object"},
+  };
+  for (const auto& [text, error] : cases) {
+    SCOPED_TRACE(text);
+    const auto said = [](const JsonTextError& e) {
+      return std::to_string(e.line()) + ":" + std::to_string(e.column()) + ": " + e.what();
+    };
+    try {
+      parse_json_text(text, JsonComments::kAllowed);
+      ADD_FAILURE() << "read";
+    } catch (const JsonTextError& e) {
+      EXPECT_EQ(said(e), error);
+    }
+  }
+  // The check for a scene's name finds its name written twice too.
+  EXPECT_THROW(
+      top_level_string(R"({"scene": "Menu", "scene": "Race"})", "scene", JsonComments::kAllowed),
+      JsonTextError);
+}
+
 // The scene reader walks the tree itself: each object's members must come in the document's order
-// and each be found by name, small objects and large, keys written twice, escaped or not.
+// and each be found by name, small objects and large, keys escaped or not.
 TEST(JsonText, TreeFindsEveryMemberAsTheDocumentHoldsIt) {
   std::string many = "{";
   for (int i = 40; i > 0; --i)
-    many += "\"k" + std::to_string(i % 23) + "\": " + std::to_string(i) + (i > 1 ? ", " : "}");
+    many += "\"k" + std::to_string(i * 7 % 41) + "\": " + std::to_string(i) + (i > 1 ? ", " : "}");
   const std::vector<std::string> texts = {
       R"({"name": "Gate", "position": [1, 2, 3], "components": [], "active": false})",
-      R"({"b": 1, "a": 2, "b": 3, "": 4, "a": 5})",
-      R"({"\u00e9": 1, "z": 2, "\u0041b": 3, "Ab": 4, "\u00e9t\u00e9": {"x": {"y": null}}})",
+      R"({"b": 1, "a": 2, "": 4, "B": 5})",
+      R"({"\u00e9": 1, "z": 2, "\u0041b": 3, "Ac": 4, "\u00e9t\u00e9": {"x": {"y": null}}})",
       R"([{"only": "one"}, {}, {"n": [{"deep": true, "Deep": false}]}])",
       "\xEF\xBB\xBF{\"bom\": 1, \"at\": 2}",  // read by the careful path
       R"({"tiny": 1e-400, "big": 2})",        // likewise
@@ -338,7 +371,7 @@ TEST(JsonText, ValuesReadFromTheTreeAnswerAsTheirDocuments) {
   const std::vector<std::string> texts = {
       R"([null, true, false, 0, -7, 18446744073709551615, 9223372036854775807, -0.0, 2.5e300])",
       R"(["", "#ffcc00", "caf\u00e9", "@/Canvas/Panel:UiText", [], {}, [[1, 2], [3]]])",
-      R"({"target": "@/A:B", "handler": "Go", "arg": 3, "arg": "twice"})",
+      R"({"target": "@/A:B", "handler": "Go", "arg": 3, "argument": "other"})",
       R"({"z": {"y": [1, {"x": null}]}, "": 0, "a": 1.5, "b": -1, "c": 4000000000})",
       R"({"long": "0123456789012345678901234567890123456789012345678901234567890123456789"})",
   };

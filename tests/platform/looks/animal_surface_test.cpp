@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,31 +12,17 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/looks/game_species.h"
+
 namespace trackpaws {
 namespace {
 
-// The game's own species, as its scenes declare them.
-std::map<std::string, std::unique_ptr<AnimalSpecies>> game_species() {
-  std::ifstream file(std::string(TRACKPAWS_SCENES_DIR) + "/prefabs/species.json");
-  const Json table = Json::parse(file, nullptr, true, true);
-  std::map<std::string, std::unique_ptr<AnimalSpecies>> species;
-  for (const Json& entry : table.at("resources")) {
-    const std::string name = entry.at("name");
-    Json data = entry;
-    data.erase("kind");
-    data.erase("name");
-    species[name].reset(static_cast<AnimalSpecies*>(read_animal_species(name, data).release()));
-  }
-  return species;
-}
-
 const std::map<std::string, std::unique_ptr<AnimalSpecies>>& all_species() {
-  static const auto all = game_species();
-  return all;
+  return game_species();
 }
 
 const AnimalSpecies& species(const std::string& name) {
-  return *all_species().at(name);
+  return game_species(name);
 }
 
 const AnimalSurface& surface(const std::string& name) {
@@ -100,11 +85,15 @@ TEST(AnimalSurface, ALegsVerticesFollowItsBoneThroughAStride) {
   const std::vector<SkinVertex> paw = paw_vertices(surface("Dog"));
   ASSERT_GE(paw.size(), 6u);
   const BonePose rest = pose_bones(dog, {});
-  // A stride: the leg swings forward, back through upright, behind, and forward again.
+  const float reach = dog.legLength + 0.15f * dog.body.y;
+  // A stride: the paw reaches forward, comes back along the ground, lifts behind and swings
+  // forward again.
   for (float phase = 0.0f; phase < 6.3f; phase += 0.5f) {
     SCOPED_TRACE(phase);
     AnimalPose pose;
-    pose.legs[AnimalPose::FrontLeft] = 0.7f * std::sin(phase);
+    const glm::vec2 step(0.4f * reach * std::sin(phase),
+                         0.2f * reach * std::max(0.0f, std::cos(phase)));
+    pose.feet[AnimalPose::FrontLeft] = step;
     const BonePose bones = pose_bones(dog, pose);
     glm::vec3 moved(0.0f);
     for (const SkinVertex& vertex : paw) {
@@ -115,23 +104,42 @@ TEST(AnimalSurface, ALegsVerticesFollowItsBoneThroughAStride) {
       moved += at - vertex.position;
     }
     moved /= static_cast<float>(paw.size());
-    // The paw reaches forward as far as the leg is long as it swings forward; swung back, it
-    // folds up behind.
-    const float swing = pose.legs[AnimalPose::FrontLeft];
-    const float reach = (dog.legLength + 0.15f * dog.body.y) * std::sin(swing);
-    if (swing > 0.05f) {
-      EXPECT_NEAR(moved.z, reach, 0.2f * reach);
-    }
-    if (swing < -0.05f) {
-      EXPECT_LT(moved.z, 0.8f * reach);
-      EXPECT_GT(moved.y, 0.02f);
-    }
+    // The paw goes where the pose puts it: the leg bends to reach there.
+    EXPECT_NEAR(moved.z, step.x, 0.02f + 0.2f * std::abs(step.x));
+    EXPECT_NEAR(moved.y, step.y, 0.02f + 0.2f * step.y);
+    EXPECT_NEAR(moved.x, 0.0f, 0.01f);
     // The other legs stay where they stood.
     for (const SkinVertex& vertex : surface("Dog").vertices) {
       if (vertex.bones.x == kFirstLegBone + 5 && vertex.weight == 1.0f) {
         EXPECT_LT(glm::distance(skinned(vertex, bones), skinned(vertex, rest)), 1e-4f);
       }
     }
+  }
+}
+
+TEST(AnimalSurface, TheJawOpensBelowTheMuzzle) {
+  for (const std::string name : {"Husky", "Tabby", "Tiger", "Rabbit"}) {
+    SCOPED_TRACE(name);
+    const AnimalSpecies& kind = species(name);
+    const AnimalSurface& skin = surface(name);
+    AnimalPose open;
+    open.jaw = 0.5f;
+    const BonePose rest = pose_bones(kind, {}), bones = pose_bones(kind, open);
+    float jaw_drop = 0.0f, head_moved = 0.0f;
+    int jaw_vertices = 0;
+    for (const SkinVertex& vertex : skin.vertices) {
+      const float drop = skinned(vertex, rest).y - skinned(vertex, bones).y;
+      if (vertex.bones.x == static_cast<float>(kJaw)) {
+        jaw_drop += drop;
+        ++jaw_vertices;
+      }
+      if (vertex.bones.x == static_cast<float>(kHead) &&
+          vertex.bones.y == static_cast<float>(kHead))
+        head_moved = std::max(head_moved, std::abs(drop));
+    }
+    ASSERT_GE(jaw_vertices, 6);
+    EXPECT_GT(jaw_drop / static_cast<float>(jaw_vertices), 0.04f * (kind.head + kind.muzzle));
+    EXPECT_LT(head_moved, 1e-5f) << "the skull stays put";
   }
 }
 

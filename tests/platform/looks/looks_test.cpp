@@ -210,7 +210,7 @@ class AnimalPoseTest : public LooksTest {
     std::vector<float> swings;
     for (int i = 0; i < frames; ++i) {
       rt.frame(1.0 / 60);
-      swings.push_back(animal->pose().legs[AnimalPose::FrontLeft]);
+      swings.push_back(animal->pose().feet[AnimalPose::FrontLeft].x);
     }
     return swings;
   }
@@ -233,7 +233,7 @@ TEST_F(AnimalPoseTest, LegsSwingWiderRunningThanWalking) {
   const float walking = spread(front_leg(60));
   clips->play("Run");
   const float running = spread(front_leg(60));
-  EXPECT_GT(walking, 0.5f);
+  EXPECT_GT(walking, 0.2f);
   EXPECT_GT(running, walking);
 }
 
@@ -269,21 +269,22 @@ TEST_F(LooksTest, GaitsComeFromTheModelsFieldsNotFromClipNames) {
     float widest = 0.0f;
     for (int i = 0; i < 30; ++i) {
       rt.frame(1.0 / 60);
-      widest = std::max(widest, std::abs(hare.pose().legs[AnimalPose::FrontLeft]));
+      widest = std::max(widest, std::abs(hare.pose().feet[AnimalPose::FrontLeft].x));
       // A bounding species moves its forelegs together.
-      EXPECT_EQ(hare.pose().legs[AnimalPose::FrontLeft], hare.pose().legs[AnimalPose::FrontRight]);
+      EXPECT_EQ(hare.pose().feet[AnimalPose::FrontLeft], hare.pose().feet[AnimalPose::FrontRight]);
     }
     return widest;
   };
   clips.play("Run");
   EXPECT_EQ(widest_swing(), 0.0f) << "a clip called Run is only an idle breath here";
   clips.play("Sprint");
-  EXPECT_GT(widest_swing(), 0.5f);
+  EXPECT_GT(widest_swing(), 0.1f);
 }
 
 TEST_F(LooksTest, OnAPathTheStridesFollowTheGroundCovered) {
-  // A hare on a long straight: its legs cycle once per stride length covered, whatever the
-  // clip's own speed, so at twice the pace they cycle twice as fast.
+  // A tiger galloping on a long straight: its legs cycle once per stride length covered,
+  // whatever the clip's own speed. At a gallop's quickest its strides lengthen with the pace
+  // rather than quicken: twice as fast, they cover twice the ground in the same frames.
   load(R"({"name": "Lane", "components": [
       {"type": "Path", "fields": {"points": [[0, 0, 0], [0, 0, 500]]}}]},
     {"name": "Hare", "components": [
@@ -299,10 +300,10 @@ TEST_F(LooksTest, OnAPathTheStridesFollowTheGroundCovered) {
   // Frames until the front leg's swing turns from forward to back again.
   auto frames_per_stride = [&] {
     std::vector<int> turns;
-    float before = hare.pose().legs[AnimalPose::FrontLeft], rising = 0.0f;
+    float before = hare.pose().feet[AnimalPose::FrontLeft].x, rising = 0.0f;
     for (int frame = 0; frame < 400 && turns.size() < 3; ++frame) {
       rt.frame(1.0 / 60);
-      const float now = hare.pose().legs[AnimalPose::FrontLeft];
+      const float now = hare.pose().feet[AnimalPose::FrontLeft].x;
       if (rising > 0.0f && now < before) turns.push_back(frame);
       rising = now - before;
       before = now;
@@ -313,7 +314,7 @@ TEST_F(LooksTest, OnAPathTheStridesFollowTheGroundCovered) {
   clips.set_speed("Run", 3.0f);
   EXPECT_NEAR(frames_per_stride(), at_four, 1) << "the clip's speed changed the stride";
   mover.change_speed(8.0f);
-  EXPECT_NEAR(frames_per_stride() * 2, at_four, 2);
+  EXPECT_NEAR(frames_per_stride(), at_four, 1);
   EXPECT_GT(at_four, 10);
 }
 
@@ -351,7 +352,8 @@ TEST_F(LooksTest, SpeciesThatCantBeBuiltNameTheKey) {
       {R"("legLength": 0)", "legLength: expected metres above 0, got 0"},
       {R"("neckLength": -0.2)", "neckLength: expected metres of 0 or more, got -0.2"},
       {R"("ears": "droopy")", R"(ears: expected one of "floppy", "pointed", "round", "long")"},
-      {R"("gait": "hop")", R"(gait: expected one of "gallop", "bound")"},
+      {R"("gait": "trot")", R"(gait: expected one of "gallop", "bound", "hop")"},
+      {R"("celebration": "dance")", R"(celebration: expected one of "jump", "rear", "spin")"},
       {R"("colour": "#ffffff")", "colour: not a value a species has"},
   };
   for (const auto& c : cases) {

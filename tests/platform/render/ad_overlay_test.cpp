@@ -58,6 +58,23 @@ TEST_F(AdOverlayTest, AMediumBannerIsThreeHundredByTwoHundredFiftyScaledAtTheBot
   ADD_FAILURE() << "no medium banner laid out";
 }
 
+// A phone held upright shows its ads as big as held wide: sized by the shorter side.
+TEST_F(AdOverlayTest, APortraitScreenSizesTheAdsByItsShorterSide) {
+  auto medium = service.create_banner_view("m", AdSize::medium_rectangle(), AdPosition::BottomLeft);
+  medium->load({});
+  run_to(4.5);
+  const glm::vec2 upright{720.0f, 1280.0f};
+  const AdLayout layout = ad_layout(service, upright);
+  ASSERT_EQ(layout.banners.size(), 2u);
+  for (const AdLayout::Banner& b : layout.banners) {
+    if (b.view == medium) {
+      EXPECT_EQ(b.rect, (ScreenRect{{0.0f, 0.0f}, {300.0f, 250.0f}}));
+    } else {
+      EXPECT_EQ(b.rect, (ScreenRect{{0.0f, 1230.0f}, upright}));
+    }
+  }
+}
+
 TEST_F(AdOverlayTest, AFullScreenAdTakesEveryPressAndClosesOnlyOnceItsButtonShows) {
   interstitial->show();
   run_to(3.2);

@@ -21,7 +21,7 @@ bool overlap(const ScreenRect& a, const ScreenRect& b) {
 
 // The strip the top banner takes: 50 pixels of a 1280x720 layout, across the screen.
 ScreenRect banner_strip(glm::vec2 screen) {
-  const float height = 50.0f * std::min(screen.x / 1280.0f, screen.y / 720.0f);
+  const float height = 50.0f * interface_scale(screen, {1280.0f, 720.0f});
   return {{0.0f, screen.y - height}, screen};
 }
 

@@ -1,6 +1,11 @@
 // A scene file that does not read gets one log line naming the file, the object, the field and
 // what was expected, and the scene that was running goes on.
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -154,6 +159,9 @@ std::vector<BadScene> bad_scenes() {
       {"NulCharacter",
        {{"bad.json", std::string("{\"scene\": \"Bad\",\n  \"objects\": []}\0", 34)}},
        "{dir}/bad.json:2:17: a NUL character, which no scene file holds"},
+      {"KeyWrittenTwice",
+       {{"bad.json", "{\"scene\": \"Bad\",\n  \"objects\": [{\"name\": \"A\", \"name\": \"B\"}]}"}},
+       R"({dir}/bad.json:2:29: the key "name" is written twice in one object)"},
       {"ResourceOfWrongShape",
        {{"bad.json",
          R"({"scene": "Bad", "resources": [{"kind": "sound", "name": "Boom", "length": "long"}]})"}},
@@ -316,6 +324,43 @@ std::vector<BadScene> hostile_scenes() {
 INSTANTIATE_TEST_SUITE_P(Hostile, SceneFileErrors, ::testing::ValuesIn(hostile_scenes()),
                          [](const auto& info) { return info.param.label; });
 
+// Whatever stands in a prefab's place is said for what it is, and a pipe never holds the game.
+TEST(SceneFileErrorsTest, PrefabThatIsNoFileIsSaidForWhatItIs) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* label;
+    std::function<void(const fs::path&)> make;
+    std::string reason;
+  } cases[] = {
+      {"Fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       "is a named pipe (FIFO), not a file"},
+      {"Folder", [](const fs::path& p) { fs::create_directory(p); }, "is a folder, not a file"},
+      {"LinkLoop", [](const fs::path& p) { fs::create_symlink(p.filename(), p); },
+       "is a symbolic link in a loop (it leads back to itself)"},
+      {"Device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+       "is a device, not a file"},
+      {"DanglingLink", [](const fs::path& p) { fs::create_symlink("gone.json", p); },
+       "is a symbolic link to nothing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Runtime rt;
+    install_scene_test_types(rt);
+    ScratchFolder folder;
+    const fs::path prefab = folder.path() / "prefabs" / "odd.json";
+    c.make(prefab);
+    register_scene_file(rt, folder.write("bad.json", bad_scene(R"({"prefab": "odd"})")));
+    rt.log().clear();
+    rt.scenes().load("Bad");
+    rt.frame(1.0 / 60);
+    const std::string file = folder.path().string() + "/bad.json";
+    EXPECT_THAT(rt.log().lines(),
+                ElementsAre("Scene \"Bad\" failed to load, staying in \"\": " + file +
+                            ": object \"/odd\", key \"prefab\": prefab \"odd\" can't be read: " +
+                            prefab.string() + ": " + c.reason));
+  }
+}
+
 TEST(SceneFileRegistration, RefusesFilesThatDoNotReadOrHaveNoName) {
   Runtime rt;
   ScratchFolder folder;
@@ -338,7 +383,7 @@ TEST(SceneFileRegistration, RefusesWhatIsNotAFileOfSceneSize) {
     std::string error;
   } cases[] = {
       {folder.path() / "folder.json", "is a folder, not a file"},
-      {"/dev/null", "is not a regular file (a device, a pipe or a socket)"},
+      {"/dev/null", "is a device, not a file"},
       {big, "is larger than 4194304 bytes, the most a file the game reads may hold"},
       {folder.path() / "missing.json", "no such file"},
   };

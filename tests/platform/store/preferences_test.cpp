@@ -234,13 +234,19 @@ void overwrite_middle_third(const fs::path& file) {
   write_bytes(file, bytes);
 }
 
-// A commit by another connection that leaves its journal unmerged, as a crash would. A store
-// already open then drops the pages it had cached, so it meets any damage in the file.
+// A commit by another copy of the game that leaves its journal unmerged, as a crash would. It
+// rewrites the save's first page as every change does, with the identity that page holds. A
+// store already open then drops the pages it had cached, so it meets any damage in the file.
 void commit_from_outside(const fs::path& file) {
   sqlite3* db = nullptr;
   sqlite3_open(file.c_str(), &db);
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  EXPECT_EQ(sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_stmt* read = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &read, nullptr);
+  EXPECT_EQ(sqlite3_step(read), SQLITE_ROW);
+  const std::string same = "PRAGMA user_version = " + std::to_string(sqlite3_column_int(read, 0));
+  sqlite3_finalize(read);
+  EXPECT_EQ(sqlite3_exec(db, same.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
 }
 
@@ -359,6 +365,105 @@ TEST_F(PreferencesFileTest, DamageFoundWhilePlayingIsSetAsideToo) {
     EXPECT_EQ(Preferences(file, log_).get_int("Coins"), 3);
     EXPECT_THAT(log_.lines(), SizeIs(1));
   }
+}
+
+// A game killed right after `key` = `value` was saved to `file`: the change is in its write-ahead
+// log, not yet in the file.
+void save_and_crash(const fs::path& file, const char* key, int value) {
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    DebugLog child_log;
+    Preferences preferences(file, child_log);
+    preferences.set_int(key, value);
+    raise(SIGKILL);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  ASSERT_TRUE(fs::exists(journal_of(file)));
+}
+
+// A save as an earlier build, or another program, leaves it: the store's table, no mark of the
+// game, and a change still in its write-ahead log.
+void save_unmarked(const fs::path& file, const char* key, int value) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  const std::string sql =
+      "PRAGMA journal_mode = WAL; CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, "
+      "value) WITHOUT ROWID; REPLACE INTO preferences VALUES ('" +
+      std::string(key) + "', " + std::to_string(value) + ")";
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_TRUE(fs::exists(journal_of(file)));
+}
+
+// A write-ahead log beside a save is applied by SQLite whatever database wrote it, replacing the
+// save's pages: one that is not the save's own is refused before SQLite sees it, and the save and
+// the log keep their bytes. The save's own log, left by a crash, still counts.
+TEST_F(PreferencesFileTest, WriteAheadLogOfAnotherDatabaseIsRefusedAndLeftUntouched) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> make_log;  // writes a database whose log stays
+  } foreign_logs[] = {
+      {"another save", [](const fs::path& other) { save_and_crash(other, "Cash", 1); }},
+      {"a save of an earlier build",
+       [](const fs::path& other) { save_unmarked(other, "Cash", 2); }},
+  };
+  for (const auto& foreign_log : foreign_logs) {
+    SCOPED_TRACE(foreign_log.name);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    Preferences(file(), log_).set_int("Cash", 50'000);
+    save_and_crash(file(), "Level", 4);  // the save's own log, which is applied
+    EXPECT_EQ(Preferences(file(), log_).get_int("Level"), 4);
+    const fs::path other = folder_ / "other.db";
+    foreign_log.make_log(other);
+    fs::copy_file(journal_of(other), journal_of(file()));
+    const std::string save = bytes_of(file()), wal = bytes_of(journal_of(file()));
+    log_.clear();
+    PlayerNotices notices;
+    {
+      Preferences refused(file(), log_, &notices);
+      EXPECT_EQ(refused.get_int("Cash"), 0);
+      refused.set_int("Cash", 7);
+    }
+    const std::string problem = "was not opened: the write-ahead log " +
+                                quoted(journal_of(file())) +
+                                " beside it belongs to another database and would replace the "
+                                "saved progress; both are left untouched";
+    EXPECT_THAT(log_.lines(), ElementsAre("Preferences file " + quoted(file()) + " " + problem +
+                                          "; keeping preferences in memory for this session"));
+    EXPECT_THAT(notices.all(), ElementsAre(HasSubstr(problem)));
+    EXPECT_TRUE(bytes_of(file()) == save);
+    EXPECT_TRUE(bytes_of(journal_of(file())) == wal);
+
+    fs::remove(journal_of(file()));
+    Preferences without_the_log(file(), log_);
+    EXPECT_EQ(without_the_log.get_int("Cash"), 50'000);
+    EXPECT_EQ(without_the_log.get_int("Level"), 4);
+  }
+}
+
+// Saves of earlier builds carry no mark: their log is read as theirs, once, and they are marked.
+TEST_F(PreferencesFileTest, SaveOfAnEarlierBuildIsReadWithItsLogAndThenGuarded) {
+  save_unmarked(file(), "Cash", 1234);
+  EXPECT_EQ(Preferences(file(), log_).get_int("Cash"), 1234);
+  EXPECT_THAT(log_.lines(), IsEmpty());
+
+  save_unmarked(folder_ / "other.db", "Cash", 1);
+  fs::copy_file(journal_of(folder_ / "other.db"), journal_of(file()));
+  EXPECT_EQ(Preferences(file(), log_).get_int("Cash"), 0);
+  EXPECT_THAT(log_.lines(), ElementsAre(HasSubstr("belongs to another database")));
+}
+
+// A log SQLite would take nothing from, torn or of the wrong page size, does no harm.
+TEST_F(PreferencesFileTest, LogThatHoldsNoChangeIsNoThreat) {
+  Preferences(file(), log_).set_int("Cash", 321);
+  write_bytes(journal_of(file()), random_bytes(5000, 3));
+  EXPECT_EQ(Preferences(file(), log_).get_int("Cash"), 321);
+  EXPECT_THAT(log_.lines(), IsEmpty());
 }
 
 // Something other than this store's database stands in the way of the file.
@@ -716,22 +821,39 @@ TEST(PreferencesTest, DefaultPathFollowsTheEnvironment) {
     const char* preferences;
     const char* data_home;
     const char* home;
-    fs::path expected;
+    std::optional<fs::path> user_home;  // as the password database has it
+    std::optional<fs::path> expected;
   };
+  const std::optional<fs::path> none;
+  const fs::path in_pw_home = "/home/pw/.local/share/trackpaws/preferences.db";
   const Case cases[] = {
-      {"/games/prefs.db", "/xdg", "/home/cat", "/games/prefs.db"},
-      {"", "/xdg", "/home/cat", "/xdg/trackpaws/preferences.db"},
-      {nullptr, "/xdg", "/home/cat", "/xdg/trackpaws/preferences.db"},
-      {nullptr, "", "/home/cat", "/home/cat/.local/share/trackpaws/preferences.db"},
-      {nullptr, nullptr, "/home/cat", "/home/cat/.local/share/trackpaws/preferences.db"},
+      {"/games/prefs.db", "/xdg", "/home/cat", "/home/pw", "/games/prefs.db"},
+      {"", "/xdg", "/home/cat", "/home/pw", "/xdg/trackpaws/preferences.db"},
+      {nullptr, "/xdg", "/home/cat", "/home/pw", "/xdg/trackpaws/preferences.db"},
+      {nullptr, "", "/home/cat", "/home/pw", "/home/cat/.local/share/trackpaws/preferences.db"},
+      {nullptr, nullptr, "/home/cat", none, "/home/cat/.local/share/trackpaws/preferences.db"},
+      // Without a home in the environment, the one the password database holds.
+      {nullptr, "", "", "/home/pw", in_pw_home},
+      {nullptr, nullptr, nullptr, "/home/pw", in_pw_home},
+      // A relative folder would put the save wherever the game starts: passed over.
+      {nullptr, "data", "cat", "/home/pw", in_pw_home},
+      {nullptr, nullptr, nullptr, "relative", none},
+      {nullptr, "", "", none, none},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.expected.string());
+    SCOPED_TRACE(c.expected.value_or("(none)").string());
     ScopedVariable preferences("TRACKPAWS_PREFERENCES", c.preferences);
     ScopedVariable data_home("XDG_DATA_HOME", c.data_home);
     ScopedVariable home("HOME", c.home);
-    EXPECT_EQ(Preferences::default_path(), c.expected);
+    EXPECT_EQ(Preferences::default_path(c.user_home), c.expected);
   }
+  // This machine's user has a home there, so an empty environment never saves in "./".
+  ScopedVariable preferences("TRACKPAWS_PREFERENCES", nullptr);
+  ScopedVariable data_home("XDG_DATA_HOME", nullptr);
+  ScopedVariable home("HOME", nullptr);
+  ASSERT_TRUE(Preferences::password_home().has_value());
+  EXPECT_EQ(Preferences::default_path(),
+            *Preferences::password_home() / ".local/share/trackpaws/preferences.db");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
 #include "platform/store/preferences.h"
 
 namespace trackpaws {
@@ -34,6 +35,25 @@ TEST(UiChoiceTest, ChosenWhileThePreferenceHoldsItsTextOrNumber) {
     choice.number = c.number;
     EXPECT_EQ(choice.chosen(rt.preferences()), c.chosen) << c.label;
   }
+}
+
+// A race mode stored last time is not framed on a fresh launch: its frame waits for the Next that
+// choosing a mode in this run brings up.
+TEST(UiChoiceTest, ChoiceShownWithAnObjectWaitsForIt) {
+  Runtime rt;
+  rt.preferences().set_string("Race Mode", "Tournament");
+  SceneObject* next = nullptr;
+  rt.scenes().register_scene("Modes", [&](Scene& scene) { next = &scene.create_object("Next"); });
+  rt.scenes().load("Modes");
+  rt.frame(0.1);
+  UiChoice choice;
+  choice.key = "Race Mode";
+  choice.text = "Tournament";
+  choice.shownWith = next;
+  next->set_active(false);
+  EXPECT_FALSE(choice.chosen(rt.preferences()));
+  next->set_active(true);
+  EXPECT_TRUE(choice.chosen(rt.preferences()));
 }
 
 }  // namespace

@@ -362,5 +362,50 @@ TEST(UiLayout, NestsInTheParentWidgetAndScalesWithTheCanvas) {
   EXPECT_FALSE(label->screen_rect({800.0f, 600.0f}).contains({39.0f, 50.0f}));
 }
 
+// A layout made for 400x300 keeps its size by the shorter side when the screen is held upright,
+// and an object with a UiPortrait takes that place there instead, its children with it.
+TEST(UiLayout, APortraitScreenScalesByItsShorterSideAndTakesThePortraitPlace) {
+  UiFixture ui;
+  UiImage* button = nullptr;
+  UiText* label = nullptr;
+  UiText* caption = nullptr;
+  ui.load([&](Scene& scene, SceneObject& canvas) {
+    canvas.get_component<Canvas>()->referenceResolution = {400.0f, 300.0f};
+    button = &add_widget<UiImage>(scene, canvas, "Button");
+    button->offset = {100.0f, 0.0f};
+    button->size = {100.0f, 50.0f};
+    auto& upright = button->object().add_component<UiPortrait>();
+    upright.anchorMin = upright.anchorMax = {0.5f, 0.0f};
+    upright.pivot = {0.5f, 0.0f};
+    upright.size = {100.0f, 50.0f};
+    label = &add_widget<UiText>(scene, button->object(), "Label");
+    label->anchorMin = {0.0f, 0.0f};
+    label->anchorMax = {1.0f, 1.0f};
+    label->size = {0.0f, 0.0f};
+    caption = &add_widget<UiText>(scene, canvas, "Caption");
+    caption->size = {200.0f, 40.0f};
+  });
+
+  struct Case {
+    glm::vec2 screen;
+    ScreenRect button, caption;
+  };
+  const Case cases[] = {
+      // Landscape: fitted as before, 1.5 and 2 times the reference.
+      {{600.0f, 450.0f}, {{375, 187.5f}, {525, 262.5f}}, {{150, 195}, {450, 255}}},
+      {{800.0f, 600.0f}, {{500, 250}, {700, 350}}, {{200, 260}, {600, 340}}},
+      // 300x400 upright is the reference turned: scale 1, not 0.75.
+      {{300.0f, 400.0f}, {{100, 0}, {200, 50}}, {{50, 180}, {250, 220}}},
+      // 600x1000: 2 by the shorter side.
+      {{600.0f, 1000.0f}, {{200, 0}, {400, 100}}, {{100, 460}, {500, 540}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
+    EXPECT_EQ(button->screen_rect(c.screen), c.button);
+    EXPECT_EQ(label->screen_rect(c.screen), c.button);
+    EXPECT_EQ(caption->screen_rect(c.screen), c.caption);
+  }
+}
+
 }  // namespace
 }  // namespace trackpaws

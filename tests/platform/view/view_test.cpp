@@ -10,6 +10,7 @@
 #include "platform/core/rotation.h"
 #include "platform/core/runtime.h"
 #include "platform/ui/scene_text.h"
+#include "platform/view/portrait_place.h"
 
 namespace trackpaws {
 namespace {
@@ -178,6 +179,30 @@ TEST_F(ViewTest, SkyRefusesBadDescriptionsNamingTheProblem) {
     } catch (const FieldError& e) {
       EXPECT_THAT(e.what(), HasSubstr(bad.message)) << bad.data;
     }
+  }
+}
+
+// A shop's model stands where a portrait screen's camera sees it above the panel, and back in its
+// place as soon as the screen is turned wide again.
+TEST_F(ViewTest, APortraitPlaceMovesItsObjectWhileTheScreenIsUpright) {
+  SceneObject* stand = nullptr;
+  load("Shop", [&](Scene& scene) {
+    stand = &scene.create_object("Stand");
+    stand->set_local_position({1.0f, 0.0f, 0.0f});
+    stand->add_component<PortraitPlace>().portraitPosition = {-1.0f, 0.0f, 2.0f};
+  });
+  struct Case {
+    int width, height;
+    glm::vec3 at;
+  };
+  const Case cases[] = {{1280, 720, {1.0f, 0.0f, 0.0f}},
+                        {720, 1280, {-1.0f, 0.0f, 2.0f}},
+                        {1000, 1000, {1.0f, 0.0f, 0.0f}},
+                        {1080, 1920, {-1.0f, 0.0f, 2.0f}}};
+  for (const Case& c : cases) {
+    rt.input().set_screen_size(c.width, c.height);
+    rt.frame(1.0 / 60);
+    EXPECT_EQ(stand->local_position(), c.at) << c.width << "x" << c.height;
   }
 }
 
