@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/core/rotation.h"
 #include "platform/core/runtime.h"
 #include "platform/media/clip_player.h"
 #include "platform/media/sound_source.h"
@@ -75,8 +76,8 @@ void moveToPoint::walk_towards(const SceneObject& point) {
   const glm::vec3 direction = point.position() - ThisTransform->position();
   // Standing on the target (with Stop 0) gives no direction to turn to.
   if (glm::length(direction) > 0.0f) {
-    ThisTransform->set_rotation(glm::slerp(ThisTransform->rotation(), rotation_facing(direction),
-                                           std::min(Rotaionspeed, 1.0f)));
+    ThisTransform->set_rotation(
+        slerp(ThisTransform->rotation(), rotation_facing(direction), std::min(Rotaionspeed, 1.0f)));
   }
   const float step = kWalkSpeed * static_cast<float>(runtime().delta_time());
   ThisTransform->set_position(ThisTransform->position() + ThisTransform->forward() * step);

@@ -69,6 +69,21 @@ Played autoplay_with(std::vector<std::string_view> args) {
   return {status, out.str()};
 }
 
+// --digest adds a line that folds every runner's place on every frame: the same for the same
+// race, another when the runners run otherwise.
+TEST(AutoplayTest, TheDigestLineFollowsTheRunnersFrameByFrame) {
+  const auto digest = [](std::string_view rate) {
+    const Played played =
+        autoplay_with({"--preferences", ":memory:", "--digest", "--tap-rate", rate});
+    EXPECT_EQ(played.status, 0);
+    return played.out.substr(played.out.find('\n') + 1);
+  };
+  const std::string fast = digest("5");
+  EXPECT_THAT(fast, MatchesRegex("race digest: frames=[1-9][0-9]* runners=[0-9a-f]{16}\n"));
+  EXPECT_EQ(digest("5"), fast);
+  EXPECT_NE(digest("4.5"), fast);
+}
+
 // Without a choice on the command line the bot races what the player has: the stored level and
 // the equipped runner; a choice is stored, and said.
 TEST(AutoplayTest, WithoutAChoiceTheStoredLevelAndRunnerRace) {

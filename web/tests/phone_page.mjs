@@ -14,7 +14,7 @@ const headlessGame = path.join(root, 'build/default/trackpaws');
 
 const chromiumArgs = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
-  '--no-first-run'];
+  '--no-first-run', '--autoplay-policy=user-gesture-required'];
 
 async function freePort() {
   return new Promise((resolve, reject) => {
@@ -129,11 +129,105 @@ export async function tapWidget(page, objectPath, timeout = 60000) {
   }
 }
 
-// What `trackpaws --headless --autoplay` prints for the same options.
-export function headlessResult(args) {
+// Closes the full-screen ad on screen, if one is, once its close button closes it, as a player
+// does; whether there was one.
+export async function closeAd(page) {
+  if (!(await widgets(page)).some((widget) => widget.path === 'ad/close')) return false;
+  const handle = await page.waitForFunction(() => {
+    const shown = JSON.parse(Module.ccall('trackpaws_shown_widgets', 'string', [], []));
+    const close = shown.find((widget) => widget.path === 'ad/close');
+    if (!close) return { gone: true };
+    const at = { x: close.x + close.width / 2, y: close.y + close.height / 2 };
+    const works = Module.ccall('trackpaws_touch_target', 'string', ['number', 'number'], [at.x, at.y]);
+    return works === 'ad/close' ? at : null;
+  }, null, { timeout: 60000, polling: 100 });
+  const at = await handle.jsonValue();
+  if (!at.gone) await page.touchscreen.tap(at.x, at.y);
+  return true;
+}
+
+// What `trackpaws --headless --autoplay --digest` prints for the same options: its result line
+// and its digest of the runners.
+export function headlessRace(args) {
   const out = execFileSync(headlessGame,
-    ['--headless', '--autoplay', '--preferences', ':memory:', ...args], { encoding: 'utf8' });
-  return out.split('\n').find((line) => line.startsWith('race: '));
+    ['--headless', '--autoplay', '--digest', '--preferences', ':memory:', ...args],
+    { encoding: 'utf8' });
+  return out.split('\n').filter((line) => line.startsWith('race'));
+}
+
+// The page's result line and digest line, once both are printed.
+export async function pageRace(page, timeout = 240000) {
+  return [await waitForLine(page, /^race: /, timeout),
+    await waitForLine(page, /^race digest: /, timeout)];
+}
+
+// The frames before which `--autoplay --tap-rate R` touches the screen, from the first: the
+// bot touches once the game's clock, which goes on by --dt a frame, has reached its next tap,
+// and its taps are 1/R s of that clock apart.
+function botTapFrames(rate, frames, dt) {
+  const tapped = [];
+  let nextTap = 0;
+  for (let frame = 0, clock = 0; frame < frames; ++frame, clock += dt) {
+    if (clock < nextTap) continue;
+    tapped.push(frame);
+    nextTap += 1 / rate;
+  }
+  return tapped;
+}
+
+// Runs the stepped page's race (?autoplay&stepped&tap-rate=0) to its end, a finger touching
+// the canvas's right half and lifting before each frame `--autoplay --tap-rate R` taps before
+// (R 0: never), as touch events from the screen: the game sees each touch for one frame.
+export async function raceByTapsAtFrames(page, viewport, rate, dt = 1 / 60) {
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun &&
+    Module.ccall('trackpaws_started', 'number', [], []), null, { polling: 100 });
+  const frames = Math.ceil(3600 / dt);
+  const status = await page.evaluate(({ tapFrames, frames, x, y }) => {
+    const canvas = document.getElementById('canvas');
+    const touch = (type, finger) => canvas.dispatchEvent(new TouchEvent(type, {
+      bubbles: true, cancelable: true, changedTouches: [finger],
+      touches: type === 'touchstart' ? [finger] : [], targetTouches: type === 'touchstart' ? [finger] : [],
+    }));
+    const step = (count) => Module.ccall('trackpaws_step', 'number', ['number'], [count]);
+    let done = 0;
+    for (const frame of tapFrames) {
+      if (frame > done && step(frame - done) >= 0) return 0;
+      const finger = new Touch({ identifier: frame, target: canvas, clientX: x, clientY: y });
+      touch('touchstart', finger);
+      touch('touchend', finger);
+      done = frame;
+    }
+    return step(frames - done);
+  }, { tapFrames: rate > 0 ? botTapFrames(rate, frames, dt) : [], frames,
+    x: viewport.width * 0.75, y: viewport.height * 0.5 });
+  if (status < 0) throw new Error('the stepped race was not decided within an hour of game time');
+}
+
+// What the page plays through WebAudio (emscripten's OpenAL): whether the browser lets its
+// audio clock run, that clock, and each looping voice (the music) with its state and its
+// position in seconds.
+export async function heard(page) {
+  return page.evaluate(() => {
+    const context = AL.currentCtx;
+    const states = { 0x1011: 'initial', 0x1012: 'playing', 0x1013: 'paused', 0x1014: 'stopped' };
+    return {
+      running: context.audioCtx.state === 'running',
+      clock: context.audioCtx.currentTime,
+      music: Object.values(context.sources).filter((voice) => voice && voice.looping)
+        .map((voice) => ({ state: states[voice.state], at: AL.sourceTell(voice) })),
+    };
+  });
+}
+
+// A point of the screen where a touch works nothing, in CSS pixels.
+export async function idleSpot(page, viewport) {
+  return page.evaluate(({ width, height }) => {
+    for (const [x, y] of [[0.5, 0.3], [0.5, 0.6], [0.2, 0.5], [0.8, 0.5], [0.5, 0.1]]) {
+      const at = { x: x * width, y: y * height };
+      if (Module.ccall('trackpaws_touch_target', 'string', ['number', 'number'], [at.x, at.y]) === '') return at;
+    }
+    return null;
+  }, viewport);
 }
 
 // How many distinct colours the screenshot shows (a blank canvas shows one), counted in the page.

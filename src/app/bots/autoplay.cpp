@@ -84,6 +84,12 @@ std::string result_line(const RaceChoice& race, const RaceResult& result) {
          " cash=" + std::to_string(result.cash_before) + "->" + std::to_string(result.cash_after);
 }
 
+std::string digest_line(const RaceResult& result) {
+  char digest[17];
+  std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(result.digest));
+  return "race digest: frames=" + std::to_string(result.digest_frames) + " runners=" + digest;
+}
+
 std::optional<RaceResult> decided_race(Runtime& runtime, const gameManager& race,
                                        const FieldWatch& field, int cash_before) {
   if (!race.race_decided()) return std::nullopt;
@@ -99,7 +105,9 @@ std::optional<RaceResult> decided_race(Runtime& runtime, const gameManager& race
                     .field = field.field_size(),
                     .field_home = field.field_home(),
                     .spread = field.spread(),
-                    .lead_changes = field.lead_changes()};
+                    .lead_changes = field.lead_changes(),
+                    .digest = field.digest(),
+                    .digest_frames = field.digest_frames()};
 }
 
 std::vector<std::string> runner_names(const gameManager& race) {
@@ -174,8 +182,9 @@ std::optional<int> AutoplayRun::frame() {
     }
     say_what_is_written(options_, out_);
   }
-  if (const auto line = race_->outcome()) {
-    out_ << *line << '\n';
+  if (const auto result = race_->result()) {
+    out_ << result_line(options_.race, *result) << '\n';
+    if (options_.digest) out_ << digest_line(*result) << '\n';
     return 0;
   }
   if (played_ < kGiveUpAfter) return std::nullopt;

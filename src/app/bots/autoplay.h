@@ -2,6 +2,7 @@
 
 // The autoplay bot: one race played to its result line.
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -33,17 +34,23 @@ struct RaceResult {
   double field_home = 0.0;
   double spread = 0.0;
   int lead_changes = 0;
+  // FieldWatch's digest of the runners, and the frames it folds.
+  std::uint64_t digest = 0;
+  long digest_frames = 0;
 };
 
 // The result line of a race of `race`, as run_autoplay prints it (below).
 std::string result_line(const RaceChoice& race, const RaceResult& result);
+// The digest line --digest prints after it:  race digest: frames=F runners=<16 hex digits>
+std::string digest_line(const RaceResult& result);
 // How `race` went once it is decided, as `field` saw it run, the player having had
 // `cash_before` at its start.
 std::optional<RaceResult> decided_race(Runtime& runtime, const gameManager& race,
                                        const FieldWatch& field, int cash_before);
 
 // The race of `options.race`, as a bot plays it: stored as the menu would have stored it and
-// loaded; after each frame, `outcome` gives the result line of run_autoplay once it is decided.
+// loaded; after each frame, `result` tells how it went once it is decided, and `outcome` gives
+// its result line.
 class AutoplayRace {
  public:
   AutoplayRace(Runtime& runtime, const Options& options);
@@ -96,6 +103,7 @@ class AutoplayRun {
 
 // Plays one race of `options.race` with a bot that taps as a phone player would, then prints
 //   race: mode=M level=N runner=R result=won|lost position=P laps=L/T time-used=S cash=A->B
+// and, with --digest, the digest line.
 // Returns 0 once the race is decided, 1 when it is not decided within an hour of game time.
 int run_autoplay(Runtime& runtime, const Options& options, std::ostream& out);
 

@@ -1,7 +1,9 @@
 #include "app/bots/field_watch.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "platform/core/scene_object.h"
 #include "platform/paths/path_mover.h"
 #include "race/game_manager.h"
 
@@ -26,6 +28,15 @@ std::vector<const PathMover*> runners_of(const gameManager& race) {
   return runners;
 }
 
+// FNV-1a over the bytes of `value`.
+template <class T>
+void fold(std::uint64_t& digest, T value) {
+  unsigned char bytes[sizeof value];
+  std::memcpy(bytes, &value, sizeof value);
+  for (const unsigned char byte : bytes)
+    digest = (digest ^ byte) * 1099511628211ull;
+}
+
 bool is_player(const PathMover& mover) {
   return mover.object().tag() == "Player";
 }
@@ -35,6 +46,13 @@ void FieldWatch::after_frame(const gameManager& race) {
   if (!race.gameStart) return;
   if (runners_.empty()) runners_ = runners_of(race);
   if (runners_.empty()) return;
+  for (const PathMover* runner : runners_) {
+    const glm::vec3 at = runner->object().position();
+    for (int axis = 0; axis < 3; ++axis)
+      fold(digest_, at[axis]);
+    fold(digest_, laps_run(*runner));
+  }
+  ++digest_frames_;
   const auto by_laps = [](const PathMover* a, const PathMover* b) {
     return laps_run(*a) < laps_run(*b);
   };

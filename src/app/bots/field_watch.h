@@ -3,6 +3,7 @@
 // What the balance table says of a race beyond its result: how often the lead changed hands and
 // how far apart the field was when the race was decided.
 
+#include <cstdint>
 #include <vector>
 
 namespace trackpaws {
@@ -28,6 +29,10 @@ class FieldWatch {
   // Seconds of race clock at which the last opponent crosses the line at the pace it has kept,
   // as last seen; 0 before the race runs.
   double field_home() const { return field_home_; }
+  // Every runner's place in the world and laps run, frame by frame from the start, folded into
+  // one number: two builds that compute the race alike agree on it to the last bit.
+  std::uint64_t digest() const { return digest_; }
+  long digest_frames() const { return digest_frames_; }
 
  private:
   std::vector<const PathMover*> runners_;  // found on the race's first running frame
@@ -36,6 +41,8 @@ class FieldWatch {
   double spread_ = 0.0;
   double field_home_ = 0.0;
   int place_ = 1;
+  std::uint64_t digest_ = 14695981039346656037ull;  // FNV-1a's offset basis
+  long digest_frames_ = 0;
 };
 
 }  // namespace trackpaws

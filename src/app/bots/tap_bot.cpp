@@ -13,8 +13,9 @@ TapBot::TapBot(Runtime& runtime, double rate, double jitter)
 }
 
 void TapBot::before_frame() {
+  if (interval_ <= 0.0) return;  // the screen is left to other fingers
   Input& input = runtime_.input();
-  if (interval_ <= 0.0 || runtime_.time() < next_tap_) {
+  if (runtime_.time() < next_tap_) {
     input.set_touches({});
     return;
   }

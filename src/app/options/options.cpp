@@ -100,6 +100,7 @@ constexpr std::array kOptionRules = {
                  o.race.opponent = v;
                  o.given.opponent = true;
                }},
+    OptionRule{"--digest", false, [](Options& o, const std::string&) { o.digest = true; }},
     OptionRule{"--tap-rate", true,
                [](Options& o, const std::string& v) { o.tap_rate = parse_tap_rate(v); }},
     OptionRule{"--ad-network", true,
@@ -191,6 +192,8 @@ std::string usage_text() {
   --runner NAME       the runner to race with (default: the equipped one, else Husky)
   --opponent NAME     the one-to-one opponent (default: the equipped one, else Tabby)
   --tap-rate HZ       the bot's taps per second (default 5; 0 never taps)
+  --digest            with --autoplay: after the result, a digest of every runner's
+                      place frame by frame (builds that race alike print the same)
   --season N          with --autoplay: N quick races through the menus and shops, the
                       bot buying the dearest runner it can afford; a line per race
   --balance           the bot plays every stage with every runner at each tap rate

@@ -55,6 +55,7 @@ struct Options {
   RaceChoice race;
   RaceGiven given;
   double tap_rate = 5.0;  // the bot's taps per second of game time
+  bool digest = false;    // with autoplay: the runners' digest after the result line
   bool help = false;
   std::optional<std::string> script;  // "-" reads standard input
   std::optional<std::string> preferences;

@@ -10,6 +10,8 @@ void trackpaws_store_flush();
 // The browser's back calls trackpaws_back from now on.
 void trackpaws_watch_history();
 int trackpaws_has_touch_screen();
+// Holds the page's sound until the player's first gesture.
+void trackpaws_hold_sound_until_gesture();
 // Notes when the first frame was drawn (Module.firstFrameAt).
 void trackpaws_first_frame_shown();
 // Shows the problem over the canvas.

@@ -2,8 +2,6 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
-#include <system_error>
 #include <utility>
 
 #include "app/web/browser.h"
@@ -54,16 +52,6 @@ void BrowserStore::open(std::function<void(const std::string& problem)> ready) {
 }
 
 void BrowserStore::flush_changes() {
-  std::filesystem::file_time_type newest{};
-  std::uintmax_t size = 0;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder(), error)) {
-    newest = std::max(newest, entry.last_write_time(error));
-    size += entry.is_regular_file(error) ? entry.file_size(error) : 0;
-  }
-  if (newest == last_seen_ && size == last_size_) return;
-  last_seen_ = newest;
-  last_size_ = size;
   trackpaws_store_flush();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -9,8 +8,9 @@ namespace trackpaws {
 
 // The player's saved progress in a browser: the preferences file lives in a folder that the
 // browser's IndexedDB keeps (emscripten's IDBFS). It is read back before the game starts, and
-// every change to the folder goes back to IndexedDB at the end of the frame that made it, so a
-// reload, a closed tab or a killed browser loses nothing written.
+// every change to the folder is kept at the end of the frame that made it: at once in
+// localStorage, until IndexedDB has it too. A reload, a closed tab or a tab killed in the
+// middle of a write to IndexedDB loses nothing written (web/browser_library.js).
 class BrowserStore {
  public:
   // The folder and the file the game keeps its preferences in.
@@ -21,14 +21,10 @@ class BrowserStore {
   // the reason when the browser gives no usable store (private mode, no room), else empty.
   static void open(std::function<void(const std::string& problem)> ready);
 
-  // Hands what changed in the folder since the last call to IndexedDB. Call after each frame.
-  // A write the browser refuses (no room left) is told to `failed`.
-  void flush_changes();
+  // Keeps what changed in the folder since the last call. Call after each frame. A write the
+  // browser refuses (no room left) is told to `failed`.
+  static void flush_changes();
   static void on_write_failure(std::function<void(const std::string& problem)> failed);
-
- private:
-  std::filesystem::file_time_type last_seen_{};
-  std::uintmax_t last_size_ = 0;
 };
 
 }  // namespace trackpaws

@@ -57,7 +57,7 @@ std::unique_ptr<Runtime> make_runtime(const Options& options, const WindowOption
 }  // namespace
 
 WebGame::WebGame(const Options& options, const WindowOptions& window,
-                 const std::string& store_problem)
+                 const std::string& store_problem, bool stepped)
     : options_(options),
       window_(window),
       runtime_(make_runtime(options_, window_, store_problem)),
@@ -65,10 +65,12 @@ WebGame::WebGame(const Options& options, const WindowOptions& window,
       pointer_(*runtime_),
       input_(*runtime_, pointer_),
       audio_(*runtime_),
-      pacer_(options.dt, kMaxStepsPerDisplayFrame) {
+      pacer_(options.dt, kMaxStepsPerDisplayFrame),
+      stepped_(stepped) {
   BrowserStore::on_write_failure([this](const std::string& problem) {
     runtime_->notices().add("Progress could not be saved in this browser (" + problem + ")");
   });
+  trackpaws_hold_sound_until_gesture();
   follow_canvas_size();
   if (options_.autoplay) {
     autoplay_.emplace(*runtime_, options_, std::cout);
@@ -85,13 +87,10 @@ bool WebGame::display_frame() {
     // The bot's frames are fixed: how many fit in a displayed frame changes nothing they do.
     std::optional<int> status;
     const double until = emscripten_get_now() + kAutoplayMillisecondsPerDisplay;
-    while (!status && emscripten_get_now() < until) {
-      status = autoplay_->frame();
-      store_.flush_changes();
-    }
+    while (!stepped_ && !status && emscripten_get_now() < until)
+      status = step(1);
     follow_canvas_size();
     present();
-    if (status) std::cout << "trackpaws: autoplay over, status " << *status << std::endl;
     return !status;
   }
   const FrameLoopHost host{.poll =
@@ -102,13 +101,23 @@ bool WebGame::display_frame() {
                            .after_step =
                                [this] {
                                  input_.after_frame();
-                                 store_.flush_changes();
+                                 BrowserStore::flush_changes();
                                  report_.after_frame(*runtime_);
                                },
                            .present = [this] { return present(); }};
   const bool going_on = run_display_frame(*runtime_, pacer_, host, now - last_);
   last_ = now;
   return going_on;
+}
+
+std::optional<int> WebGame::step(int frames) {
+  for (int frame = 0; frame < frames && !over_; ++frame) {
+    over_ = autoplay_->frame();
+    input_.after_frame();
+    BrowserStore::flush_changes();
+    if (over_) std::cout << "trackpaws: autoplay over, status " << *over_ << std::endl;
+  }
+  return over_;
 }
 
 void WebGame::follow_canvas_size() {

@@ -24,14 +24,20 @@ namespace trackpaws {
 // WebAudio (OpenAL), its progress kept in IndexedDB. The browser calls it back once per
 // displayed frame; the game runs in frames of the fixed --dt, as many as the display's time
 // calls for. With --autoplay the bot plays a race as `trackpaws --headless --autoplay` does,
-// frame for frame, as fast as the page allows, and prints the same result line.
+// frame for frame, as fast as the page allows, and prints the same result line. Stepped, the
+// race's frames run only when the page asks (step), so whoever drives the page from outside
+// taps at the frames of its choosing.
 class WebGame {
  public:
   // Needs the page's WebGL 2 context current. Throws RenderError when the renderer can't run.
-  WebGame(const Options& options, const WindowOptions& window, const std::string& store_problem);
+  WebGame(const Options& options, const WindowOptions& window, const std::string& store_problem,
+          bool stepped = false);
 
   // One displayed frame; false once the game is over (it quit, or the bot's race is decided).
   bool display_frame();
+  // Stepped: runs up to `frames` frames of the race, the touches made since the last frame in
+  // the first of them; the run's exit status once it is over, as run_autoplay returns it.
+  std::optional<int> step(int frames);
 
   // The widgets on screen as JSON, for the page's tests to tap them: their object's path and
   // rectangle in CSS pixels from the canvas's top-left corner, in drawing order; a full-screen
@@ -50,7 +56,6 @@ class WebGame {
   Options options_;
   WindowOptions window_;
   std::unique_ptr<Runtime> runtime_;
-  BrowserStore store_;
   Renderer renderer_;
   UiPointer pointer_;
   WebInput input_;
@@ -58,6 +63,8 @@ class WebGame {
   RaceReport report_{std::cout};
   FramePacer pacer_;
   std::optional<AutoplayRun> autoplay_;
+  bool stepped_ = false;
+  std::optional<int> over_;  // the bot's run's exit status, once it is over
   glm::ivec2 pixels_{1280, 720};
   double ratio_ = 1.0;  // canvas pixels per CSS pixel
   double last_ = 0.0;

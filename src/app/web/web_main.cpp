@@ -20,6 +20,7 @@ using namespace trackpaws;
 struct Start {
   Options options;
   WindowOptions window;
+  bool stepped = false;  // --stepped: the bot's race runs its frames when the page asks
 };
 
 std::unique_ptr<WebGame> the_game;
@@ -42,6 +43,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* trackpaws_touch_target(double css_x,
   static std::string path;
   path = the_game ? the_game->touch_target_at(css_x, css_y) : "";
   return path.c_str();
+}
+
+// Whether the game has started (its store opened, its canvas drawn on).
+extern "C" EMSCRIPTEN_KEEPALIVE int trackpaws_started() {
+  return the_game != nullptr;
+}
+
+// Stepped (--stepped): runs up to `frames` frames of the race; the run's exit status once it
+// is over, else -1.
+extern "C" EMSCRIPTEN_KEEPALIVE int trackpaws_step(int frames) {
+  if (!the_game) return -1;
+  return the_game->step(frames).value_or(-1);
 }
 
 // The scene on screen, for the page's tests.
@@ -73,7 +86,8 @@ bool make_context_current() {
 void start(const Start& chosen, const std::string& store_problem) {
   if (!make_context_current()) return fail("this browser gives the page no WebGL 2");
   try {
-    the_game = std::make_unique<WebGame>(chosen.options, chosen.window, store_problem);
+    the_game =
+        std::make_unique<WebGame>(chosen.options, chosen.window, store_problem, chosen.stepped);
   } catch (const RenderError& e) {
     return fail(e.what());
   } catch (const OptionError& e) {
@@ -84,12 +98,15 @@ void start(const Start& chosen, const std::string& store_problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  std::vector<std::string_view> args(argv + 1, argv + argc);
   auto chosen = std::make_shared<Start>();
+  chosen->stepped = std::erase(args, "--stepped") > 0;
   try {
     SplitArguments split = split_window_options(args);
     chosen->window = split.window;
     chosen->options = parse_options(split.rest);
+    if (chosen->stepped && !chosen->options.autoplay)
+      throw OptionError("--stepped: only the bot's race runs in steps: add --autoplay");
   } catch (const OptionError& e) {
     fail(e.what());
     return 2;

@@ -13,6 +13,8 @@ glm::quat rotation_from_euler(const glm::vec3& degrees);
 glm::vec3 euler_from_rotation(const glm::quat& rotation);
 // Normalised linear interpolation, taking the short way round.
 glm::quat nlerp(const glm::quat& from, const glm::quat& to, float t);
+// Spherical linear interpolation, taking the short way round, alike on every build.
+glm::quat slerp(const glm::quat& from, const glm::quat& to, float t);
 // One step of a gate swinging toward `degrees` about its local x axis: it closes `factor` of the
 // remaining gap, so it slows as it nears the target and never quite arrives.
 glm::quat ease_about_x(const glm::quat& from, float degrees, float factor);

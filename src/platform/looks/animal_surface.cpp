@@ -12,7 +12,7 @@
 namespace trackpaws {
 
 namespace {
-const glm::vec3 kX(1, 0, 0), kY(0, 1, 0), kZ(0, 0, 1);
+const glm::vec3 kX(1, 0, 0), kY(0, 1, 0);
 
 // Where each bone turns, in the rest pose, and the bone it hangs from (-1: none).
 struct Skeleton {
