@@ -25,8 +25,12 @@ void menu_and_race(Runtime& runtime) {
   }
 }
 
+// The heap in use, blocks malloc maps on their own included: malloc maps a large block while its
+// threshold is low and takes the next one of that size from the heap once a mapped one is freed,
+// so counting only the heap would show a record of fixed size as growth between two runs.
 double heap_kb() {
-  return static_cast<double>(mallinfo2().uordblks) / 1024.0;
+  const struct mallinfo2 heap = mallinfo2();
+  return static_cast<double>(heap.uordblks + heap.hblkhd) / 1024.0;
 }
 
 // The argument: cycles played before the measured ones. "heap_kb" is the heap in use after
@@ -55,6 +59,7 @@ BENCHMARK(BM_MenuRaceCycleAfter)
     ->Arg(0)
     ->Arg(20'000)
     ->Arg(60'000)
+    ->Arg(200'000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2'000);
 

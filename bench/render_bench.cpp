@@ -150,7 +150,12 @@ void BM_RaceSceneFrame(benchmark::State& state) {
   run_frames(state, runtime, "GamePlay", static_cast<double>(state.range(0)),
              [&bot] { bot.before_frame(); });
 }
-BENCHMARK(BM_RaceSceneFrame)->Arg(0)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RaceSceneFrame)
+    ->Arg(0)
+    ->Arg(40)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace trackpaws

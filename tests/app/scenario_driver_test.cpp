@@ -308,6 +308,19 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"call @/Runner:Runner Shout [1]",
                    "call: expected the argument to be a string or a number, got [1] (usage: "
                    "call @/PATH:TYPE HANDLER [ARGUMENT])"},
+        BrokenCase{
+            "expect logged-match \"x{6666666666666666666}\" False",
+            "expect: expected a regular expression, got \"x{6666666666666666666}\" (a count "
+            "or back-reference of more than 3 digits) (usage: expect logged-match REGEX VALUE)"},
+        BrokenCase{
+            "expect logged-match \"a{1,10000}\" False",
+            "expect: expected a regular expression, got \"a{1,10000}\" (a count or "
+            "back-reference of more than 3 digits) (usage: expect logged-match REGEX VALUE)"},
+        BrokenCase{"expect logged-match "
+                   "\"(((((((((((((((((((((((((((((((((a)))))))))))))))))))))))))))))))))\" False",
+                   "expect: expected a regular expression, got "
+                   "\"(((((((((((((((((((((((((((((((((a)))))))))))))))))))))))))))))))))\" "
+                   "(groups nested more than 32 deep) (usage: expect logged-match REGEX VALUE)"},
         BrokenCase{"load Race", "load: no scene is named \"Race\""},
         BrokenCase{"jump 3",
                    "unknown command \"jump\" (commands: ad-call, ad-click, ad-close, "
@@ -357,8 +370,7 @@ std::vector<HostileCase> hostile_lines() {
        "call: expected the argument in JSON, got " + shown + " (" + too_deep +
            ") (usage: call @/PATH:TYPE HANDLER [ARGUMENT])"},
       {"LoadFileOfAFolder", "load-file /tmp", "load-file: /tmp: is a folder, not a file"},
-      {"LoadFileOfADevice", "load-file /dev/zero",
-       "load-file: /dev/zero: is a device, not a file"},
+      {"LoadFileOfADevice", "load-file /dev/zero", "load-file: /dev/zero: is a device, not a file"},
       {"LineTooLong", "# " + std::string(2 * 1024 * 1024, 'x'),
        "the line is longer than 1048576 bytes"},
   };

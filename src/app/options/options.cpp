@@ -222,7 +222,8 @@ Progress (cash, runners, levels, the sound and music switches) is saved in
 )" + Preferences::default_path().value_or("(nowhere: set HOME, or give --preferences)").string() +
          R"(
 ($TRACKPAWS_PREFERENCES, else $XDG_DATA_HOME/trackpaws/preferences.db, else
-~/.local/share/trackpaws/preferences.db). Delete that file to start afresh.
+~/.local/share/trackpaws/preferences.db, ~ being $HOME or else the user's home
+folder). Delete that file to start afresh.
 )";
 }
 

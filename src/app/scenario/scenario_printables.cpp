@@ -1,6 +1,9 @@
 // The values scripts print and expect.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <optional>
+#include <string_view>
 // GCC 12 warns of uninitialised state inside its own <regex> when optimising lightly, as the
 // sanitizer build does; the warning is about the library's code, not this file's.
 // clang, which builds the fuzzers, has no such warning to silence.
@@ -59,8 +62,48 @@ Reading field(Runtime& rt, ScriptLine& line) {
           json_text(found->get(component)), Kind::Json};
 }
 
+// std::regex compiles by recursion and reads its counts into a long without a check: a pattern
+// is held to what matching a log line needs, so it can overflow neither.
+constexpr std::size_t kMaxPatternBytes = 1000;
+constexpr int kMaxPatternGroups = 32;  // open at once
+constexpr std::size_t kMaxCountDigits = 3;
+
+// Why `pattern` is beyond those bounds; none when it is within them.
+std::optional<std::string> beyond_bounds(std::string_view pattern) {
+  if (pattern.size() > kMaxPatternBytes) return "longer than 1000 bytes";
+  int open = 0;
+  bool in_count = false;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const char c = pattern[i];
+    const bool counted = c == '\\' || (in_count && c == ',') || c == '{';
+    if (counted) {
+      std::size_t digits = 0;
+      while (i + 1 + digits < pattern.size() &&
+             std::isdigit(static_cast<unsigned char>(pattern[i + 1 + digits])))
+        ++digits;
+      if (digits > kMaxCountDigits) return "a count or back-reference of more than 3 digits";
+    }
+    if (c == '\\') {
+      ++i;  // the escaped character is plain
+    } else if (c == '{') {
+      in_count = true;
+    } else if (c == '}') {
+      in_count = false;
+    } else if (c == '(' && ++open > kMaxPatternGroups) {
+      return "groups nested more than 32 deep";
+    } else if (c == ')') {
+      --open;
+    }
+  }
+  return std::nullopt;
+}
+
 // The script's ECMAScript regular expression; a ScriptError says why one does not read.
 std::regex regex_of(const std::string& pattern) {
+  if (const std::optional<std::string> beyond = beyond_bounds(pattern)) {
+    throw ScriptError("expected a regular expression, got " + in_quotes(pattern) + " (" + *beyond +
+                      ")");
+  }
   try {
     return std::regex(pattern);
   } catch (const std::regex_error& e) {

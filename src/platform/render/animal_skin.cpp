@@ -59,7 +59,6 @@ void main() {
 // patches on a jittered grid, a dark saddle, a pale belly, a Siamese's points; manes and tail tips
 // come with the vertices. A racing jacket covers the back.
 constexpr const char* kSkinFragment = R"(
-precision highp float;
 in vec3 v_light;
 in float v_clear;
 in vec3 v_rest;
@@ -73,10 +72,6 @@ uniform vec2 u_body_half;  // half the body's height and length
 uniform vec4 u_head;       // the head's centre and size
 uniform vec3 u_haze_color;
 out vec4 frag_color;
-vec3 to_display(vec3 light) {
-  vec3 x = max(light - 0.004, 0.0);
-  return (x * (6.2 * x + 0.5)) / (x * (6.2 * x + 1.7) + 0.06);
-}
 float hash(vec3 cell) {
   uvec3 c = uvec3(ivec3(cell) + 4096);
   uint h = (c.x * 0x9E3779B1u) ^ (c.y * 0x85EBCA77u) ^ (c.z * 0xC2B2AE3Du);
@@ -173,7 +168,8 @@ void set_color(const GlProgram& program, const char* name, const Color& c) {
 }  // namespace
 
 AnimalSkin::AnimalSkin()
-    : skin_("animal skin", std::string(kSkinning) + kSkinVertex, kSkinFragment),
+    : skin_("animal skin", std::string(kSkinning) + kSkinVertex,
+            std::string(kToDisplay) + kSkinFragment),
       depth_("animal depth", std::string(kSkinning) + kDepthVertex, kDepthFragment) {}
 
 AnimalSkin::~AnimalSkin() {
@@ -183,8 +179,8 @@ AnimalSkin::~AnimalSkin() {
   }
 }
 
-const AnimalSkin::Mesh& AnimalSkin::mesh_for(const AnimalSpecies& species) {
-  std::unique_ptr<Mesh>& mesh = meshes_[species.name()];
+const AnimalSkin::Mesh& AnimalSkin::mesh_for(const AnimalSpecies& species, int cells) {
+  std::unique_ptr<Mesh>& mesh = meshes_[species.name() + " " + std::to_string(cells)];
   const std::array<float, 16> proportions = proportions_of(species);
   if (mesh && mesh->proportions == proportions) return *mesh;
   if (!mesh) {
@@ -193,7 +189,7 @@ const AnimalSkin::Mesh& AnimalSkin::mesh_for(const AnimalSpecies& species) {
     glGenBuffers(2, mesh->buffers);
   }
   mesh->proportions = proportions;
-  mesh->surface = build_animal_surface(species);
+  mesh->surface = build_animal_surface(species, cells);
   const AnimalSurface& surface = mesh->surface;
   glBindVertexArray(mesh->vertex_array);
   glBindBuffer(GL_ARRAY_BUFFER, mesh->buffers[0]);
@@ -220,10 +216,10 @@ const AnimalSkin::Mesh& AnimalSkin::mesh_for(const AnimalSpecies& species) {
 }
 
 const AnimalSkin::Placed& AnimalSkin::add(const AnimalModel& model, const Mesh& mesh,
-                                          const glm::mat4& root, bool casts) {
+                                          const glm::mat4& root, const Mesh* shadow) {
   const AnimalSpecies& species = *model.species;
   placed_.push_back({&mesh, root, pose_bones(species, model.pose()), model.bodyColor,
-                     model.accentColor, model.jacketColor, species.pattern, casts});
+                     model.accentColor, model.jacketColor, species.pattern, shadow});
   return placed_.back();
 }
 
@@ -241,8 +237,9 @@ void AnimalSkin::draw_each(const GlProgram& program, bool casters_only) const {
   program.use();
   const GLint bones = program.uniform("u_bones");
   for (const Placed& animal : placed_) {
-    if (casters_only && !animal.casts) continue;
-    const AnimalSurface& surface = animal.mesh->surface;
+    const Mesh* mesh = casters_only ? animal.shadow : animal.mesh;
+    if (!mesh) continue;
+    const AnimalSurface& surface = mesh->surface;
     program.set(program.uniform("u_model"), animal.root);
     program.set(program.uniform("u_normal_matrix"), glm::inverseTranspose(glm::mat3(animal.root)));
     glUniformMatrix4fv(bones, kBoneCount, GL_FALSE, &animal.bones[0][0][0]);
@@ -257,7 +254,7 @@ void AnimalSkin::draw_each(const GlProgram& program, bool casters_only) const {
     program.set(program.uniform("u_head"), surface.head);
     // The camera mirrors z, so front faces wind clockwise on screen unless the model mirrors too.
     glFrontFace(glm::determinant(glm::mat3(animal.root)) < 0.0f ? GL_CCW : GL_CW);
-    glBindVertexArray(animal.mesh->vertex_array);
+    glBindVertexArray(mesh->vertex_array);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(surface.indices.size()), GL_UNSIGNED_INT,
                    nullptr);
   }

@@ -42,16 +42,17 @@ class AnimalSkin {
     BonePose bones;
     Color body, accent, jacket;
     CoatPattern pattern;
-    bool casts;  // into the shadow map
+    const Mesh* shadow;  // the skin drawn into the shadow map, if it casts one
   };
 
   // Forgets the last frame's animals.
   void clear() { placed_.clear(); }
-  // The skin of `species`, built now if it has not been yet.
-  const Mesh& mesh_for(const AnimalSpecies& species);
-  // Queues `model` (of the species `mesh` was built for) placed by `root`, in its pose of this
-  // frame.
-  const Placed& add(const AnimalModel& model, const Mesh& mesh, const glm::mat4& root, bool casts);
+  // The skin of `species` cut on a grid `cells` across, built now if it has not been yet.
+  const Mesh& mesh_for(const AnimalSpecies& species, int cells);
+  // Queues `model` (of the species `mesh` and `shadow` were built for) placed by `root`, in its
+  // pose of this frame.
+  const Placed& add(const AnimalModel& model, const Mesh& mesh, const glm::mat4& root,
+                    const Mesh* shadow);
   const std::vector<Placed>& placed() const { return placed_; }
 
   const GlProgram& program() const { return skin_; }

@@ -16,4 +16,15 @@ void main() {
 }
 )";
 
+// Light to what the screen shows: a filmic curve that rolls bright light off instead of clipping
+// it, with the display's gamma folded in (world_renderer.cpp has its C++ twin). It opens with the
+// precision line, which in GLSL ES comes before any function: a shader begins with it.
+inline constexpr const char* kToDisplay = R"(
+precision highp float;
+vec3 to_display(vec3 light) {
+  vec3 x = max(light - 0.004, 0.0);
+  return (x * (6.2 * x + 0.5)) / (x * (6.2 * x + 1.7) + 0.06);
+}
+)";
+
 }  // namespace trackpaws

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <limits>
@@ -32,6 +33,11 @@ constexpr float kShadowReach = 30.0f;  // metres
 constexpr float kPatchLift = 0.03f;  // metres
 // A sun lower than this (the sine of its height) throws no shadows: they would reach too far.
 constexpr float kLowestSun = 0.1f;
+// Animals further off get coarser skins, cut on grids of these many cells across (coarsest
+// first), a cell about this many pixels of the box round the skin on the screen. Shadows are
+// cast by the coarsest, which the shadow map's texels and filter blur anyway.
+constexpr std::array<int, 4> kSkinCells{12, 18, 24, 36};
+constexpr float kPixelsPerSkinCell = 14.0f;
 const Color kBackground{0.18f, 0.2f, 0.24f, 1.0f};
 constexpr float kHazeReach = 400.0f;  // metres
 
@@ -62,10 +68,6 @@ out vec4 v_color;
 out vec2 v_ground;
 out float v_clear;
 #endif
-vec3 to_display(vec3 light) {
-  vec3 x = max(light - 0.004, 0.0);
-  return (x * (6.2 * x + 0.5)) / (x * (6.2 * x + 1.7) + 0.06);
-}
 void main() {
   vec4 world = i_model * vec4(a_position, 1.0);
   vec3 n = normalize(i_normal_matrix * a_normal);
@@ -116,7 +118,8 @@ void main() {
 }
 )";
 
-const std::string kGroundVertex = std::string("#define GROUND\n") + kMeshVertex;
+const std::string kLitVertex = std::string(kToDisplay) + kMeshVertex;
+const std::string kGroundVertex = std::string("#define GROUND\n") + kLitVertex;
 
 // The sun's shadows lie on the ground as dark patches round the animals that cast them: a quad
 // each, a little above the ground, darkening what is drawn under it where the shadow map says
@@ -153,34 +156,36 @@ void main() {
 }
 )";
 
-// The far point under each corner is unprojected once per corner: it is linear across the
-// screen in homogeneous form, so the fragments only divide and normalise. Only the part of the
-// screen above the ground's horizon is drawn (`a_corner`, cut on the CPU). The sky's colours
-// come as the screen shows them.
+// The sky is a dome round the eye, at the far plane: its rings of equal height in the sky lie
+// closer together near the horizon, where the colours change fastest, so that colours worked out
+// at its vertices and blended between them follow the gradient. The fragments only pass the
+// blend on (the software renderer pays dearly for a root per pixel). The colours come as the
+// screen shows them.
 constexpr const char* kSkyVertex = R"(
-layout(location = 0) in vec2 a_corner;
-uniform mat4 u_inverse_view_projection;
-out vec4 v_far;
-void main() {
-  v_far = u_inverse_view_projection * vec4(a_corner, 1.0, 1.0);
-  gl_Position = vec4(a_corner, 0.99999, 1.0);  // just inside the far plane, behind everything
-}
-)";
-
-constexpr const char* kSkyFragment = R"(
-precision highp float;
-in vec4 v_far;
-uniform vec3 u_eye;
+layout(location = 0) in vec3 a_look;  // a direction from the eye
+uniform mat4 u_view_projection;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
 uniform vec3 u_bottom;
-out vec4 frag_color;
+out vec4 v_color;
 void main() {
-  float up = normalize(v_far.xyz / v_far.w - u_eye).y;
-  vec3 toward = up >= 0.0 ? u_top : u_bottom;
-  frag_color = vec4(mix(u_horizon, toward, sqrt(abs(up))), 1.0);
+  vec3 toward = a_look.y >= 0.0 ? u_top : u_bottom;
+  v_color = vec4(mix(u_horizon, toward, sqrt(abs(a_look.y))), 1.0);
+  vec4 at = u_view_projection * vec4(a_look, 0.0);
+  gl_Position = vec4(at.xy, 0.99999 * at.w, at.w);  // just inside the far plane, behind everything
 }
 )";
+
+// The dome's rings from the top of the sky to the bottom (kSkyRings a half), and the points round
+// each ring. The square root of a ring's height is spaced evenly, as the colours are.
+constexpr int kSkyRings = 16;
+constexpr int kSkyPoints = 32;
+
+// The sine of the height of the dome's ring `ring`, counted from the top.
+float sky_ring_height(int ring) {
+  const float root = 1.0f - static_cast<float>(ring) / kSkyRings;
+  return root >= 0.0f ? root * root : -root * root;
+}
 
 // A vertex array of points of `components` floats each at attribute 0, from `buffer`.
 void make_point_list(GLuint& vertex_array, GLuint& buffer, GLint components) {
@@ -205,21 +210,12 @@ glm::vec3 to_display(const glm::vec3& light) {
   return (x * (6.2f * x + 0.5f)) / (x * (6.2f * x + 1.7f) + 0.06f);
 }
 
-// Cuts the screen to the part where `height` (a linear function of the screen's corners,
-// given at (-1, -1), (1, -1), (1, 1), (-1, 1)) is 0 or above: at most five corners, in order.
-std::vector<glm::vec2> screen_above(const std::array<float, 4>& height) {
-  const std::array<glm::vec2, 4> corners{glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1),
-                                         glm::vec2(-1, 1)};
-  std::vector<glm::vec2> kept;
-  for (std::size_t i = 0; i < 4; ++i) {
-    const std::size_t next = (i + 1) % 4;
-    if (height[i] >= 0.0f) kept.push_back(corners[i]);
-    if ((height[i] >= 0.0f) != (height[next] >= 0.0f)) {
-      const float along = height[i] / (height[i] - height[next]);
-      kept.push_back(glm::mix(corners[i], corners[next], along));
-    }
+// The cells across the skin of an animal whose box spans `pixels` on the screen.
+int skin_cells(float pixels) {
+  for (const int cells : kSkinCells) {
+    if (static_cast<float>(cells) * kPixelsPerSkinCell >= pixels) return cells;
   }
-  return kept;
+  return kSkinCells.back();
 }
 
 // The eyes dark and glossy, their highlights bright, the nose dark and moist.
@@ -268,25 +264,25 @@ float ground_dip(const glm::mat4& model, const glm::vec3& eye, float far_clip) {
 }  // namespace
 
 WorldRenderer::WorldRenderer()
-    : lit_("lit mesh", kMeshVertex, kVertexColorFragment),
+    : lit_("lit mesh", kLitVertex, kVertexColorFragment),
       ground_("ground", kGroundVertex, kGroundFragment),
       shadow_patch_("shadow patch", kShadowPatchVertex, kShadowPatchFragment),
-      sky_("sky", kSkyVertex, kSkyFragment),
+      sky_("sky", kSkyVertex, kVertexColorFragment),
       scenery_(meshes_),
       multisampled_(MultisampleTarget::samples_wanted()) {
   shadow_patch_.use();
   shadow_patch_.set(shadow_patch_.uniform("u_shadow_map"), kShadowUnit);
   make_point_list(patch_vertex_array_, patch_buffer_, 3);
-  make_point_list(sky_corners_, sky_corner_buffer_, 2);
+  make_sky_dome();
   glGenBuffers(1, &instance_buffer_);
 }
 
 WorldRenderer::~WorldRenderer() {
   glDeleteBuffers(1, &instance_buffer_);
-  glDeleteBuffers(1, &sky_corner_buffer_);
+  glDeleteBuffers(2, sky_buffers_);
   glDeleteBuffers(1, &patch_buffer_);
   glDeleteVertexArrays(1, &patch_vertex_array_);
-  glDeleteVertexArrays(1, &sky_corners_);
+  glDeleteVertexArrays(1, &sky_dome_);
 }
 
 void WorldRenderer::draw(Runtime& runtime, glm::ivec2 size) {
@@ -336,7 +332,7 @@ void WorldRenderer::draw(Runtime& runtime, glm::ivec2 size) {
   // The sky goes behind everything, and only where nothing opaque was drawn.
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  draw_sky(view_projection, eye, runtime);
+  draw_sky(view_projection, runtime);
   glEnable(GL_CULL_FACE);
   lit_.use();
   glEnable(GL_BLEND);
@@ -526,14 +522,20 @@ void WorldRenderer::collect(Runtime& runtime, const Sight& sight) {
     if (!animal->is_active_and_enabled() || !animal->species) continue;
     const glm::mat4 root = glm::scale(animal->object().world_matrix(), glm::vec3(animal->scale));
     const bool casts = glm::distance(glm::vec3(root[3]), sight.eye) < kShadowReach;
-    const AnimalSkin::Mesh& mesh = animals_.mesh_for(*animal->species);
-    const AnimalSurface& surface = mesh.surface;
-    const glm::vec3 middle = 0.5f * (surface.low + surface.high);
-    const float radius = 0.5f * glm::distance(surface.low, surface.high) *
+    // The coarsest skin's box holds the others' (its margins are the widest).
+    const AnimalSkin::Mesh& coarsest = animals_.mesh_for(*animal->species, kSkinCells[0]);
+    const glm::vec3 middle =
+        root * glm::vec4(0.5f * (coarsest.surface.low + coarsest.surface.high), 1.0f);
+    const float radius = 0.5f * glm::distance(coarsest.surface.low, coarsest.surface.high) *
                          std::max({glm::length(glm::vec3(root[0])), glm::length(glm::vec3(root[1])),
                                    glm::length(glm::vec3(root[2]))});
-    if (!sight.frustum.may_see(glm::vec3(root * glm::vec4(middle, 1.0f)), radius)) continue;
-    const AnimalSkin::Placed& placed = animals_.add(*animal, mesh, root, casts);
+    if (!sight.frustum.may_see(middle, radius)) continue;
+    const float pixels =
+        2.0f * radius * sight.pixels_per_metre / std::max(glm::distance(middle, sight.eye), 0.01f);
+    const AnimalSkin::Mesh& mesh = animals_.mesh_for(*animal->species, skin_cells(pixels));
+    const AnimalSurface& surface = mesh.surface;
+    const AnimalSkin::Placed& placed =
+        animals_.add(*animal, mesh, root, casts ? &coarsest : nullptr);
     const glm::mat4 head = root * placed.bones[kHead];
     for (const FaceFeature& feature : surface.face) {
       const glm::mat4 model =
@@ -541,12 +543,13 @@ void WorldRenderer::collect(Runtime& runtime, const Sight& sight) {
       add(primitive(Primitive::Sphere, 1.0f, model), model, face_color(feature.kind));
     }
     if (!casts) continue;
+    // Round the skin that casts the shadow.
+    const glm::vec3 low = coarsest.surface.low, high = coarsest.surface.high;
     Box box{glm::vec3(std::numeric_limits<float>::max()),
             glm::vec3(-std::numeric_limits<float>::max()), root[3].y};
     for (int corner = 0; corner < 8; ++corner) {
-      const glm::vec3 at(corner & 1 ? surface.high.x : surface.low.x,
-                         corner & 2 ? surface.high.y : surface.low.y,
-                         corner & 4 ? surface.high.z : surface.low.z);
+      const glm::vec3 at(corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y,
+                         corner & 4 ? high.z : low.z);
       const glm::vec3 placed_at = root * glm::vec4(at, 1.0f);
       box.low = glm::min(box.low, placed_at);
       box.high = glm::max(box.high, placed_at);
@@ -565,40 +568,54 @@ void WorldRenderer::collect(Runtime& runtime, const Sight& sight) {
   }
 }
 
-void WorldRenderer::draw_sky(const glm::mat4& view_projection, const glm::vec3& eye,
-                             Runtime& runtime) {
+void WorldRenderer::draw_sky(const glm::mat4& view_projection, Runtime& runtime) {
   const SkyMaterial* sky = runtime.state<RenderSettings>().skybox;
   if (!sky) return;
+  // Looks falling more steeply than the ground's dip meet the ground: the bands below never show.
+  int bands = 0;
+  while (bands < 2 * kSkyRings && sky_ring_height(bands) > -sky_dip_)
+    ++bands;
   sky_.use();
-  const glm::mat4 inverse = glm::inverse(view_projection);
-  // Every look falling more steeply than the ground's dip meets the ground: on the far plane,
-  // whose points lie at most `reach` from the eye, no sky shows lower than this floor.
-  float reach = 0.0f;
-  for (const glm::vec2 corner :
-       {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)}) {
-    const glm::vec4 far = inverse * glm::vec4(corner, 1.0f, 1.0f);
-    reach = std::max(reach, glm::distance(glm::vec3(far) / far.w, eye));
-  }
-  const float floor = eye.y - reach * sky_dip_;
-  std::array<float, 4> above{};
-  const std::array<glm::vec2, 4> corners{glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1),
-                                         glm::vec2(-1, 1)};
-  for (std::size_t i = 0; i < 4; ++i) {
-    const glm::vec4 far = inverse * glm::vec4(corners[i], 1.0f, 1.0f);
-    above[i] = (far.y - floor * far.w) * (far.w < 0.0f ? -1.0f : 1.0f);
-  }
-  const std::vector<glm::vec2> shown = screen_above(above);
-  if (shown.size() < 3) return;
-  sky_.set(sky_.uniform("u_inverse_view_projection"), inverse);
-  sky_.set(sky_.uniform("u_eye"), eye);
+  sky_.set(sky_.uniform("u_view_projection"), view_projection);
   sky_.set(sky_.uniform("u_top"), to_display(light_of(sky->top, sky->exposure)));
   sky_.set(sky_.uniform("u_horizon"), to_display(light_of(sky->horizon, sky->exposure)));
   sky_.set(sky_.uniform("u_bottom"), to_display(light_of(sky->bottom, sky->exposure)));
-  glBindVertexArray(sky_corners_);
-  glBindBuffer(GL_ARRAY_BUFFER, sky_corner_buffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shown.size() * sizeof(glm::vec2)),
-               shown.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(shown.size()));
+  glBindVertexArray(sky_dome_);
+  glDrawElements(GL_TRIANGLES, bands * kSkyPoints * 6, GL_UNSIGNED_INT, nullptr);
+  glBindVertexArray(0);
+}
+
+void WorldRenderer::make_sky_dome() {
+  std::vector<glm::vec3> looks;
+  for (int ring = 0; ring <= 2 * kSkyRings; ++ring) {
+    const float up = sky_ring_height(ring);
+    const float across = std::sqrt(std::max(1.0f - up * up, 0.0f));
+    for (int point = 0; point < kSkyPoints; ++point) {
+      const float turn = 2.0f * std::numbers::pi_v<float> * static_cast<float>(point) / kSkyPoints;
+      looks.emplace_back(across * std::cos(turn), up, across * std::sin(turn));
+    }
+  }
+  // Band by band from the top, so that the bands that may show come first.
+  std::vector<std::uint32_t> indices;
+  for (int band = 0; band < 2 * kSkyRings; ++band) {
+    for (int point = 0; point < kSkyPoints; ++point) {
+      const auto at = [&](int ring, int p) {
+        return static_cast<std::uint32_t>(ring * kSkyPoints + p % kSkyPoints);
+      };
+      indices.insert(indices.end(),
+                     {at(band, point), at(band + 1, point), at(band + 1, point + 1),
+                      at(band, point), at(band + 1, point + 1), at(band, point + 1)});
+    }
+  }
+  make_point_list(sky_dome_, sky_buffers_[0], 3);
+  glBindVertexArray(sky_dome_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(looks.size() * sizeof(glm::vec3)),
+               looks.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &sky_buffers_[1]);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sky_buffers_[1]);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
   glBindVertexArray(0);
 }
 

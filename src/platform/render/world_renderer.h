@@ -59,7 +59,8 @@ class WorldRenderer {
   };
 
   void collect(Runtime& runtime, const Sight& sight);
-  void draw_sky(const glm::mat4& view_projection, const glm::vec3& eye, Runtime& runtime);
+  void draw_sky(const glm::mat4& view_projection, Runtime& runtime);
+  void make_sky_dome();
   // The scene's first two enabled lights, or a sun from above; an unused slot is black.
   static constexpr std::size_t kLightCount = 2;
   struct Lights {
@@ -87,8 +88,8 @@ class WorldRenderer {
   GlProgram ground_;
   GlProgram shadow_patch_;
   GlProgram sky_;
-  GLuint sky_corners_ = 0;  // the part of the screen the sky may show in
-  GLuint sky_corner_buffer_ = 0;
+  GLuint sky_dome_ = 0;
+  GLuint sky_buffers_[2] = {0, 0};  // the dome's looks and its triangles
   GLuint patch_vertex_array_ = 0;
   GLuint patch_buffer_ = 0;
   GLuint instance_buffer_ = 0;

@@ -1,7 +1,6 @@
 #include "platform/store/preferences.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -707,16 +706,21 @@ std::optional<fs::path> Preferences::default_path(const std::optional<fs::path>&
   return *folder / ".local" / "share" / in_data_folder;
 }
 
+// Read from /etc/passwd itself: the headless game is linked statically, and the system's other
+// user databases, loaded as shared libraries, would crash it.
 std::optional<fs::path> Preferences::password_home() {
-  const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
-      !found->pw_dir || *found->pw_dir == '\0') {
-    return std::nullopt;
+  std::ifstream users("/etc/passwd");
+  const std::string uid = std::to_string(::getuid());
+  for (std::string line; std::getline(users, line);) {
+    // name:password:uid:gid:comment:home:shell
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0, colon = 0; colon != std::string::npos; start = colon + 1) {
+      colon = line.find(':', start);
+      fields.push_back(std::string_view(line).substr(start, colon - start));
+    }
+    if (fields.size() == 7 && fields[2] == uid && !fields[5].empty()) return fs::path(fields[5]);
   }
-  return fs::path(found->pw_dir);
+  return std::nullopt;
 }
 
 void Preferences::connect() {

@@ -67,11 +67,11 @@ class Preferences {
 
   // $TRACKPAWS_PREFERENCES, else $XDG_DATA_HOME/trackpaws/preferences.db, else
   // HOME/.local/share/trackpaws/preferences.db, where HOME is $HOME or else `user_home`, the
-  // user's home in the password database. Folders given relative are passed over, as they
+  // user's home in /etc/passwd. Folders given relative are passed over, as they
   // would put the save wherever the game happens to start. None when no home is known.
   static std::optional<std::filesystem::path> default_path(
       const std::optional<std::filesystem::path>& user_home = password_home());
-  // The user's home folder as the password database holds it; none when it holds none.
+  // The user's home folder as /etc/passwd holds it; none when it holds none.
   static std::optional<std::filesystem::path> password_home();
 
  private:
