@@ -124,7 +124,8 @@ void install_shops(Runtime& runtime) {
       .handler("SetObjective", &L::SetObjective);
   registry.add<Turntable>("Turntable")
       .field("degreesPerSecond", &Turntable::degreesPerSecond)
-      .field("fitRadius", &Turntable::fitRadius);
+      .field("fitRadius", &Turntable::fitRadius)
+      .field("fitHeight", &Turntable::fitHeight);
 }
 
 }  // namespace trackpaws

@@ -19,7 +19,8 @@ void Turntable::on_start() {
   const float x = glm::max(-box.low.x, box.high.x);
   const float z = glm::max(-box.low.z, box.high.z);
   const float reach = glm::length(glm::vec2(x, z));
-  if (reach > 0.0f) model->scale = fitRadius / reach;
+  if (reach <= 0.0f || box.high.y <= 0.0f) return;
+  model->scale = glm::min(fitRadius / reach, fitHeight / box.high.y);
 }
 
 void Turntable::on_tick() {

@@ -56,7 +56,8 @@ AnimalModel& fitted_model(Runtime& rt, const AnimalSpecies& species, float fit_r
 }
 
 // Every species, from a rabbit to a tiger, fills the stand alike: as it turns, its farthest
-// point sweeps close inside the fit radius, short of the stand's 0.95 m rim.
+// point sweeps inside the fit radius, short of the stand's 0.95 m rim, and no ear or tail rises
+// above the fit height; each is held by one of the two.
 TEST(Turntable, FitsEveryAnimalToTheStand) {
   for (const auto& [name, species] : game_species()) {
     SCOPED_TRACE(name);
@@ -64,11 +65,15 @@ TEST(Turntable, FitsEveryAnimalToTheStand) {
     install_game(rt);
     const AnimalModel& model = fitted_model(rt, *species, 0.85f);
     const AnimalSurface skin = build_animal_surface(*species);
-    float reach = 0.0f;
-    for (const SkinVertex& vertex : skin.vertices)
+    float reach = 0.0f, top = 0.0f;
+    for (const SkinVertex& vertex : skin.vertices) {
       reach = std::max(reach, glm::length(glm::vec2(vertex.position.x, vertex.position.z)));
+      top = std::max(top, vertex.position.y);
+    }
     EXPECT_LE(reach * model.scale, 0.85f);
-    EXPECT_GE(reach * model.scale, 0.7f);
+    EXPECT_LE(top * model.scale, 1.1f);
+    EXPECT_TRUE(reach * model.scale >= 0.7f || top * model.scale >= 0.95f)
+        << "reach " << reach * model.scale << ", height " << top * model.scale;
   }
 }
 
