@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <string>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -35,7 +36,8 @@ constexpr std::size_t kDustFloats = 10;
 // Spectators sway all the time and, as they cheer, jump and swing their arms up about the
 // shoulder, each on its own beat (its phase). A flag's cloth ripples in waves that run out from
 // the pole, more the further out. Light as the world's shapes take it. llvmpipe shades vertices
-// on the calling thread, so sines are few: the sway, a small turn, goes without.
+// on the calling thread, so sines are few: the sway, a small turn, goes without. The tone curve
+// is put before it.
 constexpr const char* kMovingVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -56,10 +58,6 @@ uniform vec3 u_eye;
 uniform vec3 u_haze_color;
 uniform float u_haze_falloff;
 out vec4 v_color;
-vec3 to_display(vec3 light) {
-  vec3 x = max(light - 0.004, 0.0);
-  return (x * (6.2 * x + 0.5)) / (x * (6.2 * x + 1.7) + 0.06);
-}
 vec2 turned(vec2 v, float angle) {
   float c = cos(angle);
   float s = sin(angle);
@@ -346,7 +344,7 @@ TrackLife::MovingMesh::~MovingMesh() {
 }
 
 TrackLife::TrackLife()
-    : moving_("crowd and flags", kMovingVertex, kVertexColorFragment),
+    : moving_("crowd and flags", std::string(kToDisplay) + kMovingVertex, kVertexColorFragment),
       dust_("dust", kDustVertex, kDustFragment) {
   glGenVertexArrays(1, &dust_vertex_array_);
   glGenBuffers(1, &dust_buffer_);
