@@ -26,8 +26,13 @@ TEST_F(PreferenceKeysTest, EachSwitchIsOnForExactlyOne) {
     Stored stored;
     bool on;
   };
-  const Case cases[] = {{std::monostate{}, false}, {1, true}, {0, false}, {2, false}, {-1, false},
-                        {std::string("1"), true}, {std::string("on"), false}};
+  const Case cases[] = {{std::monostate{}, false},
+                        {1, true},
+                        {0, false},
+                        {2, false},
+                        {-1, false},
+                        {std::string("1"), true},
+                        {std::string("on"), false}};
   struct Switch {
     std::string_view key;
     std::function<bool(Preferences&)> on;
