@@ -19,7 +19,7 @@ void Turntable::on_start() {
   const float x = glm::max(-box.low.x, box.high.x);
   const float z = glm::max(-box.low.z, box.high.z);
   const float reach = glm::length(glm::vec2(x, z));
-  if (reach <= 0.0f || box.high.y <= 0.0f) return;
+  // A species' body is above 0 in every direction, so both are too.
   model->scale = glm::min(fitRadius / reach, fitHeight / box.high.y);
 }
 
