@@ -27,4 +27,29 @@ vec3 to_display(vec3 light) {
 }
 )";
 
+// Light at a vertex, as the world's shapes and the crowd and flags take it: the sky's and the
+// ground's ambient by how the surface faces, a fill light and the sun, then the haze towards the
+// eye. It comes after the tone curve, whose precision line opens a shader.
+inline constexpr const char* kVertexLight = R"(
+uniform vec3 u_ambient_top;
+uniform vec3 u_ambient_bottom;
+uniform vec3 u_light_direction[2];  // the sun, the fill
+uniform vec3 u_light_color[2];
+uniform vec3 u_eye;
+uniform vec3 u_haze_color;
+uniform float u_haze_falloff;
+vec3 ambient_and_fill(vec3 n) {
+  vec3 shade = mix(u_ambient_bottom, u_ambient_top, n.y * 0.5 + 0.5);
+  return shade + u_light_color[1] * max(dot(n, -u_light_direction[1]), 0.0);
+}
+vec3 sunlight(vec3 n) {
+  return u_light_color[0] * max(dot(n, -u_light_direction[0]), 0.0);
+}
+// How much of a point's own colour shows through the haze between it and the eye.
+float clearness(vec3 world) {
+  vec3 away = world - u_eye;
+  return exp2(dot(away, away) * u_haze_falloff);
+}
+)";
+
 }  // namespace trackpaws

@@ -37,7 +37,7 @@ constexpr std::size_t kDustFloats = 10;
 // shoulder, each on its own beat (its phase). A flag's cloth ripples in waves that run out from
 // the pole, more the further out. Light as the world's shapes take it. llvmpipe shades vertices
 // on the calling thread, so sines are few: the sway, a small turn, goes without. The tone curve
-// is put before it.
+// and the vertex light are put before it.
 constexpr const char* kMovingVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -50,13 +50,6 @@ uniform mat3 u_normal_model;
 uniform float u_time;
 uniform vec4 u_motion;  // crowd: cheer, height; flags: wind, length
 uniform mat4 u_view_projection;
-uniform vec3 u_ambient_top;
-uniform vec3 u_ambient_bottom;
-uniform vec3 u_light_direction[2];
-uniform vec3 u_light_color[2];
-uniform vec3 u_eye;
-uniform vec3 u_haze_color;
-uniform float u_haze_falloff;
 out vec4 v_color;
 vec2 turned(vec2 v, float angle) {
   float c = cos(angle);
@@ -92,12 +85,8 @@ void main() {
   vec4 world = u_model * vec4(a_anchor + p, 1.0);
   n = normalize(u_normal_model * n);
   vec3 albedo = a_color * a_color;
-  vec3 shade = mix(u_ambient_bottom, u_ambient_top, n.y * 0.5 + 0.5);
-  shade += u_light_color[1] * max(dot(n, -u_light_direction[1]), 0.0);
-  shade += u_light_color[0] * max(dot(n, -u_light_direction[0]), 0.0);
-  vec3 away = world.xyz - u_eye;
-  float clear = exp2(dot(away, away) * u_haze_falloff);
-  v_color = vec4(to_display(mix(u_haze_color, albedo * shade, clear)), 1.0);
+  vec3 lit = albedo * (ambient_and_fill(n) + sunlight(n));
+  v_color = vec4(to_display(mix(u_haze_color, lit, clearness(world.xyz))), 1.0);
   gl_Position = u_view_projection * world;
 }
 )";
@@ -344,7 +333,8 @@ TrackLife::MovingMesh::~MovingMesh() {
 }
 
 TrackLife::TrackLife()
-    : moving_("crowd and flags", std::string(kToDisplay) + kMovingVertex, kVertexColorFragment),
+    : moving_("crowd and flags", std::string(kToDisplay) + kVertexLight + kMovingVertex,
+              kVertexColorFragment),
       dust_("dust", kDustVertex, kDustFragment) {
   glGenVertexArrays(1, &dust_vertex_array_);
   glGenBuffers(1, &dust_buffer_);

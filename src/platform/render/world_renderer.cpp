@@ -56,13 +56,6 @@ layout(location = 3) in mat4 i_model;
 layout(location = 7) in mat3 i_normal_matrix;
 layout(location = 10) in vec4 i_color;
 uniform mat4 u_view_projection;
-uniform vec3 u_ambient_top;
-uniform vec3 u_ambient_bottom;
-uniform vec3 u_light_direction[2];
-uniform vec3 u_light_color[2];
-uniform vec3 u_eye;
-uniform vec3 u_haze_color;
-uniform float u_haze_falloff;
 out vec4 v_color;
 #ifdef GROUND
 out vec2 v_ground;
@@ -73,11 +66,9 @@ void main() {
   vec3 n = normalize(i_normal_matrix * a_normal);
   vec4 albedo = vec4(a_color, 1.0) * i_color;
   albedo.rgb *= albedo.rgb;
-  vec3 shade = mix(u_ambient_bottom, u_ambient_top, n.y * 0.5 + 0.5);
-  shade += u_light_color[1] * max(dot(n, -u_light_direction[1]), 0.0);
-  vec3 sun = u_light_color[0] * max(dot(n, -u_light_direction[0]), 0.0);
-  vec3 away = world.xyz - u_eye;
-  float clear = exp2(dot(away, away) * u_haze_falloff);
+  vec3 shade = ambient_and_fill(n);
+  vec3 sun = sunlight(n);
+  float clear = clearness(world.xyz);
 #ifdef GROUND
   v_color = vec4(to_display(albedo.rgb * (shade + sun)), 1.0);
   v_ground = world.xz;
@@ -118,7 +109,7 @@ void main() {
 }
 )";
 
-const std::string kLitVertex = std::string(kToDisplay) + kMeshVertex;
+const std::string kLitVertex = std::string(kToDisplay) + kVertexLight + kMeshVertex;
 const std::string kGroundVertex = std::string("#define GROUND\n") + kLitVertex;
 
 // The sun's shadows lie on the ground as dark patches round the animals that cast them: a quad
